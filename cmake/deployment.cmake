@@ -1,0 +1,38 @@
+# Deployment settings: fixed at build time, never read at run time.
+set(ORVANE_WEBAPP_HOST "app.orvane.test" CACHE STRING
+    "Host name of the web application (https) that the main window shows")
+set(ORVANE_IDENTIFIER "" CACHE STRING
+    "Application identifier; empty derives it from ORVANE_WEBAPP_HOST")
+set(ORVANE_UPDATER_PUBKEY "" CACHE STRING
+    "Updater public key: base64 of the minisign public key file; empty uses the development key in tests/keys")
+set(ORVANE_FRONTEND_DIST "${CMAKE_SOURCE_DIR}/assets/web" CACHE PATH
+    "Folder embedded as the application's own origin")
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+if(ORVANE_IDENTIFIER STREQUAL "")
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/identifier.py ${ORVANE_WEBAPP_HOST}
+    OUTPUT_VARIABLE ORVANE_EFFECTIVE_IDENTIFIER OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE identifier_status)
+  if(NOT identifier_status EQUAL 0)
+    message(FATAL_ERROR "cannot derive the application identifier from ${ORVANE_WEBAPP_HOST}")
+  endif()
+else()
+  set(ORVANE_EFFECTIVE_IDENTIFIER "${ORVANE_IDENTIFIER}")
+endif()
+
+if(ORVANE_UPDATER_PUBKEY STREQUAL "")
+  file(READ "${CMAKE_SOURCE_DIR}/tests/keys/dev.pub" dev_pub_text)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} -c "import base64,sys; print(base64.b64encode(open(sys.argv[1],'rb').read()).decode())"
+            "${CMAKE_SOURCE_DIR}/tests/keys/dev.pub"
+    OUTPUT_VARIABLE ORVANE_EFFECTIVE_PUBKEY OUTPUT_STRIP_TRAILING_WHITESPACE)
+else()
+  set(ORVANE_EFFECTIVE_PUBKEY "${ORVANE_UPDATER_PUBKEY}")
+endif()
+
+message(STATUS "Orvane web-app host: ${ORVANE_WEBAPP_HOST}; identifier: ${ORVANE_EFFECTIVE_IDENTIFIER}")
+
+set(ORVANE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+configure_file(${CMAKE_SOURCE_DIR}/app/deployment.h.in ${ORVANE_GENERATED_DIR}/app/deployment.h @ONLY)

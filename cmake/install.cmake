@@ -1,0 +1,1 @@
+install(TARGETS orvane RUNTIME DESTINATION bin)

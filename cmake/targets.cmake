@@ -1,0 +1,48 @@
+# Source collection by naming rule, so a new file needs no build edit:
+#   *_linux.cpp, *_gtk.cpp, *_webkit.cpp  -> platform layer (may include GTK/WebKit)
+#   *_test.cpp, main.cpp, folders tools/   -> never in a library
+#   every other .cpp                       -> core (must not include GTK/WebKit)
+function(orvane_collect_sources out kind)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    foreach(f IN LISTS found)
+      get_filename_component(name "${f}" NAME)
+      if(name MATCHES "_test\\.cpp$" OR name STREQUAL "main.cpp" OR f MATCHES "/tools/")
+        continue()
+      endif()
+      if(name MATCHES "_(linux|gtk|webkit)\\.cpp$")
+        set(is_platform TRUE)
+      else()
+        set(is_platform FALSE)
+      endif()
+      if((kind STREQUAL "PLATFORM" AND is_platform) OR (kind STREQUAL "CORE" AND NOT is_platform))
+        list(APPEND result "${f}")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(orvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()
+
+# Turns text files into C++ constants: orvane_embed_text(target OUTPUT_BASE NAME1 file1 NAME2 file2 ...)
+# produces <OUTPUT_BASE>.h declaring `extern const char NAME[];` (and NAME_size) in namespace orvane::embedded.
+function(orvane_embed_text target base)
+  set(args ${ARGN})
+  set(inputs)
+  list(LENGTH args n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 1 ${last} 2)
+    list(GET args ${i} file)
+    list(APPEND inputs "${file}")
+  endforeach()
+  add_custom_command(
+    OUTPUT ${base}.h ${base}.cpp
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/embed_text.py ${base} ${args}
+    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/scripts/gen/embed_text.py
+    COMMENT "Embedding ${base}")
+  target_sources(${target} PRIVATE ${base}.cpp)
+endfunction()

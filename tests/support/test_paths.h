@@ -1,0 +1,12 @@
+#pragma once
+// Locations the tests read from: the source tree, the shared test data and the build tree.
+
+#include <string>
+
+namespace orvane::testing {
+
+std::string SourcePath(const std::string& relative);
+std::string SharedPath(const std::string& relative);
+std::string BinaryPath(const std::string& relative);
+
+}  // namespace orvane::testing
