@@ -1,5 +1,6 @@
 # Source collection by naming rule, so a new file needs no build edit:
-#   *_linux.cpp, *_gtk.cpp, *_webkit.cpp  -> platform layer (may include GTK/WebKit)
+#   *_gtk.cpp, *_webkit.cpp               -> platform library (the only files that include GTK/WebKit)
+#   *_linux.cpp                            -> core library (Linux implementations on plain POSIX)
 #   *_test.cpp, main.cpp, folders tools/   -> never in a library
 #   every other .cpp                       -> core (must not include GTK/WebKit)
 function(orvane_collect_sources out kind)
@@ -11,7 +12,7 @@ function(orvane_collect_sources out kind)
       if(name MATCHES "_test\\.cpp$" OR name STREQUAL "main.cpp" OR f MATCHES "/tools/")
         continue()
       endif()
-      if(name MATCHES "_(linux|gtk|webkit)\\.cpp$")
+      if(name MATCHES "_(gtk|webkit)\\.cpp$")
         set(is_platform TRUE)
       else()
         set(is_platform FALSE)
