@@ -1,0 +1,61 @@
+#pragma once
+// The running application: context, plugins, event loop, task runtime, process
+// arguments and the exit machinery. Shared through AppHandle by background tasks
+// and commands.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/builder.h"
+#include "app/context.h"
+#include "platform/event_loop.h"
+#include "support/task_runtime.h"
+
+namespace orvane::app {
+
+class Application : public std::enable_shared_from_this<Application> {
+ public:
+  Application(AppContext context, std::vector<Plugin> plugins, platform::EventLoop& loop,
+              std::vector<std::string> args);
+
+  const AppContext& context() const { return context_; }
+  const Config& config() const { return context_.config; }
+  const std::vector<Plugin>& plugins() const { return plugins_; }
+  platform::EventLoop& loop() { return loop_; }
+  TaskRuntime& tasks() { return tasks_; }
+  // The process arguments without the executable name.
+  const std::vector<std::string>& args() const { return args_; }
+
+  // Ends the event loop; the process then ends with `status`. Thread-safe.
+  void RequestExit(int status);
+  // Ends the event loop, runs the pre-exit clean-up, starts the program again
+  // with the same arguments and ends with status 0. Thread-safe.
+  void RequestRestart();
+  bool restart_requested() const { return restart_.load(); }
+  int exit_status() const { return exit_status_.load(); }
+
+  // Clean-up run before the process ends for a restart or an installer hand-off
+  // (empties the resource tables). Thread-safe.
+  void AddPreExitCleanup(std::function<void()> cleanup);
+  void RunPreExitCleanup();
+
+  // Delivers a run event to every plugin's hook, in plugin order. Main thread.
+  void DispatchRunEvent(RunEvent event);
+
+ private:
+  AppContext context_;
+  std::vector<Plugin> plugins_;
+  platform::EventLoop& loop_;
+  TaskRuntime tasks_;
+  std::vector<std::string> args_;
+  std::atomic<int> exit_status_{0};
+  std::atomic<bool> restart_{false};
+  std::mutex cleanup_mutex_;
+  std::vector<std::function<void()>> cleanups_;  // guarded by cleanup_mutex_
+};
+
+}  // namespace orvane::app

@@ -1,0 +1,25 @@
+#pragma once
+// The application context: everything fixed at build time that the running
+// application needs, built once on the context-creation thread.
+
+#include <string>
+
+#include "app/config.h"
+#include "host/engine/engine.h"
+
+namespace orvane::app {
+
+struct AppContext {
+  Config config;
+  PackageInfo package;
+  host::WindowIcon icon;
+};
+
+// Builds the context of this build: the configuration record, the package
+// information, the window icon. Fails when a value parsed while building does not parse.
+Result<AppContext> BuildAppContext();
+
+// Builds the context from another record (tests use variants of the built-in one).
+Result<AppContext> BuildAppContextFrom(Config config);
+
+}  // namespace orvane::app

@@ -1,0 +1,128 @@
+#pragma once
+// The web view engine adapter: the small set of window and web view operations
+// the host needs. The WebKitGTK implementation lives beside this header
+// (webkit_engine_webkit.cpp); tests use a recording fake. Every method is called
+// on the main thread.
+//
+// The ordered logic (which setting first, which handler next, when scripts are
+// added) lives in host/webview_creation.cpp, not in the engines, so it is the same
+// for every engine and tested once.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "host/webview_attributes.h"
+#include "support/result.h"
+
+namespace orvane::host {
+
+using WindowId = std::uint64_t;
+using ContextId = std::uint64_t;
+using ViewId = std::uint64_t;
+
+struct WindowIcon {
+  int width = 0, height = 0;
+  const std::uint8_t* rgba = nullptr;  // width * height * 4 bytes, rows top to bottom
+};
+
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  double width = 0, height = 0;  // inner size, logical pixels
+  std::optional<double> min_width, min_height, max_width, max_height;
+  bool center = false;
+  bool resizable = true, maximizable = true, minimizable = true, closable = true;
+  bool decorations = true;
+  bool always_on_top = false, always_on_bottom = false;
+  bool skip_taskbar = false;
+  bool content_protected = false;
+  bool shadow = true;
+  bool fullscreen = false, maximized = false;
+  bool visible = true, focus = true;
+  WindowIcon icon;
+};
+
+struct ContextOptions {
+  std::optional<std::string> profile_folder;
+  std::string engine_arguments;
+  std::string language;
+  std::optional<ProxyEndpoint> proxy;
+};
+
+struct ViewOptions {
+  std::string label;
+  bool private_mode = false;
+  std::optional<app::Rgba> default_background;
+};
+
+// Web view settings, applied in the order the creation sequence gives.
+enum class Setting {
+  kStatusBar,
+  kDefaultContextMenus,
+  kZoomControl,
+  kDevTools,
+  kScriptEnabled,
+  kUserAgent,
+  kBrowserAcceleratorKeys,
+  kGeneralAutofill,
+  kPinchZoom,
+  kSwipeNavigation,
+  kNonClientRegionSupport,
+};
+
+enum class Handler {
+  kWindowCloseRequest,
+  kDocumentTitleChanged,
+  kPageLoad,
+  kNavigationStarting,
+  kNewWindowRequest,
+  kDownloadStarting,
+  kCommandMessage,
+};
+
+// The texts of the dialog shown when the engine cannot be found.
+struct MissingEngineDialog {
+  std::string title;
+  std::string content;  // may hold one <a href="...">...</a> link
+  std::string link;
+};
+
+class EngineAdapter {
+ public:
+  virtual ~EngineAdapter() = default;
+
+  virtual bool EngineAvailable() = 0;
+  virtual void ShowMissingEngineDialog(const MissingEngineDialog& dialog) = 0;
+
+  virtual Result<WindowId> CreateWindow(const WindowSpec& spec) = 0;
+  // The user's app theme (dark or light) when the desktop tells it.
+  virtual std::optional<app::Theme> SystemTheme() = 0;
+  virtual void SetWindowTheme(WindowId window, app::Theme theme) = 0;
+
+  virtual Result<ContextId> CreateContext(const ContextOptions& options) = 0;
+  virtual Status RegisterScheme(ContextId context, const CustomScheme& scheme) = 0;
+  virtual Result<ViewId> CreateView(WindowId window, ContextId context, const ViewOptions& options,
+                                    const WebViewHandlers& handlers) = 0;
+  virtual Status SetPreferredColorScheme(ViewId view, app::Theme theme) = 0;
+  virtual Status SetBackground(ViewId view, app::Rgba color) = 0;
+  // Bool settings use `enabled`; kUserAgent uses `text`.
+  virtual Status ApplySetting(ViewId view, Setting setting, bool enabled, const std::string& text) = 0;
+  virtual Status ConnectHandler(ViewId view, Handler handler) = 0;
+  virtual Status AddDocumentStartScript(ViewId view, const std::string& script, bool main_frame_only) = 0;
+  virtual Status Navigate(ViewId view, const std::string& url) = 0;
+  virtual Status LoadHtml(ViewId view, const std::string& html) = 0;
+  virtual void SetVisible(ViewId view, bool visible) = 0;
+  virtual void Focus(ViewId view) = 0;
+
+  // How custom schemes appear to pages: WebKitGTK serves `<scheme>://localhost/`.
+  virtual std::string SchemeOrigin(const std::string& scheme, bool https) const = 0;
+  // The host's own document-start script defining `window.ipc`, whose `postMessage`
+  // hands one string to the command-message handler.
+  virtual std::string HostIpcScript() const = 0;
+};
+
+}  // namespace orvane::host

@@ -1,0 +1,571 @@
+#include "host/engine/webkit_engine.h"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace orvane::host {
+namespace {
+
+// Holds one GObject reference.
+template <class T>
+class GRef {
+ public:
+  GRef() = default;
+  explicit GRef(T* p) : p_(p) {}  // adopts
+  GRef(const GRef&) = delete;
+  GRef& operator=(const GRef&) = delete;
+  GRef(GRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  ~GRef() {
+    if (p_) g_object_unref(p_);
+  }
+  T* get() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+std::string WebProcessPath() {
+  if (const char* dir = std::getenv("WEBKIT_EXEC_PATH")) return std::string(dir) + "/WebKitWebProcess";
+  return std::string(ORVANE_WEBKIT_EXEC_DIR) + "/WebKitWebProcess";
+}
+
+struct ViewState;
+
+struct WindowState {
+  GtkWidget* window = nullptr;
+  GtkWidget* container = nullptr;
+};
+
+struct ViewState {
+  WebKitWebView* view = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  WebViewHandlers handlers;
+  std::string label;
+  bool block_zoom = true;
+  bool accelerator_keys = true;
+  bool context_menus = true;
+};
+
+struct SchemeState {
+  CustomScheme scheme;
+};
+
+class WebKitEngine final : public EngineAdapter {
+ public:
+  explicit WebKitEngine(WebKitEngineHooks hooks) : hooks_(std::move(hooks)) {}
+
+  bool EngineAvailable() override { return access(WebProcessPath().c_str(), X_OK) == 0; }
+
+  void ShowMissingEngineDialog(const MissingEngineDialog& d) override {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, nullptr);
+    gtk_window_set_title(GTK_WINDOW(dialog), d.title.c_str());
+    gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), d.content.c_str());
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* l = children; l; l = l->next) {
+      if (GTK_IS_LABEL(l->data)) {
+        g_signal_connect(l->data, "activate-link",
+                         G_CALLBACK(+[](GtkLabel*, const gchar* uri, gpointer self) -> gboolean {
+                           auto* engine = static_cast<WebKitEngine*>(self);
+                           if (engine->hooks_.open_url) engine->hooks_.open_url(uri);
+                           return TRUE;
+                         }),
+                         this);
+      }
+    }
+    g_list_free(children);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+  }
+
+  Result<WindowId> CreateWindow(const WindowSpec& s) override {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), s.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(s.width), static_cast<int>(s.height));
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (s.min_width || s.min_height) {
+      geometry.min_width = static_cast<int>(s.min_width.value_or(0));
+      geometry.min_height = static_cast<int>(s.min_height.value_or(0));
+      hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (s.max_width || s.max_height) {
+      geometry.max_width = static_cast<int>(s.max_width.value_or(G_MAXSHORT));
+      geometry.max_height = static_cast<int>(s.max_height.value_or(G_MAXSHORT));
+      hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints) gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GdkWindowHints(hints));
+    gtk_window_set_resizable(GTK_WINDOW(window), s.resizable);
+    gtk_window_set_deletable(GTK_WINDOW(window), s.closable);
+    gtk_window_set_decorated(GTK_WINDOW(window), s.decorations);
+    gtk_window_set_keep_above(GTK_WINDOW(window), s.always_on_top);
+    gtk_window_set_keep_below(GTK_WINDOW(window), s.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), s.skip_taskbar);
+    if (s.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    gtk_window_set_focus_on_map(GTK_WINDOW(window), s.focus);
+    if (s.icon.rgba && s.icon.width > 0) {
+      GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(s.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, s.icon.width,
+                                                   s.icon.height, s.icon.width * 4, nullptr, nullptr);
+      gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
+      g_object_unref(pixbuf);
+    }
+    GtkWidget* container = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window), container);
+    gtk_widget_show(container);
+
+    WindowId id = next_id_++;
+    windows_[id] = WindowState{window, container};
+    g_object_set_data(G_OBJECT(window), "orvane-engine", this);
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer self) {
+                       static_cast<WebKitEngine*>(self)->OnWindowDestroyed(w);
+                     }),
+                     this);
+    if (s.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
+    if (s.maximized) gtk_window_maximize(GTK_WINDOW(window));
+    if (s.visible) gtk_widget_show(window);
+    return id;
+  }
+
+  std::optional<app::Theme> SystemTheme() override {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (source) {
+      GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+      if (schema) {
+        bool has_key = g_settings_schema_has_key(schema, "color-scheme");
+        g_settings_schema_unref(schema);
+        if (has_key) {
+          GSettings* settings = g_settings_new("org.gnome.desktop.interface");
+          gchar* scheme = g_settings_get_string(settings, "color-scheme");
+          bool dark = scheme && std::string(scheme) == "prefer-dark";
+          g_free(scheme);
+          g_object_unref(settings);
+          return dark ? app::Theme::kDark : app::Theme::kLight;
+        }
+      }
+    }
+    gchar* theme_name = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme_name, nullptr);
+    bool dark = theme_name && g_str_has_suffix(theme_name, "-dark");
+    g_free(theme_name);
+    return dark ? app::Theme::kDark : app::Theme::kLight;
+  }
+
+  void SetWindowTheme(WindowId, app::Theme theme) override {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == app::Theme::kDark,
+                 nullptr);
+  }
+
+  Result<ContextId> CreateContext(const ContextOptions& o) override {
+    WebKitWebsiteDataManager* manager = nullptr;
+    if (o.profile_folder) {
+      std::string data = *o.profile_folder;
+      std::string cache = data + "/cache";
+      manager = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                                cache.c_str(), nullptr);
+      std::string cookies = data + "/cookies.sqlite";
+      g_mkdir_with_parents(data.c_str(), 0700);
+      webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                   cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    } else {
+      manager = webkit_website_data_manager_new(nullptr);
+    }
+    if (o.proxy) {
+      std::string uri = std::string(o.proxy->kind == ProxyKind::kHttp ? "http://" : "socks5://") + o.proxy->host +
+                        ":" + std::to_string(o.proxy->port);
+      WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(uri.c_str(), nullptr);
+      webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+      webkit_network_proxy_settings_free(proxy);
+    }
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    if (!o.language.empty()) {
+      const gchar* languages[] = {o.language.c_str(), nullptr};
+      webkit_web_context_set_preferred_languages(context, languages);
+    }
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    ContextId id = next_id_++;
+    contexts_.emplace(id, GRef<WebKitWebContext>(context));
+    return id;
+  }
+
+  Status RegisterScheme(ContextId context_id, const CustomScheme& scheme) override {
+    auto it = contexts_.find(context_id);
+    if (it == contexts_.end()) return Error("unknown web context");
+    WebKitWebContext* context = it->second.get();
+    std::string key = std::to_string(context_id) + "/" + scheme.name;
+    if (schemes_.count(key)) {
+      schemes_[key]->scheme = scheme;
+      return Ok();
+    }
+    auto state = std::make_unique<SchemeState>(SchemeState{scheme});
+    webkit_web_context_register_uri_scheme(
+        context, scheme.name.c_str(),
+        +[](WebKitURISchemeRequest* request, gpointer data) {
+          static_cast<WebKitEngine*>(g_object_get_data(G_OBJECT(webkit_uri_scheme_request_get_web_view(request)),
+                                                       "orvane-engine"))
+              ->OnSchemeRequest(static_cast<SchemeState*>(data), request);
+        },
+        state.get(), nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.name.c_str());
+    schemes_[key] = std::move(state);
+    return Ok();
+  }
+
+  Result<ViewId> CreateView(WindowId window_id, ContextId context_id, const ViewOptions& o,
+                            const WebViewHandlers& handlers) override {
+    auto w = windows_.find(window_id);
+    auto c = contexts_.find(context_id);
+    if (w == windows_.end() || c == contexts_.end()) return Error("unknown window or web context");
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", c->second.get(),
+                                                "user-content-manager", content, "is-ephemeral",
+                                                o.private_mode ? TRUE : FALSE, nullptr));
+    g_object_unref(content);
+    if (o.default_background) SetColor(WEBKIT_WEB_VIEW(widget), *o.default_background);
+    auto state = std::make_unique<ViewState>();
+    state->view = WEBKIT_WEB_VIEW(widget);
+    state->content = content;
+    state->handlers = handlers;
+    state->label = o.label;
+    ViewId id = next_id_++;
+    g_object_set_data(G_OBJECT(widget), "orvane-engine", this);
+    g_object_set_data(G_OBJECT(widget), "orvane-view", state.get());
+    g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget* view, gpointer self) {
+                       static_cast<WebKitEngine*>(self)->OnViewDestroyed(view);
+                     }),
+                     this);
+    g_signal_connect(widget, "scroll-event", G_CALLBACK(+[](GtkWidget*, GdkEventScroll* e, gpointer s) -> gboolean {
+                       auto* st = static_cast<ViewState*>(s);
+                       return st->block_zoom && (e->state & GDK_CONTROL_MASK);
+                     }),
+                     state.get());
+    g_signal_connect(widget, "key-press-event", G_CALLBACK(+[](GtkWidget* v, GdkEventKey* e, gpointer s) -> gboolean {
+                       return static_cast<ViewState*>(s)->accelerator_keys ? HandleAccelerator(WEBKIT_WEB_VIEW(v), e)
+                                                                          : FALSE;
+                     }),
+                     state.get());
+    g_signal_connect(widget, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                    gpointer s) -> gboolean { return !static_cast<ViewState*>(s)->context_menus; }),
+                     state.get());
+    gtk_box_pack_start(GTK_BOX(w->second.container), widget, TRUE, TRUE, 0);
+    gtk_widget_show(widget);
+    views_[id] = std::move(state);
+    return id;
+  }
+
+  Status SetPreferredColorScheme(ViewId, app::Theme theme) override {
+    // WebKitGTK derives the page's prefers-color-scheme from the GTK theme variant.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == app::Theme::kDark,
+                 nullptr);
+    return Ok();
+  }
+
+  Status SetBackground(ViewId id, app::Rgba color) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    SetColor(v->view, color);
+    return Ok();
+  }
+
+  Status ApplySetting(ViewId id, Setting setting, bool enabled, const std::string& text) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    WebKitSettings* s = webkit_web_view_get_settings(v->view);
+    switch (setting) {
+      case Setting::kStatusBar:               // WebKitGTK shows no status bar of its own
+      case Setting::kGeneralAutofill:         // no autofill in WebKitGTK
+      case Setting::kNonClientRegionSupport:  // app-region is not interpreted by WebKitGTK
+        break;
+      case Setting::kDefaultContextMenus:
+        v->context_menus = enabled;
+        break;
+      case Setting::kZoomControl:
+      case Setting::kPinchZoom:
+        v->block_zoom = !enabled;
+        break;
+      case Setting::kDevTools:
+        webkit_settings_set_enable_developer_extras(s, enabled);
+        break;
+      case Setting::kScriptEnabled:
+        webkit_settings_set_enable_javascript(s, enabled);
+        break;
+      case Setting::kUserAgent:
+        webkit_settings_set_user_agent(s, text.c_str());
+        break;
+      case Setting::kBrowserAcceleratorKeys:
+        v->accelerator_keys = enabled;
+        break;
+      case Setting::kSwipeNavigation:
+        webkit_settings_set_enable_back_forward_navigation_gestures(s, enabled);
+        break;
+    }
+    return Ok();
+  }
+
+  Status ConnectHandler(ViewId id, Handler handler) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    GObject* view = G_OBJECT(v->view);
+    switch (handler) {
+      case Handler::kWindowCloseRequest:
+        // window.close() in the page removes the web view; the window frame stays.
+        g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* wv, gpointer) {
+                           gtk_widget_destroy(GTK_WIDGET(wv));
+                         }),
+                         nullptr);
+        break;
+      case Handler::kDocumentTitleChanged:
+        g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* wv, GParamSpec*, gpointer s) {
+                           auto* st = static_cast<ViewState*>(s);
+                           const char* title = webkit_web_view_get_title(wv);
+                           if (st->handlers.title_changed) st->handlers.title_changed(title ? title : "");
+                         }),
+                         v);
+        break;
+      case Handler::kPageLoad:
+        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent e, gpointer s) {
+                           auto* st = static_cast<ViewState*>(s);
+                           if (!st->handlers.page_load) return;
+                           const char* uri = webkit_web_view_get_uri(wv);
+                           if (e == WEBKIT_LOAD_STARTED) st->handlers.page_load(PageLoadEvent::kStarted, uri ? uri : "");
+                           if (e == WEBKIT_LOAD_FINISHED) st->handlers.page_load(PageLoadEvent::kFinished, uri ? uri : "");
+                         }),
+                         v);
+        break;
+      case Handler::kNavigationStarting:
+        g_signal_connect(view, "decide-policy", G_CALLBACK(&WebKitEngine::OnDecidePolicy), v);
+        break;
+      case Handler::kNewWindowRequest:
+        // Handled without providing a window: nothing opens and window.open yields null.
+        g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action,
+                                                       gpointer s) -> GtkWidget* {
+                           auto* st = static_cast<ViewState*>(s);
+                           if (st->handlers.new_window) {
+                             WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+                             st->handlers.new_window(webkit_uri_request_get_uri(req));
+                           }
+                           return nullptr;
+                         }),
+                         v);
+        break;
+      case Handler::kDownloadStarting:
+        g_signal_connect(webkit_web_view_get_context(v->view), "download-started",
+                         G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer s) {
+                           auto* st = static_cast<ViewState*>(s);
+                           if (st->handlers.download_started) st->handlers.download_started();
+                         }),
+                         v);
+        break;
+      case Handler::kCommandMessage:
+        webkit_user_content_manager_register_script_message_handler(v->content, "ipc");
+        g_signal_connect(v->content, "script-message-received::ipc",
+                         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer s) {
+                           auto* st = static_cast<ViewState*>(s);
+                           JSCValue* value = webkit_javascript_result_get_js_value(result);
+                           if (!st->handlers.command_message || !jsc_value_is_string(value)) return;
+                           gchar* text = jsc_value_to_string(value);
+                           const char* uri = webkit_web_view_get_uri(st->view);
+                           st->handlers.command_message(text, uri ? uri : "");
+                           g_free(text);
+                         }),
+                         v);
+        break;
+    }
+    return Ok();
+  }
+
+  Status AddDocumentStartScript(ViewId id, const std::string& script, bool main_frame_only) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    WebKitUserScript* user_script = webkit_user_script_new(
+        script.c_str(), main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(v->content, user_script);
+    webkit_user_script_unref(user_script);
+    return Ok();
+  }
+
+  Status Navigate(ViewId id, const std::string& url) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    webkit_web_view_load_uri(v->view, url.c_str());
+    return Ok();
+  }
+
+  Status LoadHtml(ViewId id, const std::string& html) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    webkit_web_view_load_html(v->view, html.c_str(), nullptr);
+    return Ok();
+  }
+
+  void SetVisible(ViewId id, bool visible) override {
+    if (ViewState* v = View(id)) gtk_widget_set_visible(GTK_WIDGET(v->view), visible);
+  }
+
+  void Focus(ViewId id) override {
+    if (ViewState* v = View(id)) gtk_widget_grab_focus(GTK_WIDGET(v->view));
+  }
+
+  std::string SchemeOrigin(const std::string& scheme, bool) const override { return scheme + "://localhost"; }
+
+  std::string HostIpcScript() const override {
+    // Captures the message channel before any page script can replace it.
+    return "(function(){const h=window.webkit.messageHandlers.ipc;const p=h.postMessage.bind(h);"
+           "Object.defineProperty(window,'ipc',{value:Object.freeze({postMessage:s=>p(s)})});})();";
+  }
+
+ private:
+  static void SetColor(WebKitWebView* view, app::Rgba c) {
+    GdkRGBA rgba{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+    webkit_web_view_set_background_color(view, &rgba);
+  }
+
+  // The engine's browser shortcuts: reload and print.
+  static gboolean HandleAccelerator(WebKitWebView* view, GdkEventKey* e) {
+    bool ctrl = e->state & GDK_CONTROL_MASK;
+    if (e->keyval == GDK_KEY_F5 || (ctrl && (e->keyval == GDK_KEY_r || e->keyval == GDK_KEY_R))) {
+      webkit_web_view_reload(view);
+      return TRUE;
+    }
+    if (ctrl && (e->keyval == GDK_KEY_p || e->keyval == GDK_KEY_P)) {
+      WebKitPrintOperation* op = webkit_print_operation_new(view);
+      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+      webkit_print_operation_run_dialog(op, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+      g_object_unref(op);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer s) {
+    auto* st = static_cast<ViewState*>(s);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+      if (st->handlers.navigation && !st->handlers.navigation(webkit_uri_request_get_uri(request))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+    }
+    return FALSE;  // the engine's default: load, or download what it cannot show
+  }
+
+  void OnSchemeRequest(SchemeState* state, WebKitURISchemeRequest* request) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    auto* vs = static_cast<ViewState*>(g_object_get_data(G_OBJECT(view), "orvane-view"));
+    SchemeRequest r;
+    r.uri = webkit_uri_scheme_request_get_uri(request);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    r.method = method ? method : "GET";
+    r.path = webkit_uri_scheme_request_get_path(request);
+    r.webview_label = vs ? vs->label : std::string();
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+      SoupMessageHeadersIter iter;
+      soup_message_headers_iter_init(&iter, headers);
+      const char* name;
+      const char* value;
+      while (soup_message_headers_iter_next(&iter, &name, &value)) r.headers.emplace_back(name, value);
+    }
+    g_object_ref(request);
+    auto body = [request]() -> std::string {
+      std::string out;
+      GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+      if (!stream) return out;
+      char buf[65536];
+      for (;;) {
+        gssize n = g_input_stream_read(stream, buf, sizeof buf, nullptr, nullptr);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+      }
+      g_object_unref(stream);
+      return out;
+    };
+    // One-shot: the request reference is released when the reply is sent, or
+    // never when the handler leaves it unanswered on purpose.
+    auto respond = [request](SchemeResponse response) {
+      auto* boxed = new std::pair<WebKitURISchemeRequest*, SchemeResponse>(request, std::move(response));
+      g_main_context_invoke_full(
+          nullptr, G_PRIORITY_DEFAULT,
+          +[](gpointer data) -> gboolean {
+            auto* b = static_cast<std::pair<WebKitURISchemeRequest*, SchemeResponse>*>(data);
+            SchemeResponse& resp = b->second;
+            gsize size = resp.body.size();
+            GBytes* bytes = g_bytes_new(resp.body.data(), size);
+            GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+            g_bytes_unref(bytes);
+            WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+            g_object_unref(stream);
+            webkit_uri_scheme_response_set_status(response, static_cast<guint>(resp.status),
+                                                  resp.reason.empty() ? nullptr : resp.reason.c_str());
+            SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+            for (const auto& [name, value] : resp.headers) {
+              if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+                webkit_uri_scheme_response_set_content_type(response, value.c_str());
+              }
+              soup_message_headers_append(headers, name.c_str(), value.c_str());
+            }
+            webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+            webkit_uri_scheme_request_finish_with_response(b->first, response);
+            g_object_unref(response);
+            g_object_unref(b->first);
+            delete b;
+            return G_SOURCE_REMOVE;
+          },
+          boxed, nullptr);
+    };
+    state->scheme.handler(r, body, respond);
+  }
+
+  void OnWindowDestroyed(GtkWidget* window) {
+    for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+      if (it->second.window == window) {
+        windows_.erase(it);
+        break;
+      }
+    }
+    if (windows_.empty() && hooks_.last_window_closed) hooks_.last_window_closed();
+  }
+
+  void OnViewDestroyed(GtkWidget* view) {
+    for (auto it = views_.begin(); it != views_.end(); ++it) {
+      if (GTK_WIDGET(it->second->view) == view) {
+        views_.erase(it);
+        break;
+      }
+    }
+  }
+
+  ViewState* View(ViewId id) {
+    auto it = views_.find(id);
+    return it == views_.end() ? nullptr : it->second.get();
+  }
+
+  WebKitEngineHooks hooks_;
+  std::uint64_t next_id_ = 1;
+  std::map<WindowId, WindowState> windows_;
+  std::map<ContextId, GRef<WebKitWebContext>> contexts_;
+  std::map<ViewId, std::unique_ptr<ViewState>> views_;
+  std::map<std::string, std::unique_ptr<SchemeState>> schemes_;
+};
+
+}  // namespace
+
+std::unique_ptr<EngineAdapter> CreateWebKitEngine(WebKitEngineHooks hooks) {
+  return std::make_unique<WebKitEngine>(std::move(hooks));
+}
+
+}  // namespace orvane::host

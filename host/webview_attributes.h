@@ -1,0 +1,98 @@
+#pragma once
+// The record built from a window entry and handed to the engine layer to create a web view.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+
+namespace orvane::host {
+
+enum class ProxyKind { kHttp, kSocks5 };
+
+struct ProxyEndpoint {
+  ProxyKind kind = ProxyKind::kHttp;
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const ProxyEndpoint&) const = default;
+};
+
+struct InitScript {
+  std::string script;
+  bool main_frame_only = true;
+};
+
+// A request to one of the custom schemes, as the engine hands it over.
+struct SchemeRequest {
+  std::string uri;     // in the `<scheme>://localhost/...` form
+  std::string method;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string path;    // undecoded, query left out
+  std::string webview_label;  // label of the web view that sent it
+};
+
+struct SchemeResponse {
+  int status = 200;
+  std::string reason = "OK";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+// Answers a scheme request; the engine finishes it on the main thread.
+using SchemeResponder = std::function<void(SchemeResponse)>;
+// Body reader: reading the body is deferred until the handler asks for it.
+using SchemeBodyReader = std::function<std::string()>;
+using SchemeHandler = std::function<void(const SchemeRequest&, const SchemeBodyReader&, SchemeResponder)>;
+
+struct CustomScheme {
+  std::string name;
+  SchemeHandler handler;
+};
+
+enum class PageLoadEvent { kStarted, kFinished };
+
+// Handlers the creation wires up. Navigation and page load always exist; the
+// others only when supplied.
+struct WebViewHandlers {
+  std::function<bool(const std::string& url)> navigation;       // false refuses
+  std::function<void(PageLoadEvent, const std::string& url)> page_load;
+  std::function<bool(const std::string& url)> new_window;        // absent: nothing opens
+  std::function<void()> download_started;
+  std::function<void()> download_finished;
+  std::function<void(const std::string& title)> title_changed;
+  std::function<void(const std::string& message, const std::string& page_url)> command_message;
+  std::function<void()> drop;
+};
+
+struct WebViewAttributes {
+  std::string label;
+  std::string url;
+  std::optional<std::string> html;  // loaded instead of url when set
+  std::optional<std::string> user_agent;
+  std::optional<std::string> profile_folder;
+  bool visible = true;
+  bool focused = true;
+  bool transparent = false;
+  std::optional<app::Rgba> background_color;
+  bool zoom_hotkeys = false;
+  bool clipboard_access = false;
+  bool developer_tools = false;
+  bool back_forward_swipe = false;
+  bool private_mode = false;
+  bool autoplay_without_gesture = true;
+  bool scripts_disabled = false;
+  bool general_autofill = true;
+  bool browser_accelerator_keys = true;
+  bool default_context_menus = true;
+  bool custom_schemes_as_https = false;
+  std::optional<std::string> additional_engine_arguments;
+  std::optional<ProxyEndpoint> proxy;
+  std::optional<app::Theme> theme;
+  std::vector<InitScript> initialization_scripts;
+  std::vector<CustomScheme> custom_schemes;
+  WebViewHandlers handlers;
+};
+
+}  // namespace orvane::host

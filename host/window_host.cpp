@@ -1,0 +1,46 @@
+#include "host/window_host.h"
+
+#include "app/assets.h"
+#include "platform/folders.h"
+#include "platform/ui_language.h"
+
+namespace orvane::host {
+
+Status WindowHost::CreateConfiguredWindows() {
+  for (const app::WindowEntry& entry : app_.config().app.windows) {
+    if (!entry.create) continue;
+    ORVANE_ASSIGN_OR_RETURN(CreatedWindow created, CreateWindowFor(entry));
+    (void)created;
+  }
+  return Ok();
+}
+
+Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry) {
+  WebViewAttributes attributes = AttributesFor(entry, app_.config().identifier, platform::LocalAppDataDir());
+  if (entry.proxy_url) {
+    ORVANE_ASSIGN_OR_RETURN(ProxyEndpoint proxy, ParseProxyUrl(*entry.proxy_url));
+    attributes.proxy = proxy;
+  }
+
+  std::string origin = engine_.SchemeOrigin(kAssetScheme, attributes.custom_schemes_as_https);
+  attributes.custom_schemes.push_back(CustomScheme{
+      kAssetScheme, [origin](const SchemeRequest& request, const SchemeBodyReader&, SchemeResponder respond) {
+        respond(app::ServeLocalRequest(request.uri, origin));
+      }});
+  for (const CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);
+
+  if (scripts_) attributes.initialization_scripts = scripts_(entry.label, entry.label);
+
+  // No plugin of this program refuses a navigation; what a page may do is decided
+  // per origin when it calls a command.
+  attributes.handlers.navigation = [](const std::string&) { return true; };
+  attributes.handlers.page_load = [](PageLoadEvent, const std::string&) {};
+  std::string label = entry.label;
+  attributes.handlers.command_message = [this, label](const std::string& message, const std::string& url) {
+    if (command_message_) command_message_(label, message, url);
+  };
+
+  return CreateWindowWithWebView(engine_, store_, entry, app_.context().icon, attributes, platform::UserUiLanguage());
+}
+
+}  // namespace orvane::host

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Loopback HTTPS stand-in for the Orvane web-app host: the demo host of the
+run command and the host of the end-to-end tests.
+
+usage: webapp_server.py [--port N] [--cert PEM --key KEY] [--state-file FILE]
+
+Without --cert/--key it uses $ORVANE_TEST_CA_DIR/server.pem and server.key.
+It prints "ready <port>" on its first line once it listens.
+
+Routes:
+  GET  /home                 the web app's home page (demo content, plus the test
+                             script set through /__scenario, if any)
+  GET  /                     the web app's start page (the same page)
+  POST /report               pages post JSON here; kept in order
+  GET  /api/desktop/update   204 (no update) unless a scenario sets a manifest
+  GET  /__requests           JSON list of every request seen (method, path, headers)
+  GET  /__reports            JSON list of the reports posted so far
+  POST /__scenario           JSON object replacing the scenario:
+                             {"home_script": "...js run in /home...",
+                              "update": {"status": 200, "body": {...}} }
+"""
+import argparse
+import json
+import os
+import ssl
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+DEMO_PAGE = """<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Orvane</title>
+<style>
+body{margin:0;font-family:system-ui,sans-serif;background:#09090f;color:#d8d8ea}
+header{padding:24px 40px;border-bottom:1px solid #22223a;display:flex;align-items:center;gap:14px}
+header .mark{width:28px;height:28px;border-radius:50%;border:6px solid #eb5a36;box-sizing:border-box}
+h1{font-size:20px;margin:0}
+main{padding:24px 40px;max-width:900px}
+section{background:#12121d;border:1px solid #22223a;border-radius:10px;padding:16px 20px;margin-bottom:16px}
+h2{font-size:14px;text-transform:uppercase;letter-spacing:.08em;color:#8888aa;margin:0 0 10px}
+code{color:#eb5a36}
+a{color:#7aa2ff}
+</style>
+</head>
+<body>
+<header><div class="mark"></div><h1>Orvane &mdash; demo web application</h1></header>
+<main>
+<section><h2>This window</h2>
+<p>User agent: <code id="ua"></code></p>
+<p>Visits stored in this profile: <code id="visits"></code> (kept across restarts)</p>
+</section>
+<section><h2>Links</h2>
+<p><a href="https://example.org/" target="_blank">example.org in your browser</a> &middot;
+<a href="mailto:hello@orvane.test" target="_blank">mail hello@orvane.test</a> &middot;
+<a href="tel:+34900000000" target="_blank">call +34 900 000 000</a></p>
+<p>A link to <a href="bridge://localhost/">the application's own page</a>.</p>
+</section>
+</main>
+<script>
+document.getElementById('ua').textContent = navigator.userAgent;
+var n = Number(localStorage.getItem('orvane-demo-visits') || '0') + 1;
+localStorage.setItem('orvane-demo-visits', String(n));
+document.getElementById('visits').textContent = n;
+</script>
+__SCENARIO__
+</body>
+</html>
+"""
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.requests = []
+        self.reports = []
+        self.scenario = {}
+
+
+STATE = State()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):  # quiet
+        pass
+
+    def _record(self):
+        with STATE.lock:
+            STATE.requests.append({"method": self.command, "path": self.path,
+                                   "headers": [[k, v] for k, v in self.headers.items()]})
+
+    def _send(self, status, body=b"", ctype="text/html; charset=utf-8", extra=None):
+        self.send_response(status)
+        if status != 204:
+            self.send_header("Content-Type", ctype)
+            self.send_header("Content-Length", str(len(body)))
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        if status != 204 and self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _body(self):
+        n = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(n) if n else b""
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if path.startswith("/__"):
+            with STATE.lock:
+                data = STATE.requests if path == "/__requests" else STATE.reports if path == "/__reports" else None
+                body = json.dumps(data).encode()
+            if data is None:
+                return self._send(404, b"not found", "text/plain")
+            return self._send(200, body, "application/json")
+        self._record()
+        if path in ("/home", "/"):
+            with STATE.lock:
+                script = STATE.scenario.get("home_script", "")
+            tag = "<script>\n" + script + "\n</script>" if script else ""
+            return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode())
+        if path == "/api/desktop/update":
+            with STATE.lock:
+                upd = STATE.scenario.get("update")
+            if not upd:
+                return self._send(204)
+            return self._send(upd.get("status", 200), json.dumps(upd.get("body")).encode(), "application/json")
+        if path == "/favicon.ico":
+            return self._send(404, b"", "text/plain")
+        files = STATE.scenario.get("files", {})
+        if path in files:
+            return self._send(200, open(files[path], "rb").read(), "application/octet-stream")
+        return self._send(404, b"<h1>Not found</h1>")
+
+    def do_POST(self):
+        path = self.path.split("?")[0]
+        body = self._body()
+        if path == "/__scenario":
+            with STATE.lock:
+                STATE.scenario = json.loads(body or b"{}")
+            return self._send(200, b"{}", "application/json")
+        self._record()
+        if path == "/report":
+            try:
+                value = json.loads(body)
+            except ValueError:
+                value = {"raw": body.decode("utf-8", "replace")}
+            with STATE.lock:
+                STATE.reports.append(value)
+            return self._send(200, b"{}", "application/json", {"Access-Control-Allow-Origin": "*"})
+        return self._send(404, b"not found", "text/plain")
+
+    def do_OPTIONS(self):
+        self._send(204, extra={"Access-Control-Allow-Origin": "*", "Access-Control-Allow-Methods": "POST, GET",
+                               "Access-Control-Allow-Headers": "Content-Type"})
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--port", type=int, default=443)
+    ap.add_argument("--bind", default="127.0.0.1")
+    ap.add_argument("--cert")
+    ap.add_argument("--key")
+    args = ap.parse_args()
+    ca_dir = os.environ.get("ORVANE_TEST_CA_DIR", "")
+    cert = args.cert or os.path.join(ca_dir, "server.pem")
+    key = args.key or os.path.join(ca_dir, "server.key")
+    server = ThreadingHTTPServer((args.bind, args.port), Handler)
+    server.daemon_threads = True
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(cert, key)
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    print(f"ready {server.server_address[1]}", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
