@@ -1,0 +1,102 @@
+#include "platform/shell_execute.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "support/os_error.h"
+#include "support/windows_cmdline.h"
+
+extern char** environ;
+
+namespace orvane::platform {
+namespace {
+
+// RAII for the spawn attribute and file-action objects.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    attr_ok_ = posix_spawnattr_init(&attr_) == 0;
+    actions_ok_ = posix_spawn_file_actions_init(&actions_) == 0;
+  }
+  ~SpawnSetup() {
+    if (attr_ok_) posix_spawnattr_destroy(&attr_);
+    if (actions_ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // The child starts clean: its own session (it must outlive us and our
+  // terminal), no blocked signals, every signal at its default action (an
+  // ignored SIGPIPE of ours must not leak into it), and only the standard
+  // streams open.
+  int Configure() {
+    if (!attr_ok_ || !actions_ok_) return ENOMEM;
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (int rc = posix_spawnattr_setsigmask(&attr_, &none)) return rc;
+    if (int rc = posix_spawnattr_setsigdefault(&attr_, &all)) return rc;
+    if (int rc = posix_spawnattr_setflags(
+            &attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) {
+      return rc;
+    }
+    return posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+  }
+
+  const posix_spawnattr_t* attr() const { return &attr_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attr_{};
+  posix_spawn_file_actions_t actions_{};
+  bool attr_ok_ = false;
+  bool actions_ok_ = false;
+};
+
+// Collects the child's exit status whenever it ends, so it never lingers as a
+// zombie. The thread is detached: the process may well exit first.
+void ReapLater(pid_t pid) {
+  try {
+    std::thread([pid] {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: try once now; otherwise the child is collected when
+    // this process ends (which an installer hand-off does at once).
+    ::waitpid(pid, nullptr, WNOHANG);
+  }
+}
+
+}  // namespace
+
+Status ShellExecuteOpen(const std::string& file, const std::string& parameters) {
+  std::vector<std::string> args = windows_cmdline::SplitArguments(parameters);
+  args.insert(args.begin(), file);
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  if (int rc = setup.Configure()) return Error(OsErrorText(rc));
+
+  pid_t pid = 0;
+  const bool search_path = file.find('/') == std::string::npos;
+  int rc = search_path
+               ? posix_spawnp(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ)
+               : posix_spawn(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
+  if (rc != 0) return Error(OsErrorText(rc));
+  ReapLater(pid);
+  return Ok();
+}
+
+}  // namespace orvane::platform

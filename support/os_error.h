@@ -1,0 +1,16 @@
+#pragma once
+// Texts for failures reported by the operating system.
+
+#include <string>
+#include <system_error>
+
+namespace orvane {
+
+// The operating system's text for `code` followed by its number in parentheses,
+// as in "Permission denied (os error 13)".
+std::string OsErrorText(const std::error_code& code);
+
+// The same for an error number of the C library (errno).
+std::string OsErrorText(int error_number);
+
+}  // namespace orvane

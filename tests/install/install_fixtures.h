@@ -1,0 +1,136 @@
+#pragma once
+// Fixtures shared by the installer hand-off tests: scratch folders, environment
+// overrides, and a recording program that writes down the arguments it got.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane::testing {
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& label = "orvane-install-test") {
+    std::string pattern = "/tmp/" + label + ".XXXXXX";
+    char* made = ::mkdtemp(pattern.data());
+    if (made == nullptr) std::abort();
+    path_ = made;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Sets (or, with nullopt, removes) an environment variable for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    Apply(value);
+  }
+  ~ScopedEnv() { Apply(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Apply(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& content, int mode = 0644) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  ::chmod(path.c_str(), static_cast<mode_t>(mode));
+}
+
+// Waits until `path` exists; false when it has not appeared after `limit`
+// (a bound against hanging, not a timing assertion).
+inline bool WaitForFile(const std::string& path,
+                        std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A shell script that records the arguments it was started with, NUL-separated,
+// into `record` (published with a rename, so a reader never sees half of it).
+// `extra` runs first (more facts to write down next to the record).
+inline std::string RecorderScript(const std::string& record, const std::string& extra = "") {
+  return "#!/bin/sh\n" + extra + "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + record +
+         ".part' && mv '" + record + ".part' '" + record + "'\n";
+}
+
+inline std::vector<std::string> ReadRecordedArguments(const std::string& record) {
+  std::vector<std::string> args;
+  const std::string text = ReadWholeFile(record);
+  std::size_t start = 0;
+  for (std::size_t nul; (nul = text.find('\0', start)) != std::string::npos; start = nul + 1) {
+    args.push_back(text.substr(start, nul - start));
+  }
+  return args;
+}
+
+// Children of this process that have ended but were never collected.
+inline std::vector<int> ZombieChildren() {
+  std::vector<int> zombies;
+  const std::string self = std::to_string(::getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string stat = ReadWholeFile(entry.path().string() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    std::string ppid;
+    fields >> state >> ppid;
+    if (state == "Z" && ppid == self) zombies.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return zombies;
+}
+
+// Waits (bounded) until no zombie child is left; returns those still there.
+inline std::vector<int> WaitForNoZombies() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<int> zombies = ZombieChildren();
+  while (!zombies.empty() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    zombies = ZombieChildren();
+  }
+  return zombies;
+}
+
+}  // namespace orvane::testing

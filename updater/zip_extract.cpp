@@ -1,0 +1,189 @@
+#include "updater/zip_extract.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/thread_directory.h"
+#include "support/os_error.h"
+
+namespace orvane::updater {
+namespace {
+
+constexpr std::uint64_t kMaxEntries = 10000;
+constexpr std::uint64_t kExpansionRatio = 100;
+constexpr std::uint64_t kMinTotalBytes = 64ull << 20;
+constexpr std::uint64_t kMaxTotalBytes = 4ull << 30;
+
+// Refuses names outside the folder and writing through links (the entries are
+// given to the extractor relative to the folder, which is the current directory).
+constexpr int kSecureExtraction = ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                  ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                  ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
+
+struct ReadArchiveDeleter {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriteArchiveDeleter {
+  void operator()(archive* a) const { archive_write_free(a); }
+};
+using ReadArchive = std::unique_ptr<archive, ReadArchiveDeleter>;
+using WriteArchive = std::unique_ptr<archive, WriteArchiveDeleter>;
+
+Error ArchiveError(archive* a) {
+  const char* text = archive_error_string(a);
+  return Error(text != nullptr && *text != '\0' ? text : "unknown archive error");
+}
+
+std::string EntryName(archive_entry* entry) {
+  const char* name = archive_entry_pathname(entry);
+  return name != nullptr ? name : "";
+}
+
+std::vector<std::string_view> Components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+// A link target stays inside the folder when it is relative, climbs with its
+// leading ".." no higher than the folder, and has no ".." after a name. (A ".."
+// after a name could climb out of a folder reached through another link, which
+// a purely textual check cannot follow.) The entry's own name climbs nowhere:
+// the extractor refuses ".." in names.
+bool LinkStaysInside(std::string_view entry_name, std::string_view target) {
+  if (target.empty() || target.front() == '/') return false;
+  std::vector<std::string_view> parent = Components(entry_name);
+  if (parent.empty()) return false;
+  parent.pop_back();
+  std::size_t depth = parent.size();
+  bool seen_name = false;
+  for (std::string_view part : Components(target)) {
+    if (part == "..") {
+      if (seen_name || depth == 0) return false;
+      --depth;
+    } else {
+      seen_name = true;
+    }
+  }
+  return true;
+}
+
+Status CheckEntry(archive_entry* entry) {
+  const std::string name = EntryName(entry);
+  const auto type = archive_entry_filetype(entry);
+  if (archive_entry_hardlink(entry) != nullptr ||
+      (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)) {
+    return Error("unsupported entry type in archive: " + name);
+  }
+  if (type == AE_IFLNK) {
+    const char* target = archive_entry_symlink(entry);
+    if (target == nullptr || !LinkStaysInside(name, target)) {
+      return Error("symbolic link points outside the extraction folder: " + name + " -> " +
+                   (target != nullptr ? target : ""));
+    }
+  }
+  return Ok();
+}
+
+Error TooLarge(std::uint64_t limit) {
+  return Error("archive unpacks to more than " + std::to_string(limit) + " bytes");
+}
+
+// Copies the current entry's data, counting it against the size limit.
+Status CopyData(archive* in, archive* out, std::uint64_t& total, std::uint64_t limit) {
+  for (;;) {
+    const void* block = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    int rc = archive_read_data_block(in, &block, &size, &offset);
+    if (rc == ARCHIVE_EOF) return Ok();
+    if (rc < ARCHIVE_WARN) return ArchiveError(in);
+    if (size > limit - total) return TooLarge(limit);
+    total += size;
+    if (archive_write_data_block(out, block, size, offset) < ARCHIVE_WARN) return ArchiveError(out);
+  }
+}
+
+// Runs with the working folder as the current directory.
+Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& limits) {
+  ReadArchive in(archive_read_new());
+  WriteArchive out(archive_write_disk_new());
+  if (!in || !out) return Error("out of memory");
+  // The seekable reader goes by the central directory, as ZIP readers should.
+  if (archive_read_support_format_zip_seekable(in.get()) != ARCHIVE_OK) return ArchiveError(in.get());
+  if (archive_read_open_memory(in.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+    return ArchiveError(in.get());
+  }
+  if (archive_write_disk_set_options(out.get(), kSecureExtraction) != ARCHIVE_OK) {
+    return ArchiveError(out.get());
+  }
+
+  std::uint64_t entries = 0;
+  std::uint64_t total = 0;
+  for (;;) {
+    archive_entry* entry = nullptr;
+    int rc = archive_read_next_header(in.get(), &entry);
+    if (rc == ARCHIVE_EOF) break;
+    if (rc < ARCHIVE_WARN) return ArchiveError(in.get());
+    if (++entries > limits.max_entries) {
+      return Error("archive has more than " + std::to_string(limits.max_entries) + " entries");
+    }
+    ORVANE_RETURN_IF_ERROR(CheckEntry(entry));
+    // Refuse at once when the entry announces more than is left (the announced
+    // size may also lie, so the data is counted as it is written, too).
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.max_total_bytes - total) {
+      return TooLarge(limits.max_total_bytes);
+    }
+    if (archive_write_header(out.get(), entry) < ARCHIVE_WARN) return ArchiveError(out.get());
+    if (archive_entry_filetype(entry) == AE_IFREG) {
+      ORVANE_RETURN_IF_ERROR(CopyData(in.get(), out.get(), total, limits.max_total_bytes));
+    }
+    if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN) return ArchiveError(out.get());
+  }
+  if (archive_write_close(out.get()) < ARCHIVE_WARN) return ArchiveError(out.get());
+  return Ok();
+}
+
+// Empties the folder again after a refused archive. Links are removed, never followed.
+void RemoveContents(const std::string& folder) {
+  std::error_code ignored;
+  std::vector<std::filesystem::path> children;
+  for (std::filesystem::directory_iterator it(folder, ignored), end; !ignored && it != end;
+       it.increment(ignored)) {
+    children.push_back(it->path());
+  }
+  for (const auto& child : children) std::filesystem::remove_all(child, ignored);
+}
+
+}  // namespace
+
+ExtractionLimits LimitsForArchive(std::size_t archive_size) {
+  const std::uint64_t by_ratio = static_cast<std::uint64_t>(archive_size) * kExpansionRatio;
+  return ExtractionLimits{kMaxEntries, std::clamp(by_ratio, kMinTotalBytes, kMaxTotalBytes)};
+}
+
+Status ExtractZip(std::span<const std::uint8_t> bytes, const std::string& folder,
+                  const ExtractionLimits& limits) {
+  Status result;
+  std::error_code error =
+      platform::RunInDirectory(folder, [&] { result = ExtractHere(bytes, limits); });
+  if (error) return Error(OsErrorText(error));
+  if (!result.ok()) RemoveContents(folder);
+  return result;
+}
+
+}  // namespace orvane::updater
