@@ -383,9 +383,9 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
       url = current->text;
       continue;
     }
-    if (t.refused) return Error(ErrorText(ErrorKind::kBody, url));
+    if (t.refused) return Error(ErrorText(ErrorKind::kBody));
     if (t.head_complete && (t.skip_body || code == CURLE_OK)) return std::move(t.head);
-    if (t.head_complete) return Error(ErrorText(ErrorKind::kBody, url));
+    if (t.head_complete) return Error(ErrorText(ErrorKind::kBody));
     return Error(ErrorText(ErrorKind::kRequest, url));
   }
 }

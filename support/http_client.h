@@ -21,18 +21,18 @@
 //    continue with GET. Authorization, Cookie and Proxy-Authorization headers are
 //    dropped when a redirect leaves the scheme, host and port of the request.
 //  - The request's own headers replace the client's (a request may set its own User-Agent).
-//  - Errors carry the texts pages and callers see: "builder error", "error sending request",
-//    "error following redirect", "request or response body error", "error decoding response body",
-//    each followed by " for url (<url>)" when the request URL is known (the URL of the
-//    request that failed: after redirects, the redirect target):
-//      builder error                  options, URL or headers that cannot be used
-//      error sending request          no final response head: name resolution, connection,
-//                                     proxy, TLS, timeout, a broken response head
-//      error following redirect       too many redirects, a redirect to another scheme
-//      request or response body error after the final head: the body broke off, the
-//                                     timeout struck, or on_chunk asked to stop
-//      error decoding response body   not produced by Send(); callers use it when a body
-//                                     they read cannot be decoded (ErrorText)
+//  - Errors carry the texts pages and callers see. The errors of making a request name
+//    it: " for url (<url>)" follows the text, with the URL of the request that failed
+//    (after redirects, the redirect target; the builder error of a URL that cannot be
+//    read has none). The errors of reading and decoding a response's body name no URL:
+//      "builder error"                  options, URL or headers that cannot be used
+//      "error sending request"          no final response head: name resolution, connection,
+//                                       proxy, TLS, timeout, a broken response head
+//      "error following redirect"       too many redirects, a redirect to another scheme
+//      "request or response body error" after the final head: the body broke off, the
+//                                       timeout struck, or on_chunk asked to stop (no URL)
+//      "error decoding response body"   not produced by Send(): the text for a body the
+//                                       caller read but cannot decode (no URL)
 //  - Send() blocks the calling thread (call it on the task runtime, never on the main thread).
 //    A Client is immutable after Create(); one Client may be used by several threads at once
 //    (every Send() has its own transfer).
@@ -65,7 +65,7 @@ std::optional<std::string_view> FindHeader(const std::vector<Header>& headers, s
 enum class ErrorKind { kBuilder, kRequest, kRedirect, kBody, kDecode };
 
 // "builder error", "error sending request", ... followed by " for url (" + url + ")"
-// when `url` is not empty.
+// when `url` is not empty. Body and decoding errors are made without a URL.
 std::string ErrorText(ErrorKind kind, std::string_view url = {});
 
 struct ClientOptions {

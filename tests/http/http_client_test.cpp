@@ -278,7 +278,7 @@ TEST(ClientTest, ABodyCutShortIsABodyError) {
   const std::string url = server->Url("/cut/100000/5000");
   Exchange x = Get(client, url);
   ASSERT_FALSE(x.result.ok());
-  EXPECT_EQ(x.result.message(), "request or response body error for url (" + url + ")");
+  EXPECT_EQ(x.result.message(), "request or response body error");
   ASSERT_EQ(x.head_calls, 1);
   EXPECT_EQ(x.head_seen->content_length, 100000u);
   EXPECT_LE(x.body.size(), 5000u);
@@ -292,7 +292,7 @@ TEST(ClientTest, ARefusingChunkCallbackEndsWithABodyError) {
   request.url = server->Url("/bytes/10000000");
   Exchange x = Fetch(client, request, BodyDecision::kRead, 1);
   ASSERT_FALSE(x.result.ok());
-  EXPECT_EQ(x.result.message(), "request or response body error for url (" + request.url + ")");
+  EXPECT_EQ(x.result.message(), "request or response body error");
   EXPECT_EQ(x.pieces.size(), 1u);
 }
 
@@ -303,7 +303,7 @@ TEST(ClientTest, TimeoutDuringTheBodyIsABodyError) {
   const std::string url = server->Url("/slow/1000/100");  // 100 s of body
   Exchange x = Get(client, url);
   ASSERT_FALSE(x.result.ok());
-  EXPECT_EQ(x.result.message(), "request or response body error for url (" + url + ")");
+  EXPECT_EQ(x.result.message(), "request or response body error");
   EXPECT_EQ(x.head_calls, 1);
   EXPECT_LT(x.body.size(), 1000u);
 }
