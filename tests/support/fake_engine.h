@@ -1,0 +1,48 @@
+#pragma once
+// A recording engine adapter: every call is appended to `calls` as one line, so a
+// test can check the order of the creation sequence without a display.
+
+#include <string>
+#include <vector>
+
+#include "host/engine/engine.h"
+
+namespace orvane::testing {
+
+class FakeEngine : public host::EngineAdapter {
+ public:
+  std::vector<std::string> calls;
+  bool available = true;
+  std::string fail_on;  // a call name that fails with "engine said no"
+  std::vector<host::MissingEngineDialog> dialogs;
+  std::vector<host::ContextOptions> contexts;
+  std::vector<host::WebViewHandlers> handlers;
+  std::optional<app::Theme> system_theme = app::Theme::kLight;
+
+  bool EngineAvailable() override;
+  void ShowMissingEngineDialog(const host::MissingEngineDialog& dialog) override;
+  Result<host::WindowId> CreateWindow(const host::WindowSpec& spec) override;
+  std::optional<app::Theme> SystemTheme() override;
+  void SetWindowTheme(host::WindowId window, app::Theme theme) override;
+  Result<host::ContextId> CreateContext(const host::ContextOptions& options) override;
+  Status RegisterScheme(host::ContextId context, const host::CustomScheme& scheme) override;
+  Result<host::ViewId> CreateView(host::WindowId window, host::ContextId context, const host::ViewOptions& options,
+                                  const host::WebViewHandlers& handlers) override;
+  Status SetPreferredColorScheme(host::ViewId view, app::Theme theme) override;
+  Status SetBackground(host::ViewId view, app::Rgba color) override;
+  Status ApplySetting(host::ViewId view, host::Setting setting, bool enabled, const std::string& text) override;
+  Status ConnectHandler(host::ViewId view, host::Handler handler) override;
+  Status AddDocumentStartScript(host::ViewId view, const std::string& script, bool main_frame_only) override;
+  Status Navigate(host::ViewId view, const std::string& url) override;
+  Status LoadHtml(host::ViewId view, const std::string& html) override;
+  void SetVisible(host::ViewId view, bool visible) override;
+  void Focus(host::ViewId view) override;
+  std::string SchemeOrigin(const std::string& scheme, bool https) const override;
+  std::string HostIpcScript() const override { return "HOST_IPC_SCRIPT"; }
+
+ private:
+  Status Record(const std::string& name, const std::string& detail);
+  std::uint64_t next_ = 1;
+};
+
+}  // namespace orvane::testing
