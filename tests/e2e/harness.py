@@ -1,0 +1,172 @@
+"""Helpers of the end-to-end tests: the web-app host, the real program, and its
+window on the test display. Every test runs inside tests/harness/isolated (its own
+network, test CA, host names and Xvfb display)."""
+import ctypes
+import ctypes.util
+import json
+import os
+import shutil
+import ssl
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+SOURCE_DIR = os.environ["ORVANE_SOURCE_DIR"]
+BINARY_DIR = os.environ["ORVANE_BINARY_DIR"]
+HOST = os.environ.get("ORVANE_WEBAPP_HOST", "app.orvane.test")
+ORVANE = os.path.join(BINARY_DIR, "orvane")
+
+
+def fail(text):
+    print("FAIL: " + text, flush=True)
+    sys.exit(1)
+
+
+def check(cond, text):
+    if not cond:
+        fail(text)
+    print("ok: " + text, flush=True)
+
+
+def wait_for(predicate, timeout=30.0, what="condition"):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+class WebAppServer:
+    """tests/servers/webapp_server.py on port 443 of the test host."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen([sys.executable, os.path.join(SOURCE_DIR, "tests/servers/webapp_server.py")],
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("ready"):
+            fail("web-app server did not start")
+        self.ctx = ssl.create_default_context()
+
+    def _call(self, method, path, body=None):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request(f"https://{HOST}{path}", data=data, method=method)
+        with urllib.request.urlopen(req, context=self.ctx, timeout=10) as r:
+            return json.loads(r.read() or b"null")
+
+    def scenario(self, **scenario):
+        self._call("POST", "/__scenario", scenario)
+
+    def requests(self):
+        return self._call("GET", "/__requests")
+
+    def reports(self):
+        return self._call("GET", "/__reports")
+
+    def wait_report(self, key, timeout=30.0):
+        """The first report that has `key`."""
+        def find():
+            for r in self.reports():
+                if isinstance(r, dict) and key in r:
+                    return r
+            return None
+        return wait_for(find, timeout, f"a report with '{key}'")
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+
+
+class Orvane:
+    """The real program, started as a user would start it."""
+
+    def __init__(self, args=(), env=None):
+        self.log = tempfile.NamedTemporaryFile(prefix="orvane-", suffix=".log", delete=False)
+        full_env = dict(os.environ)
+        full_env.update(env or {})
+        self.proc = subprocess.Popen([ORVANE, *args], stdout=self.log, stderr=subprocess.STDOUT, env=full_env)
+
+    def output(self):
+        with open(self.log.name, errors="replace") as f:
+            return f.read()
+
+    def wait(self, timeout=30.0):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            fail("the program did not end; its output:\n" + self.output())
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait()
+
+
+def xdotool(*args):
+    r = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+    return r.stdout.split()
+
+
+def windows_named(title):
+    return xdotool("search", "--onlyvisible", "--name", f"^{title}$")
+
+
+def window_geometry(wid):
+    out = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True).stdout
+    vals = {}
+    for line in out.splitlines():
+        line = line.strip()
+        for key in ("Width", "Height"):
+            if line.startswith(key + ":"):
+                vals[key] = int(line.split(":")[1])
+    return vals.get("Width"), vals.get("Height")
+
+
+def screenshot(path):
+    subprocess.run(["import", "-window", "root", path], capture_output=True)
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(wid):
+    """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        fail("cannot open the X display")
+    ev = _XEvent()
+    ev.xclient.type = 33  # ClientMessage
+    ev.xclient.window = int(wid)
+    ev.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    ev.xclient.format = 32
+    ev.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    ev.xclient.data[1] = 0  # CurrentTime
+    x.XSendEvent(display, int(wid), 0, 0, ctypes.byref(ev))
+    x.XFlush(display)
+    x.XCloseDisplay(display)
+
+
+def main_window(timeout=30.0):
+    ids = wait_for(lambda: windows_named("Orvane"), timeout, "the Orvane window")
+    return ids[0]
