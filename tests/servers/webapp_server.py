@@ -11,10 +11,12 @@ Routes:
   GET  /home                 the web app's home page (demo content, plus the test
                              script set through /__scenario, if any)
   GET  /                     the web app's start page (the same page)
-  POST /report               pages post JSON here; kept in order
+  POST /report               pages post JSON here; kept in order (objects get
+                             "received_at", CLOCK_MONOTONIC seconds)
   GET  /api/desktop/update   204 (no update) unless a scenario sets a manifest
   GET  /__requests           JSON list of every request seen (method, path, headers)
   GET  /__reports            JSON list of the reports posted so far
+  DELETE /__reports          forget the reports and requests
   POST /__scenario           JSON object replacing the scenario:
                              {"home_script": "...js run in /home...",
                               "update": {"status": 200, "body": {...}} }
@@ -25,6 +27,7 @@ import os
 import ssl
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 DEMO_PAGE = """<!doctype html>
@@ -148,9 +151,19 @@ class Handler(BaseHTTPRequestHandler):
                 value = json.loads(body)
             except ValueError:
                 value = {"raw": body.decode("utf-8", "replace")}
+            if isinstance(value, dict):
+                value["received_at"] = time.monotonic()  # same clock as other local processes
             with STATE.lock:
                 STATE.reports.append(value)
             return self._send(200, b"{}", "application/json", {"Access-Control-Allow-Origin": "*"})
+        return self._send(404, b"not found", "text/plain")
+
+    def do_DELETE(self):
+        if self.path == "/__reports":
+            with STATE.lock:
+                STATE.reports.clear()
+                STATE.requests.clear()
+            return self._send(200, b"{}", "application/json")
         return self._send(404, b"not found", "text/plain")
 
     def do_OPTIONS(self):
