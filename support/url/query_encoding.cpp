@@ -78,6 +78,7 @@ Status AppendEncodedQuery(std::string& out, std::string_view text, std::string_v
 
   const bool iso2022jp = label == "iso-2022-jp";
   const bool gb18030 = label == "gb18030";
+  const bool shift_jis = IcuName(label) == "windows-31j";
   char bytes[32];
   size_t pos = 0;
   while (true) {
@@ -85,7 +86,11 @@ Status AppendEncodedQuery(std::string& out, std::string_view text, std::string_v
     UChar units[2];
     int32_t unit_count = 0;
     if (!flush) {
-      const char32_t cp = utf8::Next(text, pos);
+      char32_t cp = utf8::Next(text, pos);
+      // The WHATWG Shift_JIS encoder's own substitutions ahead of its index.
+      if (shift_jis && cp == 0x00A5) cp = 0x5C;
+      if (shift_jis && cp == 0x203E) cp = 0x7E;
+      if (shift_jis && cp == 0x2212) cp = 0xFF0D;
       // Code points the WHATWG encoders refuse although ICU's tables map them.
       if ((iso2022jp && (cp == 0x0E || cp == 0x0F || cp == 0x1B))) {
         AppendCharacterReference(out, 0xFFFD);
