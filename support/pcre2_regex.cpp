@@ -47,6 +47,12 @@ std::optional<Pcre2Regex::Captures> Pcre2Regex::Match(std::string_view subject) 
   return captures;
 }
 
+std::optional<uint32_t> Pcre2Regex::GroupNumber(const std::string& name) const {
+  const int number = pcre2_substring_number_from_name(code_.get(), reinterpret_cast<PCRE2_SPTR>(name.c_str()));
+  if (number < 0) return std::nullopt;
+  return static_cast<uint32_t>(number);
+}
+
 bool Pcre2Regex::Matches(std::string_view subject) const {
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create(1, nullptr));
   if (!data) return false;

@@ -32,6 +32,8 @@ class Pcre2Regex {
   bool Matches(std::string_view subject) const;
 
   uint32_t capture_count() const { return capture_count_; }
+  // The number of the group named `name`, or nullopt.
+  std::optional<uint32_t> GroupNumber(const std::string& name) const;
 
  private:
   struct CodeDeleter {

@@ -73,7 +73,8 @@ class Translator {
       : src_(std::move(source)), ignore_case_(ignore_case), known_names_(names) {}
 
   Status Run() {
-    ORVANE_RETURN_IF_ERROR(Disjunction());
+    ORVANE_ASSIGN_OR_RETURN(bool nullable, Disjunction());
+    (void)nullable;
     if (pos_ < src_.size()) return Fail(src_[pos_] == ')' ? "unmatched )" : "unexpected character");
     if (max_backref_ > groups_) return Fail("backreference to a missing group");
     for (const auto& name : referenced_names_) {
@@ -98,18 +99,24 @@ class Translator {
   }
   static Error Fail(const std::string& why) { return Error("invalid regular expression: " + why); }
 
-  Status Disjunction() {
-    ORVANE_RETURN_IF_ERROR(Alternative());
+  // Each of these returns whether what it parsed can match the empty string.
+  Result<bool> Disjunction() {
+    ORVANE_ASSIGN_OR_RETURN(bool nullable, Alternative());
     while (Eat('|')) {
       out_ += '|';
-      ORVANE_RETURN_IF_ERROR(Alternative());
+      ORVANE_ASSIGN_OR_RETURN(bool alternative_nullable, Alternative());
+      nullable = nullable || alternative_nullable;
     }
-    return Ok();
+    return nullable;
   }
 
-  Status Alternative() {
-    while (pos_ < src_.size() && Peek() != '|' && Peek() != ')') ORVANE_RETURN_IF_ERROR(Term());
-    return Ok();
+  Result<bool> Alternative() {
+    bool nullable = true;
+    while (pos_ < src_.size() && Peek() != '|' && Peek() != ')') {
+      ORVANE_ASSIGN_OR_RETURN(bool term_nullable, Term());
+      nullable = nullable && term_nullable;
+    }
+    return nullable;
   }
 
   bool AtQuantifier() const {
@@ -117,20 +124,26 @@ class Translator {
     return c == '*' || c == '+' || c == '?' || c == '{';
   }
 
-  Status Term() {
+  Result<bool> Term() {
     const char32_t c = Peek();
+    const size_t atom_start = out_.size();
     bool quantifiable = true;
+    bool nullable = false;
     if (c == '^' || c == '$') {
       ++pos_;
       out_ += static_cast<char>(c);
       quantifiable = false;
+      nullable = true;
     } else if (c == '\\' && (Peek(1) == 'b' || Peek(1) == 'B')) {
       out_ += '\\';
       out_ += static_cast<char>(Peek(1));
       pos_ += 2;
       quantifiable = false;
+      nullable = true;
     } else if (c == '(') {
-      ORVANE_ASSIGN_OR_RETURN(quantifiable, Group());
+      ORVANE_ASSIGN_OR_RETURN(GroupInfo group, Group());
+      quantifiable = group.quantifiable;
+      nullable = group.nullable;
     } else if (c == '[') {
       ++pos_;
       ORVANE_ASSIGN_OR_RETURN(ClassValue value, ClassContents());
@@ -138,10 +151,8 @@ class Translator {
     } else if (c == '.') {
       ++pos_;
       icu::UnicodeSet set;
-      if (dot_all_) {
-        set.add(0, 0x10FFFF);
-      } else {
-        set.add(0, 0x10FFFF);
+      set.add(0, 0x10FFFF);
+      if (!dot_all_) {
         set.remove(0x0A);
         set.remove(0x0D);
         set.remove(0x2028, 0x2029);
@@ -149,7 +160,7 @@ class Translator {
       EmitSet(set);
     } else if (c == '\\') {
       ++pos_;
-      ORVANE_RETURN_IF_ERROR(AtomEscape());
+      ORVANE_ASSIGN_OR_RETURN(nullable, AtomEscape());
     } else if (c == '*' || c == '+' || c == '?' || c == '{') {
       return Fail("nothing to repeat");
     } else if (c == ']' || c == '}') {
@@ -158,14 +169,29 @@ class Translator {
       ++pos_;
       EmitLiteral(c);
     }
-    if (AtQuantifier()) {
-      if (!quantifiable) return Fail("nothing to repeat");
-      ORVANE_RETURN_IF_ERROR(Quantifier());
+    if (!AtQuantifier()) return nullable;
+    if (!quantifiable) return Fail("nothing to repeat");
+    ORVANE_ASSIGN_OR_RETURN(QuantifierInfo quantifier, Quantifier());
+    if (nullable && quantifier.min == 0) {
+      // JavaScript rejects an iteration beyond the minimum that matches the
+      // empty string; PCRE2 would accept it (and keep its captures). The
+      // guard remembers the rest of the input before the atom and refuses
+      // an iteration after which the same rest remains.
+      const std::string guard = "e" + std::to_string(++guards_);
+      out_.insert(atom_start, "(?:(?=(?<" + guard + ">(?s:.*+)))");
+      out_ += "(?!\\k<" + guard + ">))";
     }
-    return Ok();
+    out_ += quantifier.text;
+    return nullable || quantifier.min == 0;
   }
 
-  Status Quantifier() {
+  struct QuantifierInfo {
+    std::string text;
+    uint64_t min = 0;
+  };
+
+  Result<QuantifierInfo> Quantifier() {
+    QuantifierInfo info;
     const char32_t c = Peek();
     if (c == '{') {
       ++pos_;
@@ -182,19 +208,21 @@ class Translator {
       if (!Eat('}')) return Fail("incomplete quantifier");
       if (max && *max < min) return Fail("numbers out of order in quantifier");
       if (min > 65535 || (max && *max > 65535)) return Fail("quantifier too large");
-      out_ += '{' + std::to_string(min);
+      info.min = min;
+      info.text = '{' + std::to_string(min);
       if (!max) {
-        out_ += ',';
+        info.text += ',';
       } else if (*max != min) {
-        out_ += ',' + std::to_string(*max);
+        info.text += ',' + std::to_string(*max);
       }
-      out_ += '}';
+      info.text += '}';
     } else {
       ++pos_;
-      out_ += static_cast<char>(c);
+      info.min = (c == '+') ? 1 : 0;
+      info.text = static_cast<char>(c);
     }
-    if (Eat('?')) out_ += '?';
-    return Ok();
+    if (Eat('?')) info.text += '?';
+    return info;
   }
 
   Result<uint64_t> Decimal() {
@@ -208,42 +236,51 @@ class Translator {
     return value;
   }
 
-  // Returns whether the group may take a quantifier.
-  Result<bool> Group() {
-    ++pos_;  // "("
+  struct GroupInfo {
     bool quantifiable = true;
+    bool nullable = false;
+  };
+
+  // Capture groups are written as named groups "g<number>" so that the
+  // guards' own groups never shift the JavaScript numbering.
+  Result<GroupInfo> Group() {
+    ++pos_;  // "("
+    GroupInfo info;
+    bool lookaround = false;
     const bool saved_dot_all = dot_all_;
     if (Eat('?')) {
       if (Eat(':')) {
         out_ += "(?:";
       } else if (Eat('=')) {
         out_ += "(?=";
-        quantifiable = false;
+        lookaround = true;
       } else if (Eat('!')) {
         out_ += "(?!";
-        quantifiable = false;
+        lookaround = true;
       } else if (LookingAt(U"<=") || LookingAt(U"<!")) {
         out_ += "(?<";
         out_ += static_cast<char>(Peek(1));
         pos_ += 2;
-        quantifiable = false;
+        lookaround = true;
       } else if (Eat('<')) {
         ORVANE_ASSIGN_OR_RETURN(std::u32string name, GroupName());
         ++groups_;
         if (!names_.emplace(name, groups_).second) return Fail("duplicate group name");
-        out_ += '(';
+        out_ += "(?<g" + std::to_string(groups_) + ">";
       } else {
         ORVANE_RETURN_IF_ERROR(Modifiers());
       }
     } else {
       ++groups_;
-      out_ += '(';
+      out_ += "(?<g" + std::to_string(groups_) + ">";
     }
-    ORVANE_RETURN_IF_ERROR(Disjunction());
+    ORVANE_ASSIGN_OR_RETURN(bool nullable, Disjunction());
     if (!Eat(')')) return Fail("unterminated group");
     out_ += ')';
     dot_all_ = saved_dot_all;
-    return quantifiable;
+    info.quantifiable = !lookaround;
+    info.nullable = lookaround || nullable;
+    return info;
   }
 
   // "(?ims-ims:" modifiers; `s` changes what `.` means inside the group.
@@ -305,8 +342,8 @@ class Translator {
     return name;
   }
 
-  // After "\" outside a class.
-  Status AtomEscape() {
+  // After "\" outside a class; returns whether it can match the empty string.
+  Result<bool> AtomEscape() {
     const char32_t c = Peek();
     if (c == kEnd) return Fail("\\ at end of pattern");
     if (IsDecimal(c) && c != '0') {
@@ -316,8 +353,8 @@ class Translator {
         ++pos_;
       }
       max_backref_ = std::max<uint64_t>(max_backref_, n);
-      out_ += "\\g{" + std::to_string(n) + "}";
-      return Ok();
+      out_ += "\\k<g" + std::to_string(n) + ">";
+      return true;
     }
     if (c == 'k') {
       ++pos_;
@@ -329,17 +366,17 @@ class Translator {
         auto it = known_names_->find(name);
         if (it != known_names_->end()) number = it->second;
       }
-      out_ += "\\g{" + std::to_string(number == 0 ? 1 : number) + "}";
-      return Ok();
+      out_ += "\\k<g" + std::to_string(number == 0 ? 1 : number) + ">";
+      return true;
     }
     ORVANE_ASSIGN_OR_RETURN(std::optional<icu::UnicodeSet> set, ClassEscape());
     if (set) {
       EmitSet(*set);
-      return Ok();
+      return false;
     }
     ORVANE_ASSIGN_OR_RETURN(char32_t cp, CharacterEscape(/*in_class=*/false));
     EmitLiteral(cp);
-    return Ok();
+    return false;
   }
 
   // \d \D \s \S \w \W \p{..} \P{..}; nullopt when the escape is something else.
@@ -697,6 +734,7 @@ class Translator {
   const std::map<std::u32string, uint32_t>* known_names_;
   std::string out_;
   uint32_t groups_ = 0;
+  uint32_t guards_ = 0;
   uint64_t max_backref_ = 0;
   std::map<std::u32string, uint32_t> names_;
   std::vector<std::u32string> referenced_names_;

@@ -12,7 +12,8 @@
 // written out as explicit code point ranges; `.`, `\d`, `\w`, `\s` keep their
 // JavaScript definitions. The result must be compiled with PCRE2_UTF,
 // PCRE2_DOLLAR_ENDONLY and PCRE2_MATCH_UNSET_BACKREF (plus PCRE2_CASELESS
-// for `i`); capture groups keep their JavaScript numbers.
+// for `i`). JavaScript capture group N becomes the PCRE2 group named "gN";
+// PCRE2's own numbers may differ, as the translation adds groups of its own.
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ namespace orvane::url {
 
 struct TranslatedRegex {
   std::string pattern;        // PCRE2 syntax
-  uint32_t capture_count = 0;
+  uint32_t capture_count = 0;  // JavaScript capture groups, named "g1".."gN"
 };
 
 // `source` is UTF-8. Errors read "invalid regular expression: " and the reason.

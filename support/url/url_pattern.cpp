@@ -238,8 +238,9 @@ std::optional<UrlPatternResult> UrlPattern::MatchValues(const Values& values, st
     UrlPatternComponentResult& target = *targets[i];
     target.input = values[i];
     const std::vector<std::string>& names = components_[i].names;
-    for (size_t index = 1; index < captures[i].size() && index - 1 < names.size(); ++index) {
-      target.groups[names[index - 1]] = captures[i][index];
+    const std::vector<uint32_t>& numbers = components_[i].group_numbers;
+    for (size_t index = 0; index < numbers.size() && index < names.size(); ++index) {
+      target.groups[names[index]] = captures[i][numbers[index]];
     }
   }
   return result;

@@ -98,6 +98,7 @@ class UrlPattern {
     std::string regex_source;  // the generated JavaScript regular expression
     Pcre2Regex regex;
     std::vector<std::string> names;
+    std::vector<uint32_t> group_numbers;  // PCRE2 group of each regular-expression group, in order
     bool has_regexp_groups = false;
   };
 

@@ -21,6 +21,11 @@ Result<UrlPattern::CompiledComponent> CompileComponent(std::string_view input, c
   component.regex_source = std::move(generated.regex);
   component.regex = std::move(regex).value();
   component.names = std::move(generated.names);
+  for (uint32_t i = 1; i <= translated.capture_count; ++i) {
+    const std::optional<uint32_t> number = component.regex.GroupNumber("g" + std::to_string(i));
+    if (!number) return Error("invalid regular expression: lost group " + std::to_string(i));
+    component.group_numbers.push_back(*number);
+  }
   for (const Part& part : parts) component.has_regexp_groups |= part.type == PartType::kRegexp;
   return component;
 }

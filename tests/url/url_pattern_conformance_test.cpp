@@ -23,11 +23,7 @@ using orvane::testing::WptTally;
 
 // Cases (by their pattern and inputs, as JSON) that are expected to fail, with the reason.
 const std::map<std::string, std::string>& KnownFailures() {
-  static const std::map<std::string, std::string> known = {
-      {R"([{"pathname":"*{}**?"}] [{"pathname":"foobar"}])",
-       "JavaScript rejects an empty iteration of an optional group, so its group stays undefined; PCRE2 accepts "
-       "the empty iteration and reports the group as an empty string"},
-  };
+  static const std::map<std::string, std::string> known = {};
   return known;
 }
 
