@@ -6,24 +6,10 @@
 #include <string_view>
 
 #include "support/http_client.h"
-#include "updater/content_length.h"
 #include "updater/signature_verifier.h"
 
 namespace orvane::updater {
 namespace {
-
-bool HasHeader(const std::vector<http::Header>& headers, std::string_view name) {
-  for (const http::Header& header : headers) {
-    if (header.name.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) {
-      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-      same = lower(header.name[i]) == lower(name[i]);
-    }
-    if (same) return true;
-  }
-  return false;
-}
 
 std::string StatusFailure(int status) {
   std::string_view reason = http::CanonicalReason(status);
@@ -42,7 +28,7 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
   request.method = "GET";
   request.url = update.download_url;
   request.headers = update.headers;
-  if (!HasHeader(request.headers, "Accept")) {
+  if (!http::FindHeader(request.headers, "Accept")) {
     request.headers.push_back({"Accept", "application/octet-stream"});
   }
 
@@ -64,7 +50,7 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
 
   auto on_head = [&](const http::ResponseHead& head) {
     if (!IsSuccess(head.status)) return http::BodyDecision::kSkip;
-    content_length = ContentLengthOf(head.headers);
+    content_length = head.content_length;
     if (content_length) {
       if (*content_length > limits.max_artefact_bytes) {
         over_limit = true;
