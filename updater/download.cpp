@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "support/http_client.h"
+#include "support/page_warmer.h"
+#include "updater/digest_feeder.h"
 #include "updater/signature_verifier.h"
 
 namespace orvane::updater {
@@ -18,6 +20,9 @@ std::string StatusFailure(int status) {
 }
 
 bool IsSuccess(int status) { return status >= 200 && status <= 299; }
+
+// From this announced size on, helper threads prepare the buffer's pages and hash it.
+constexpr std::size_t kHelperThreshold = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -47,6 +52,10 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
   std::vector<std::uint8_t> body;
   std::optional<std::uint64_t> content_length;
   bool over_limit = false;
+  // Helpers working on the buffer's storage while it fills; declared after the
+  // buffer (and the verifier), so they end before it goes.
+  PageWarmer warmer;
+  DigestFeeder feeder;
 
   auto on_head = [&](const http::ResponseHead& head) {
     if (!IsSuccess(head.status)) return http::BodyDecision::kSkip;
@@ -57,6 +66,12 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
       } else {
         try {
           body.reserve(static_cast<std::size_t>(*content_length));
+          // A large artefact that is hashed as it arrives is hashed by a helper,
+          // so receiving and hashing overlap; its storage now stays in place.
+          if (body.capacity() >= kHelperThreshold) {
+            warmer.Start(body.data(), body.capacity());
+            if (verifier.HashesPieces()) feeder.Start(verifier, body.data());
+          }
         } catch (const std::exception&) {
           // Not enough memory at once; the buffer then grows with the pieces.
         }
@@ -69,20 +84,34 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
     if (piece.empty()) return true;
     if (over_limit || piece.size() > limits.max_artefact_bytes - body.size()) return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.data());
+    if (piece.size() > body.capacity() - body.size()) {
+      // More than announced: the storage is about to move, so the helpers end
+      // first, and the rest is hashed here.
+      feeder.Drain();
+      warmer.Stop();
+    }
     try {
       body.insert(body.end(), bytes, bytes + piece.size());
     } catch (const std::exception&) {
       return false;  // out of memory: the client reports a body error
     }
-    verifier.Update(std::span(bytes, piece.size()));
+    if (feeder.running()) {
+      feeder.Publish(body.size());
+    } else {
+      verifier.Update(std::span(bytes, piece.size()));
+    }
     if (callbacks.on_chunk) callbacks.on_chunk(piece.size(), content_length);
     return true;
   };
 
-  ORVANE_ASSIGN_OR_RETURN(http::ResponseHead head, client.Send(request, on_head, on_chunk));
+  Result<http::ResponseHead> sent = client.Send(request, on_head, on_chunk);
+  warmer.Stop();
+  if (!sent.ok()) return sent.error();
+  const http::ResponseHead& head = *sent;
   if (!IsSuccess(head.status)) return Error(StatusFailure(head.status));
 
   if (callbacks.on_finish) callbacks.on_finish();
+  feeder.Drain();
   Status verdict = verifier.Finish(body);
   if (!verdict.ok()) return verdict.error();
   return body;

@@ -7,7 +7,9 @@
 // certificate switches of the settings, the update's timeout and proxy, at
 // most 10 redirects. The body is kept in one buffer, reserved once for the
 // announced length, and fed to the signature verifier piece by piece as it
-// arrives, so the verdict follows the last byte within milliseconds.
+// arrives, so the verdict follows the last byte within milliseconds. For a
+// large announced length two helper threads work on the buffer while it fills:
+// one makes its pages resident ahead of the writes, one hashes behind them.
 //
 // What the caller observes, in order: a chunk callback for each piece as the
 // transport delivers it, (piece length, content length); the finish callback
@@ -21,7 +23,8 @@
 // A failed download leaves nothing behind and leaves the PendingUpdate as it was.
 //
 // Blocks the calling thread: run it on the task runtime. The callbacks run on
-// that thread, one at a time, in body order, and must not throw.
+// that thread, one at a time, in body order, and must not throw. Several
+// downloads may run at once; they share nothing.
 
 #include <cstddef>
 #include <cstdint>

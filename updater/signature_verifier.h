@@ -39,6 +39,11 @@ class SignatureVerifier {
   // Takes the next piece of the artefact.
   void Update(std::span<const std::uint8_t> piece);
 
+  // Whether Update does any work: true for a usable prehashed signature.
+  bool HashesPieces() const {
+    return !error_ && signature_.algorithm == minisign::Algorithm::kPrehashed;
+  }
+
   // Gives the verdict. `artefact` must be the whole artefact, that is all the
   // pieces given to Update in order. Call once.
   Status Finish(std::span<const std::uint8_t> artefact);

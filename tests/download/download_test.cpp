@@ -53,7 +53,7 @@ class DownloadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     key_ = new MinisignKeyPair();
-    artefact_ = new std::vector<std::uint8_t>(RandomBytes(3 * 1024 * 1024 + 17, 11));
+    artefact_ = new std::vector<std::uint8_t>(RandomBytes(5 * 1024 * 1024 + 17, 11));
     SignOptions legacy;
     legacy.legacy = true;
     signature_ = new std::string(base64::Encode(key_->Sign(*artefact_)));
@@ -275,12 +275,13 @@ TEST_F(DownloadTest, ReportsASignatureFailureAfterTheFinish) {
 }
 
 TEST_F(DownloadTest, ABodyCutShortFailsWithTheClientsTextAndNoFinish) {
-  for (const char* path : {"/cut/1000000/300000", "/cut/1000000/0"}) {
+  // Small and large announced lengths: the large one is hashed by a helper while it arrives.
+  for (const char* path : {"/cut/1000000/300000", "/cut/1000000/0", "/cut/9000000/6000000"}) {
     Recording recording;
     Result<std::vector<std::uint8_t>> bytes = DownloadUpdate(Update(path, *signature_), recording.Callbacks());
     EXPECT_EQ(Failure(bytes), "request or response body error") << path;
     EXPECT_EQ(recording.finishes, 0) << path;
-    EXPECT_LT(recording.Total(), 1000000u) << path;
+    EXPECT_LT(recording.Total(), 6000001u) << path;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/base64.h"
 #include "tests/support/minisign_signer.h"
+#include "updater/digest_feeder.h"
 #include "updater/minisign.h"
 
 namespace orvane::updater {
@@ -351,6 +352,47 @@ TEST_F(SignatureTest, AChangedPieceFailsTheStreamedPrehashedCheck) {
   Status status = verifier.Finish(changed);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(), kVerificationFailed);
+}
+
+TEST_F(SignatureTest, AHelperThreadHashesPublishedBytesInOrder) {
+  const std::vector<std::uint8_t> data = RandomBytes(3'000'000, 6);
+  const std::string signature = base64::Encode(key_->Sign(data));
+  for (bool change_last_byte : {false, true}) {
+    std::vector<std::uint8_t> buffer = data;
+    if (change_last_byte) buffer.back() ^= 1;
+    SignatureVerifier verifier(key_->PublicKeyBase64(), signature);
+    ASSERT_TRUE(verifier.HashesPieces());
+    DigestFeeder feeder;
+    ASSERT_TRUE(feeder.Start(verifier, buffer.data()));
+    for (std::size_t size = 0; size < buffer.size();) {
+      size = std::min(buffer.size(), size + 12'345);
+      feeder.Publish(size);
+    }
+    feeder.Drain();
+    Status status = verifier.Finish(buffer);
+    EXPECT_EQ(status.ok(), !change_last_byte);
+  }
+}
+
+TEST_F(SignatureTest, AHelperThreadStopsWithoutHashingTheRest) {
+  const std::vector<std::uint8_t> data = RandomBytes(3'000'000, 7);
+  SignatureVerifier verifier(key_->PublicKeyBase64(), base64::Encode(key_->Sign(data)));
+  {
+    DigestFeeder feeder;
+    ASSERT_TRUE(feeder.Start(verifier, data.data()));
+    feeder.Publish(1'000'000);
+    feeder.Stop();
+    EXPECT_FALSE(feeder.running());
+  }
+  {
+    DigestFeeder idle;  // started and never fed: ends with its owner
+    ASSERT_TRUE(idle.Start(verifier, data.data()));
+  }
+  // A legacy signature has nothing to hash as it goes.
+  SignOptions legacy;
+  legacy.legacy = true;
+  EXPECT_FALSE(SignatureVerifier(key_->PublicKeyBase64(), base64::Encode(key_->Sign(data, legacy))).HashesPieces());
+  EXPECT_FALSE(SignatureVerifier("", "").HashesPieces());
 }
 
 }  // namespace
