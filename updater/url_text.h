@@ -15,8 +15,8 @@ struct UrlText {
   std::string scheme;  // lower case, without the colon
 };
 
-// Parses an absolute URL. Fails with the URL parser's text, for example
-// "relative URL without a base", "empty host" or "invalid port number".
+// Parses an absolute URL by the WHATWG URL standard. Fails with the URL
+// parser's text, for example "relative URL without a base" or "invalid port".
 Result<UrlText> ParseUrl(std::string_view text);
 
 }  // namespace orvane::updater

@@ -73,7 +73,7 @@ TEST(EndpointTemplateTest, FillsHostVariablesAndFailsWithTheUrlParsersText) {
 
   const auto broken = FormRequestUrl(endpoint->href, {"1.3.0", "a b", "x86_64", "nsis"});
   ASSERT_FALSE(broken.ok());
-  EXPECT_EQ(broken.message(), "invalid domain character");
+  EXPECT_EQ(broken.message(), "forbidden domain code point");
 }
 
 }  // namespace

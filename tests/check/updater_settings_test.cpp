@@ -76,7 +76,7 @@ TEST(UpdaterSettingsTest, RefusesWithExactTexts) {
       {R"({"endpoints":["https://a.test/u","http://b.test/u"],"pubkey":"k"})", kInsecure},
       {R"({"endpoints":["ftp://a.test/u"],"pubkey":"k"})", kInsecure},
       {R"({"endpoints":["/api/update"],"pubkey":"k"})", "relative URL without a base"},
-      {R"({"endpoints":["https://a.test:99999/"],"pubkey":"k"})", "invalid port number"},
+      {R"({"endpoints":["https://a.test:99999/"],"pubkey":"k"})", "port out of range"},
       {R"({"endpoints":"https://a.test/u","pubkey":"k"})",
        "invalid type: string \"https://a.test/u\", expected a sequence"},
       {R"({"endpoints":[5],"pubkey":"k"})", "invalid type: integer `5`, expected a string"},
