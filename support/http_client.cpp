@@ -1,0 +1,460 @@
+#include "support/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+#include "support/curl_url.h"
+#include "support/http_proxy.h"
+
+namespace orvane::http {
+namespace {
+
+// libcurl's global state is set up once per process, before the first handle exists.
+void EnsureCurlInitialised() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+constexpr long kBufferSize = 128 * 1024;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// RFC 9110 token characters: what a header name or a method may consist of.
+bool IsToken(std::string_view text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text) {
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                    std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool IsFieldValue(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c == '\r' || c == '\n' || c == '\0' || (c < 0x20 && c != '\t') || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool IsRedirectStatus(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool IsWebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+
+bool SameOrigin(const UrlParts& a, const UrlParts& b) {
+  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
+
+// What one transfer (one hop of a request) saw.
+struct Transfer {
+  const HeadCallback* on_head = nullptr;
+  const ChunkCallback* on_chunk = nullptr;
+  std::string url;
+
+  ResponseHead head;
+  bool in_head = false;         // a status line was seen, its head is not complete yet
+  bool head_complete = false;   // the final head was handed to on_head
+  bool follow = false;          // the response is a redirect to follow
+  std::optional<UrlParts> redirect_to;
+  bool skip_body = false;       // on_head answered kSkip
+  bool refused = false;         // a callback asked to stop, or threw
+};
+
+// Called at the blank line that ends a response head. Returns false to stop the
+// transfer (a redirect to follow, a skipped body, a refusing callback).
+bool FinishHead(Transfer& t) {
+  t.in_head = false;
+  if (const std::optional<std::string_view> length = FindHeader(t.head.headers, "Content-Length")) {
+    t.head.content_length = ParseContentLength(*length);
+  }
+  if (IsRedirectStatus(t.head.status)) {
+    if (const std::optional<std::string_view> location = FindHeader(t.head.headers, "Location")) {
+      // A Location that is no URL at all is not followed: the 3xx is the final answer.
+      t.redirect_to = ResolveUrl(t.url, TrimBlanks(*location));
+      if (t.redirect_to) {
+        t.follow = true;
+        return false;
+      }
+    }
+  }
+  t.head_complete = true;
+  BodyDecision decision = BodyDecision::kRead;
+  if (t.on_head != nullptr && *t.on_head) {
+    try {
+      decision = (*t.on_head)(t.head);
+    } catch (...) {
+      t.refused = true;
+      return false;
+    }
+  }
+  if (decision == BodyDecision::kSkip) {
+    t.skip_body = true;
+    return false;
+  }
+  return true;
+}
+
+size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
+  Transfer& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+
+  if (t.head_complete) return n;  // trailers of a chunked body
+  if (line.starts_with("HTTP/")) {
+    // A new status line: a fresh head (after an interim 1xx response).
+    t.head = ResponseHead{};
+    t.head.url = t.url;
+    t.in_head = true;
+    const size_t space = line.find(' ');
+    if (space != std::string_view::npos) {
+      std::string_view rest = line.substr(space + 1);
+      const std::string_view code = rest.substr(0, rest.find(' '));
+      if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        t.head.status = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+      }
+      if (rest.size() > 3) t.head.reason = std::string(TrimBlanks(rest.substr(3)));
+    }
+    return n;
+  }
+  if (!t.in_head) return n;
+  if (line.empty()) {
+    if (t.head.status >= 100 && t.head.status < 200 && t.head.status != 101) {
+      t.in_head = false;  // interim response; the real one follows
+      return n;
+    }
+    return FinishHead(t) ? n : 0;
+  }
+  if ((line.front() == ' ' || line.front() == '\t') && !t.head.headers.empty()) {
+    // An obsolete folded continuation of the previous header.
+    t.head.headers.back().value += " ";
+    t.head.headers.back().value += TrimBlanks(line);
+    return n;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return n;
+  t.head.headers.push_back(Header{std::string(TrimBlanks(line.substr(0, colon))),
+                                  std::string(TrimBlanks(line.substr(colon + 1)))});
+  return n;
+}
+
+size_t OnBodyPiece(char* data, size_t size, size_t count, void* user) {
+  Transfer& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (!t.head_complete || t.skip_body) return 0;
+  if (t.on_chunk == nullptr || !*t.on_chunk || n == 0) return n;
+  try {
+    if ((*t.on_chunk)(std::string_view(data, n))) return n;
+  } catch (...) {
+  }
+  t.refused = true;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string_view> FindHeader(const std::vector<Header>& headers, std::string_view name) {
+  for (const Header& h : headers) {
+    if (EqualsIgnoringCase(h.name, name)) return std::string_view(h.value);
+  }
+  return std::nullopt;
+}
+
+std::string ErrorText(ErrorKind kind, std::string_view url) {
+  std::string text;
+  switch (kind) {
+    case ErrorKind::kBuilder: text = "builder error"; break;
+    case ErrorKind::kRequest: text = "error sending request"; break;
+    case ErrorKind::kRedirect: text = "error following redirect"; break;
+    case ErrorKind::kBody: text = "request or response body error"; break;
+    case ErrorKind::kDecode: text = "error decoding response body"; break;
+  }
+  if (!url.empty()) {
+    text += " for url (";
+    text += url;
+    text += ")";
+  }
+  return text;
+}
+
+std::optional<std::uint64_t> ParseContentLength(std::string_view value) {
+  for (unsigned char c : value) {
+    if (c != ' ' && c != '\t' && (c < 0x21 || c > 0x7E)) return std::nullopt;
+  }
+  value = TrimBlanks(value);
+  if (value.starts_with('+')) value.remove_prefix(1);
+  if (value.empty()) return std::nullopt;
+  std::uint64_t result = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (result > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    result = result * 10 + digit;
+  }
+  return result;
+}
+
+struct Client::State {
+  ClientOptions options;
+  Environment environment;              // read once, for proxies and the trust store
+  std::optional<std::string> ca_file;   // SSL_CERT_FILE
+  std::optional<std::string> ca_path;   // SSL_CERT_DIR
+};
+
+Client::Client(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Client::Client(Client&&) noexcept = default;
+Client& Client::operator=(Client&&) noexcept = default;
+Client::~Client() = default;
+
+const ClientOptions& Client::options() const { return state_->options; }
+
+Result<Client> Client::Create(ClientOptions options) {
+  EnsureCurlInitialised();
+  if (options.proxy && !IsUsableProxyUrl(*options.proxy)) return Error(ErrorText(ErrorKind::kBuilder));
+  if (options.timeout && options.timeout->count() < 0) return Error(ErrorText(ErrorKind::kBuilder));
+  if (options.max_redirects < 0) return Error(ErrorText(ErrorKind::kBuilder));
+  if (!IsFieldValue(options.user_agent)) return Error(ErrorText(ErrorKind::kBuilder));
+
+  auto state = std::make_unique<State>();
+  state->options = std::move(options);
+  state->environment = ProcessEnvironment();
+  auto non_empty = [&](std::string_view name) -> std::optional<std::string> {
+    auto it = state->environment.find(name);
+    if (it == state->environment.end() || it->second.empty()) return std::nullopt;
+    return it->second;
+  };
+  state->ca_file = non_empty("SSL_CERT_FILE");
+  state->ca_path = non_empty("SSL_CERT_DIR");
+  return Client(std::move(state));
+}
+
+Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on_head,
+                                  const ChunkCallback& on_chunk) const {
+  const ClientOptions& options = state_->options;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+
+  std::optional<UrlParts> current = ParseUrl(request.url);
+  if (!current) return Error(ErrorText(ErrorKind::kBuilder));
+  std::string url = request.url;
+  if (!IsWebScheme(current->scheme) || current->host.empty()) return Error(ErrorText(ErrorKind::kBuilder, url));
+  if (!IsToken(request.method)) return Error(ErrorText(ErrorKind::kBuilder, url));
+  for (const Header& h : request.headers) {
+    if (!IsToken(h.name) || !IsFieldValue(h.value)) return Error(ErrorText(ErrorKind::kBuilder, url));
+  }
+
+  EasyHandle easy(curl_easy_init());
+  if (!easy) return Error(ErrorText(ErrorKind::kBuilder, url));
+
+  std::string method = request.method;
+  std::vector<Header> headers = request.headers;
+  int redirects = 0;
+
+  for (;;) {
+    // Each hop is configured in full: URL, proxy and method may change on a redirect.
+    CURL* h = easy.get();
+    Transfer t;
+    t.on_head = &on_head;
+    t.on_chunk = &on_chunk;
+    t.url = url;
+
+    long timeout_ms = 0;
+    if (options.timeout) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+      const auto remaining = *options.timeout - elapsed;
+      if (remaining.count() <= 0) return Error(ErrorText(ErrorKind::kRequest, url));
+      timeout_ms = static_cast<long>(std::min<std::chrono::milliseconds::rep>(
+          remaining.count(), std::numeric_limits<long>::max()));
+    }
+
+    std::string proxy;
+    if (options.proxy) {
+      proxy = *options.proxy;
+    } else if (std::optional<std::string> from_env = EnvironmentProxyFor(url, state_->environment)) {
+      proxy = *from_env;
+    }
+
+    HeaderList list;
+    bool list_ok = true;
+    for (const Header& hd : headers) {
+      // "Name;" is libcurl's way of sending a header with an empty value ("Name:" would
+      // remove it).
+      const std::string line = hd.value.empty() ? hd.name + ";" : hd.name + ": " + hd.value;
+      curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+      if (grown == nullptr) {
+        list_ok = false;
+        break;
+      }
+      (void)list.release();
+      list.reset(grown);
+    }
+    if (!list_ok) return Error(ErrorText(ErrorKind::kBuilder, url));
+
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferSize);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.empty() ? nullptr : options.user_agent.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
+    // The proxy is decided here, never by libcurl's own reading of the environment:
+    // an empty proxy means a direct connection, an empty exception list means none.
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
+    const long verify_peer = options.accept_invalid_certs ? 0L : 1L;
+    const long verify_host = (options.accept_invalid_certs || options.accept_invalid_hostnames) ? 0L : 2L;
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verify_peer);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verify_host);
+    curl_easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYPEER, verify_peer);
+    curl_easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYHOST, verify_host);
+    if (state_->ca_file) {
+      curl_easy_setopt(h, CURLOPT_CAINFO, state_->ca_file->c_str());
+      curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, state_->ca_file->c_str());
+    }
+    if (state_->ca_path) {
+      curl_easy_setopt(h, CURLOPT_CAPATH, state_->ca_path->c_str());
+      curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, state_->ca_path->c_str());
+    }
+
+    curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    if (method == "HEAD") {
+      curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBodyPiece);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+
+    const CURLcode code = curl_easy_perform(h);
+
+    if (t.follow) {
+      if (redirects >= options.max_redirects) return Error(ErrorText(ErrorKind::kRedirect, url));
+      if (!IsWebScheme(t.redirect_to->scheme) || t.redirect_to->host.empty()) {
+        return Error(ErrorText(ErrorKind::kRedirect, url));
+      }
+      ++redirects;
+      if (t.head.status == 303 && method != "HEAD") method = "GET";
+      if ((t.head.status == 301 || t.head.status == 302) && method == "POST") method = "GET";
+      if (!SameOrigin(*current, *t.redirect_to)) {
+        std::erase_if(headers, [](const Header& hd) {
+          return EqualsIgnoringCase(hd.name, "Authorization") || EqualsIgnoringCase(hd.name, "Cookie") ||
+                 EqualsIgnoringCase(hd.name, "Proxy-Authorization");
+        });
+      }
+      current = std::move(t.redirect_to);
+      url = current->text;
+      continue;
+    }
+    if (t.refused) return Error(ErrorText(ErrorKind::kBody));
+    if (t.head_complete && (t.skip_body || code == CURLE_OK)) return std::move(t.head);
+    if (t.head_complete) return Error(ErrorText(ErrorKind::kBody));
+    return Error(ErrorText(ErrorKind::kRequest, url));
+  }
+}
+
+std::string_view CanonicalReason(int status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 102: return "Processing";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 207: return "Multi-Status";
+    case 208: return "Already Reported";
+    case 226: return "IM Used";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Content";
+    case 423: return "Locked";
+    case 424: return "Failed Dependency";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 506: return "Variant Also Negotiates";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 510: return "Not Extended";
+    case 511: return "Network Authentication Required";
+    default: return {};
+  }
+}
+
+}  // namespace orvane::http

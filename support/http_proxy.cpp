@@ -1,0 +1,208 @@
+#include "support/http_proxy.h"
+
+#include <arpa/inet.h>
+
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+#include "support/curl_url.h"
+
+extern char** environ;
+
+namespace orvane::http {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view Trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// An IP address in binary form: 4 bytes for IPv4, 16 for IPv6.
+struct Address {
+  int family = 0;
+  std::array<unsigned char, 16> bytes{};
+  size_t size() const { return family == AF_INET ? 4 : 16; }
+};
+
+std::optional<Address> ParseAddress(std::string_view text) {
+  const std::string s(text);
+  Address a;
+  if (inet_pton(AF_INET, s.c_str(), a.bytes.data()) == 1) {
+    a.family = AF_INET;
+    return a;
+  }
+  if (inet_pton(AF_INET6, s.c_str(), a.bytes.data()) == 1) {
+    a.family = AF_INET6;
+    return a;
+  }
+  return std::nullopt;
+}
+
+bool SamePrefix(const Address& a, const Address& b, int bits) {
+  if (a.family != b.family) return false;
+  for (size_t i = 0; i < a.size() && bits > 0; ++i, bits -= 8) {
+    const unsigned mask = bits >= 8 ? 0xFFu : (0xFFu << (8 - bits)) & 0xFFu;
+    if ((a.bytes[i] & mask) != (b.bytes[i] & mask)) return false;
+  }
+  return true;
+}
+
+bool EntryMatches(std::string_view raw_entry, std::string_view host, int port) {
+  const std::string entry = LowerAscii(Trim(raw_entry));
+  if (entry.empty()) return false;
+  if (entry == "*") return true;
+
+  std::string name;
+  std::optional<int> entry_port;
+  if (entry.front() == '[') {
+    const size_t close = entry.find(']');
+    if (close == std::string::npos) return false;
+    name = entry.substr(1, close - 1);
+    const std::string_view rest = std::string_view(entry).substr(close + 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':' || !AllDigits(rest.substr(1))) return false;
+      entry_port = std::stoi(std::string(rest.substr(1)));
+    }
+  } else {
+    const size_t colon = entry.find(':');
+    if (colon != std::string::npos && entry.find(':', colon + 1) == std::string::npos) {
+      // One colon: a name or IPv4 address with a port.
+      if (!AllDigits(std::string_view(entry).substr(colon + 1))) return false;
+      name = entry.substr(0, colon);
+      entry_port = std::stoi(entry.substr(colon + 1));
+    } else {
+      name = entry;  // no port, or an IPv6 address without brackets
+    }
+  }
+  if (entry_port && *entry_port != port) return false;
+  if (name.empty()) return false;
+
+  const std::optional<Address> host_address = ParseAddress(host);
+  if (const size_t slash = name.find('/'); slash != std::string::npos) {
+    const std::optional<Address> block = ParseAddress(std::string_view(name).substr(0, slash));
+    const std::string_view bits_text = std::string_view(name).substr(slash + 1);
+    if (!block || !host_address || !AllDigits(bits_text)) return false;
+    const int bits = std::stoi(std::string(bits_text));
+    if (bits > static_cast<int>(block->size() * 8)) return false;
+    return SamePrefix(*block, *host_address, bits);
+  }
+  if (const std::optional<Address> address = ParseAddress(name)) {
+    return host_address && SamePrefix(*address, *host_address, static_cast<int>(address->size() * 8));
+  }
+  if (host_address) return false;
+
+  std::string_view domain = name;
+  if (domain.starts_with("*.")) {
+    domain.remove_prefix(2);
+  } else if (domain.starts_with('.')) {
+    domain.remove_prefix(1);
+  }
+  if (domain.ends_with('.')) domain.remove_suffix(1);
+  std::string_view h = host;
+  if (h.ends_with('.')) h.remove_suffix(1);
+  if (domain.empty() || h.empty()) return false;
+  if (h == domain) return true;
+  return h.size() > domain.size() && h.ends_with(domain) && h[h.size() - domain.size() - 1] == '.';
+}
+
+// The value of the first of `names` that is set and not empty.
+const std::string* FirstSet(const Environment& env, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    auto it = env.find(name);
+    if (it != env.end() && !Trim(it->second).empty()) return &it->second;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> UsableProxyValue(const std::string& raw) {
+  std::string value(Trim(raw));
+  if (value.find("://") == std::string::npos) value = "http://" + value;
+  if (!IsUsableProxyUrl(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Environment ProcessEnvironment() {
+  Environment env;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0) continue;
+    env.emplace(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
+  }
+  return env;
+}
+
+bool IsUsableProxyUrl(std::string_view url) {
+  const std::optional<UrlParts> parts = ParseUrl(url);
+  if (!parts || parts->host.empty()) return false;
+  for (std::string_view scheme : {"http", "https", "socks4", "socks4a", "socks5", "socks5h"}) {
+    if (parts->scheme == scheme) return true;
+  }
+  return false;
+}
+
+bool NoProxyMatches(std::string_view list, std::string_view host, int port) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) comma = list.size();
+    if (EntryMatches(list.substr(start, comma - start), host, port)) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+std::optional<std::string> EnvironmentProxyFor(std::string_view url, const Environment& env) {
+  const std::optional<UrlParts> target = ParseUrl(url);
+  if (!target) return std::nullopt;
+
+  std::vector<std::string_view> names;
+  if (target->scheme == "https") {
+    names = {"HTTPS_PROXY", "https_proxy"};
+  } else if (target->scheme == "http") {
+    if (!env.contains("REQUEST_METHOD")) names = {"HTTP_PROXY", "http_proxy"};
+  } else {
+    return std::nullopt;
+  }
+  names.push_back("ALL_PROXY");
+  names.push_back("all_proxy");
+
+  std::optional<std::string> proxy;
+  for (std::string_view name : names) {
+    auto it = env.find(name);
+    if (it == env.end() || Trim(it->second).empty()) continue;
+    proxy = UsableProxyValue(it->second);
+    if (proxy) break;
+  }
+  if (!proxy) return std::nullopt;
+
+  if (const std::string* no_proxy = FirstSet(env, {"NO_PROXY", "no_proxy"})) {
+    if (NoProxyMatches(*no_proxy, target->host, target->port)) return std::nullopt;
+  }
+  return proxy;
+}
+
+}  // namespace orvane::http
