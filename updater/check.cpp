@@ -69,7 +69,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   if (!head) {
     // Nothing came back: a transport failure, remembered for later.
     answer.kind = EndpointAnswer::Kind::kRemember;
-    answer.error = sent.ok() ? Error("error sending request for url (" + url + ")") : sent.error();
+    answer.error = sent.ok() ? Error(http::ErrorText(http::ErrorKind::kRequest, url)) : sent.error();
     return answer;
   }
   if (head->status == 204) {
@@ -83,10 +83,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   if (!sent.ok()) return sent.error();  // the body could not be read
 
   answer.raw = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (answer.raw.is_discarded()) {
-    const std::string& where = head->url.empty() ? url : head->url;
-    return Error("error decoding response body for url (" + where + ")");
-  }
+  if (answer.raw.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
   auto manifest = ConvertReleaseManifest(answer.raw);
   if (!manifest.ok()) {
     answer.kind = EndpointAnswer::Kind::kRemember;
