@@ -2,12 +2,14 @@
 
 #include "updater/check.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/server_process.h"
 #include "tests/support/update_server.h"
 
 namespace orvane::updater {
@@ -255,6 +257,77 @@ TEST_F(CheckEndpointsTest, ARequestOverTheTimeoutIsATransportFailure) {
   ASSERT_TRUE(result.ok()) << result.message();
   ASSERT_TRUE(result->has_value());
   EXPECT_EQ((*result)->version, "1.5.0");
+}
+
+TEST_F(CheckEndpointsTest, TheProxyOptionCarriesEveryRequestAndStaysWithTheUpdate) {
+  Serve({{"/a", {{"status", 500}}}, {"/b", {{"json", Manifest()}}}});
+  auto proxy = testing::ConnectProxy::Start();
+  ASSERT_TRUE(proxy.ok()) << proxy.message();
+  CheckOptions options;
+  options.proxy = (*proxy)->Url();
+  const auto result = CheckForUpdate(Context({"/a", "/b"}), options);
+  ASSERT_TRUE(result.ok()) << result.message();
+  ASSERT_TRUE(result->has_value());
+  EXPECT_EQ((*result)->proxy, (*proxy)->Url());
+  const std::string tunnel = "CONNECT localhost:" + std::to_string(server_->port());
+  EXPECT_EQ((*proxy)->Log(), (std::vector<std::string>{tunnel, tunnel}));
+}
+
+TEST_F(CheckEndpointsTest, TheCertificateSwitchesReachTheClient) {
+  // A server whose certificate no trusted authority signed.
+  testing::TempDir dir;
+  ASSERT_EQ(testing::RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                 "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=localhost",
+                                 "-addext", "subjectAltName=DNS:localhost", "-keyout", dir.File("key.pem"),
+                                 "-out", dir.File("cert.pem")},
+                                /*quiet=*/true),
+            0);
+  UpdateServerOptions server_options;
+  server_options.cert = dir.File("cert.pem");
+  server_options.key = dir.File("key.pem");
+  server_options.routes = {{"/a", {{"json", Manifest()}}}};
+  auto untrusted = UpdateServer::Start(server_options);
+  ASSERT_TRUE(untrusted.ok()) << untrusted.message();
+  const std::string endpoint = (*untrusted)->Url("/a");
+
+  auto context = Context({endpoint});
+  auto result = CheckForUpdate(context, {});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), "error sending request for url (" + endpoint + ")");
+
+  context.settings.dangerous_accept_invalid_certs = true;
+  result = CheckForUpdate(context, {});
+  ASSERT_TRUE(result.ok()) << result.message();
+  EXPECT_TRUE(result->has_value());
+  EXPECT_EQ((*result)->settings.dangerous_accept_invalid_certs, true);
+
+  // A certificate from the trusted test authority, but for another name.
+  const char* ca_dir = std::getenv("ORVANE_TEST_CA_DIR");
+  ASSERT_NE(ca_dir, nullptr);
+  ASSERT_TRUE(testing::WriteFile(dir.File("ext.cnf"), "subjectAltName=DNS:other.orvane.test\n"));
+  ASSERT_EQ(testing::RunProgram({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                                 "-nodes", "-subj", "/CN=other.orvane.test", "-keyout", dir.File("other.key"),
+                                 "-out", dir.File("other.csr")},
+                                true),
+            0);
+  ASSERT_EQ(testing::RunProgram({"openssl", "x509", "-req", "-in", dir.File("other.csr"), "-CA",
+                                 std::string(ca_dir) + "/ca.pem", "-CAkey", std::string(ca_dir) + "/ca.key",
+                                 "-set_serial", "7", "-days", "1", "-extfile", dir.File("ext.cnf"), "-out",
+                                 dir.File("other.pem")},
+                                true),
+            0);
+  server_options.cert = dir.File("other.pem");
+  server_options.key = dir.File("other.key");
+  auto misnamed = UpdateServer::Start(server_options);
+  ASSERT_TRUE(misnamed.ok()) << misnamed.message();
+  context = Context({(*misnamed)->Url("/a")});
+  result = CheckForUpdate(context, {});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), "error sending request for url (" + (*misnamed)->Url("/a") + ")");
+  context.settings.dangerous_accept_invalid_hostnames = true;
+  result = CheckForUpdate(context, {});
+  ASSERT_TRUE(result.ok()) << result.message();
+  EXPECT_TRUE(result->has_value());
 }
 
 TEST_F(CheckEndpointsTest, PlatformSelectionFailsEvenWithoutAnUpdate) {
