@@ -22,6 +22,33 @@ bool SameHeaderName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether the JSON text nests arrays and objects no deeper than `limit`. Copying,
+// comparing and printing a parsed value recurse once per level, so a reply
+// nested without bound would exhaust the stack later on.
+bool NestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 // What one endpoint answered.
 struct EndpointAnswer {
   enum class Kind { kNoUpdate, kManifest, kSkipped, kRemember } kind = Kind::kSkipped;
@@ -82,6 +109,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   }
   if (!sent.ok()) return sent.error();  // the body could not be read
 
+  if (!NestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
   answer.raw = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (answer.raw.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
   auto manifest = ConvertReleaseManifest(answer.raw);

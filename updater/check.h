@@ -43,6 +43,10 @@ inline constexpr char kNoValidReleaseError[] = "Could not fetch a valid release 
 // A manifest body larger than this is refused as a body error; it guards the
 // memory of the process against an endless or absurd reply.
 inline constexpr std::size_t kMaxManifestBytes = 32u << 20;
+// A manifest nesting arrays and objects deeper than this does not decode (as
+// with common JSON readers' recursion limit); it keeps later copies and prints of
+// the value within the stack.
+inline constexpr int kMaxManifestNesting = 128;
 
 struct CheckOptions {
   // Set on the check request; a later pair with the same name (compared without

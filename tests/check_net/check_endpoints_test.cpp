@@ -209,6 +209,24 @@ TEST_F(CheckEndpointsTest, ABodyThatIsNotJsonEndsTheCheckAtOnce) {
   }
 }
 
+TEST_F(CheckEndpointsTest, ABodyNestedWithoutBoundDoesNotDecode) {
+  json nested_ok = Manifest();
+  json* leaf = &nested_ok["extra"];
+  // Nested exactly kMaxManifestNesting deep: the manifest, "extra", then the "x" chain.
+  for (int i = 2; i < kMaxManifestNesting; ++i) leaf = &((*leaf)["x"] = json::object());
+  const std::string too_deep = "{\"version\":\"1.4.0\",\"x\":" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}";
+  Serve({{"/a", {{"body", too_deep}}}, {"/b", {{"json", nested_ok}}}});
+  auto result = CheckForUpdate(Context({"/a", "/b"}), {});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), "error decoding response body");
+
+  result = CheckForUpdate(Context({"/b"}), {});
+  ASSERT_TRUE(result.ok()) << result.message();
+  ASSERT_TRUE(result->has_value());
+  EXPECT_EQ((*result)->raw_json, nested_ok);
+}
+
 TEST_F(CheckEndpointsTest, ABodyCutMidTransferEndsTheCheckAtOnce) {
   const std::string text = Manifest().dump();
   Serve({{"/a", {{"body", text}, {"cut_after", text.size() / 2}}}, {"/b", {{"json", Manifest()}}}});
