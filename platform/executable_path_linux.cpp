@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "support/os_error.h"
+
 namespace orvane::platform {
 
 Result<std::string> ExecutablePath() {
@@ -12,7 +14,7 @@ Result<std::string> ExecutablePath() {
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     if (length < 0) {
       const int error = errno;
-      return Error(std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")");
+      return Error(OsErrorText(error));
     }
     if (static_cast<std::size_t>(length) < path.size()) {
       path.resize(static_cast<std::size_t>(length));
