@@ -1,6 +1,8 @@
 // Orvane Desktop: the entry point. Assembles the program from its real parts and
 // runs it; the exit status is the run's.
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,5 +45,8 @@ int main(int argc, char** argv) {
   int status = app::Run(program, std::move(args));
   windows.reset();
   engine.reset();
-  return status;
+  // Background tasks (an update check waiting on the network) are never awaited:
+  // end the process without running the libraries' exit handlers under them.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

@@ -88,6 +88,7 @@ class Orvane:
         full_env = dict(os.environ)
         full_env.update(env or {})
         self.proc = subprocess.Popen([ORVANE, *args], stdout=self.log, stderr=subprocess.STDOUT, env=full_env)
+        Orvane.last = self
 
     def output(self):
         with open(self.log.name, errors="replace") as f:
@@ -168,5 +169,13 @@ def close_window(wid):
 
 
 def main_window(timeout=30.0):
-    ids = wait_for(lambda: windows_named("Orvane"), timeout, "the Orvane window")
-    return ids[0]
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        ids = windows_named("Orvane")
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    app = getattr(Orvane, "last", None)
+    state = "" if app is None else "program status %s, output:\n%s\n" % (app.proc.poll(), app.output()[-3000:])
+    fail("timed out waiting for the Orvane window; " + state + "windows:\n" + tree)

@@ -20,7 +20,7 @@ server.scenario(home_script=PAGE_SCRIPT)
 app = Orvane()
 try:
     report = server.wait_report("root")
-    paths = [r["path"] for r in server.requests()]
+    paths = [r["path"] for r in server.requests() if not r["path"].startswith("/api/")]
     check(paths[:2] == ["/home", "/"], "the local page sent the window on to the web app's origin (%s)" % paths)
     check(report["history"] == 2, "the local page left no history entry (history.length %s)" % report["history"])
     check(app.running(), "the program keeps running")

@@ -19,7 +19,10 @@ Routes:
   DELETE /__reports          forget the reports and requests
   POST /__scenario           JSON object replacing the scenario:
                              {"home_script": "...js run in /home...",
-                              "update": {"status": 200, "body": {...}} }
+                              "update": {"status": 200, "body": {...}}
+                                        or {"drop": true} (close without reply)
+                                        or {"delay": seconds, ...},
+                              "files": {"/path": "/file/to/serve"}}
 """
 import argparse
 import json
@@ -130,6 +133,12 @@ class Handler(BaseHTTPRequestHandler):
                 upd = STATE.scenario.get("update")
             if not upd:
                 return self._send(204)
+            if upd.get("delay"):
+                time.sleep(upd["delay"])
+            if upd.get("drop"):
+                self.close_connection = True
+                self.connection.shutdown(2)
+                return None
             return self._send(upd.get("status", 200), json.dumps(upd.get("body")).encode(), "application/json")
         if path == "/favicon.ico":
             return self._send(404, b"", "text/plain")
