@@ -19,6 +19,7 @@ Routes:
   DELETE /__reports          forget the reports and requests
   POST /__scenario           JSON object replacing the scenario:
                              {"home_script": "...js run in /home...",
+                              "home_status": 500 (answer /home and / with this status),
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
                                         or {"delay": seconds, ...},
@@ -126,6 +127,9 @@ class Handler(BaseHTTPRequestHandler):
         if path in ("/home", "/"):
             with STATE.lock:
                 script = STATE.scenario.get("home_script", "")
+                status = STATE.scenario.get("home_status", 200)
+            if status != 200:
+                return self._send(status, b"<h1>Server error</h1>")
             tag = "<script>\n" + script + "\n</script>" if script else ""
             return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode())
         if path == "/api/desktop/update":
