@@ -23,8 +23,8 @@ struct Permission {
   std::optional<std::string_view> description;
   std::span<const std::string_view> allowed_commands;
   std::span<const std::string_view> denied_commands;
-  std::optional<std::string_view> scope_allow;  // JSON array text
-  std::optional<std::string_view> scope_deny;   // JSON array text
+  std::optional<std::string_view> scope_allow;                 // JSON array text
+  std::optional<std::string_view> scope_deny;                  // JSON array text
   std::optional<std::span<const std::string_view>> platforms;  // absent: every platform
   std::optional<std::uint32_t> version;
 };

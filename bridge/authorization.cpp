@@ -7,9 +7,7 @@ constexpr std::string_view kPluginPrefix = "plugin:";
 
 }  // namespace
 
-std::string NotAllowedMessage(std::string_view cmd) {
-  return "Command " + std::string(cmd) + " not allowed by ACL";
-}
+std::string NotAllowedMessage(std::string_view cmd) { return "Command " + std::string(cmd) + " not allowed by ACL"; }
 
 bool IsCheckEnforced(std::string_view cmd, bool app_declares_own_commands) {
   if (cmd == kChannelFetchCommand) return false;

@@ -140,8 +140,7 @@ Result<std::shared_ptr<const PermissionTable>> PermissionTable::Compile(const Pe
       std::move(allowed), std::move(denied), source.app_declares_own_commands, std::move(scopes)));
 }
 
-std::optional<std::vector<ResolvedEntry>> PermissionTable::Resolve(std::string_view key,
-                                                                   std::string_view window_label,
+std::optional<std::vector<ResolvedEntry>> PermissionTable::Resolve(std::string_view key, std::string_view window_label,
                                                                    std::string_view webview_label,
                                                                    const OriginClass& origin) const {
   std::lock_guard<std::mutex> hold(lock_);

@@ -39,8 +39,8 @@ Result<std::shared_ptr<const PermissionTable>> CompileSpec(const TableSpec& spec
       for (const EntrySpec& e : specs) {
         auto& w = texts.emplace_back(e.windows.begin(), e.windows.end());
         auto& v = texts.emplace_back(e.webviews.begin(), e.webviews.end());
-        rows.push_back(EntrySource{e.remote ? std::optional<std::string_view>(*e.remote) : std::nullopt, w, v,
-                                   e.scope});
+        rows.push_back(
+            EntrySource{e.remote ? std::optional<std::string_view>(*e.remote) : std::nullopt, w, v, e.scope});
       }
       out.push_back(CommandSource{key, entries.emplace_back(std::move(rows))});
     }
@@ -152,15 +152,15 @@ TEST(AuthorizationTest, ContextsMatchTheirOwnKindOfOriginOnly) {
 TEST(AuthorizationTest, RemotePatternsWrittenAsAnOriginMatchEveryPageOfIt) {
   for (const std::string pattern : {"https://app.example.test", "https://app.example.test/"}) {
     auto table = MustCompile({.allowed = {{"plugin:shell|open", {{pattern, {"main"}, {}, std::nullopt}}}}});
-    for (const char* page : {"https://app.example.test", "https://app.example.test/a/b?q=1#h",
-                             "https://app.example.test:443/x"}) {
+    for (const char* page :
+         {"https://app.example.test", "https://app.example.test/a/b?q=1#h", "https://app.example.test:443/x"}) {
       EXPECT_TRUE(Authorize(table, "plugin:shell|open", "main", "main", Remote(page)).ok()) << pattern << " " << page;
     }
     EXPECT_FALSE(Authorize(table, "plugin:shell|open", "main", "main", Remote("https://app.example.test:8443/")).ok());
   }
   // A pattern with a path keeps it.
-  auto docs = MustCompile({.allowed = {{"plugin:shell|open", {{"https://app.example.test/docs/*", {"main"}, {},
-                                                               std::nullopt}}}}});
+  auto docs = MustCompile(
+      {.allowed = {{"plugin:shell|open", {{"https://app.example.test/docs/*", {"main"}, {}, std::nullopt}}}}});
   EXPECT_TRUE(Authorize(docs, "plugin:shell|open", "main", "main", Remote("https://app.example.test/docs/x")).ok());
   EXPECT_FALSE(Authorize(docs, "plugin:shell|open", "main", "main", Remote("https://app.example.test/home")).ok());
 }
@@ -175,16 +175,16 @@ TEST(AuthorizationTest, WebViewPatternsOrElseWindowPatternsMustMatch) {
     std::string cmd, window, webview;
     bool allowed;
   } cases[] = {
-      {"plugin:window|title", "main", "anything", true},      // window pattern matches
-      {"plugin:window|title", "other", "side-1", true},       // web view pattern matches
-      {"plugin:window|title", "other", "side-", true},        // `*` matches an empty run
-      {"plugin:window|title", "other", "anything", false},    // neither
-      {"plugin:window|title", "Main", "anything", false},     // case-sensitive
-      {"plugin:window|title", "main2", "anything", false},    // the whole label must match
+      {"plugin:window|title", "main", "anything", true},    // window pattern matches
+      {"plugin:window|title", "other", "side-1", true},     // web view pattern matches
+      {"plugin:window|title", "other", "side-", true},      // `*` matches an empty run
+      {"plugin:window|title", "other", "anything", false},  // neither
+      {"plugin:window|title", "Main", "anything", false},   // case-sensitive
+      {"plugin:window|title", "main2", "anything", false},  // the whole label must match
       {"plugin:window|theme", "win-a", "x", true},
-      {"plugin:window|theme", "win-ab", "x", false},          // `?` is exactly one character
+      {"plugin:window|theme", "win-ab", "x", false},  // `?` is exactly one character
       {"plugin:window|theme", "yab", "x", true},
-      {"plugin:window|theme", "xab", "x", false},             // `[!x]`
+      {"plugin:window|theme", "xab", "x", false},  // `[!x]`
       {"plugin:webview|print", "main", "panel7", true},
       {"plugin:webview|print", "main", "panelx", false},
   };
@@ -241,10 +241,11 @@ void from_json(const nlohmann::json& j, PathScope& s) { j.at("path").get_to(s.pa
 
 TEST(AuthorizationTest, HandsScopeValuesOfTheMatchedEntriesToTheCommand) {
   auto table = MustCompile({
-      .allowed = {{"plugin:fs|read",
-                   {{std::nullopt, {"main"}, {}, 1}, {std::nullopt, {"other"}, {}, 2}, {std::nullopt, {"main"}, {}, 3}}},
-                  {"plugin:fs|stat", {kLocalMain}},
-                  {"greet", {{std::nullopt, {"main"}, {}, 4}}}},
+      .allowed =
+          {{"plugin:fs|read",
+            {{std::nullopt, {"main"}, {}, 1}, {std::nullopt, {"other"}, {}, 2}, {std::nullopt, {"main"}, {}, 3}}},
+           {"plugin:fs|stat", {kLocalMain}},
+           {"greet", {{std::nullopt, {"main"}, {}, 4}}}},
       .scopes = {{1, R"([{"path":"/a"}])", R"([{"path":"/a/secret"}])"},
                  {2, R"([{"path":"/other"}])", "[]"},
                  {3, R"([{"path":"/b"},{"path":"/c"}])", "[]"},
@@ -291,7 +292,8 @@ TEST(AuthorizationTest, AScopeValueThatDoesNotConvertFailsTheCommand) {
 
   Result<TypedScope<PathScope>> command = grants->CommandScope<PathScope>();
   ASSERT_FALSE(command.ok());
-  EXPECT_EQ(command.message(), "error deserializing scope: [json.exception.type_error.302] type must be string, but is number");
+  EXPECT_EQ(command.message(),
+            "error deserializing scope: [json.exception.type_error.302] type must be string, but is number");
 
   Result<TypedScope<PathScope>> global = grants->GlobalScope<PathScope>();
   ASSERT_FALSE(global.ok());

@@ -84,13 +84,10 @@ TEST(OriginClassTest, RemoteCarriesTheRequestUrl) {
 TEST(OriginClassTest, FirstLabelNamingARegisteredSchemeIsLocal) {
   OriginClassifier classifier = MakeClassifier({"asset"});
   const Case cases[] = {
-      {"http://asset.localhost", true},
-      {"https://asset.localhost:99/file.png", true},
+      {"http://asset.localhost", true},      {"https://asset.localhost:99/file.png", true},
       {"https://asset.anything.test", true},  // only the first label is compared
-      {"https://assets.localhost", false},
-      {"https://x.asset.localhost", false},
-      {"asset://localhost", false},
-      {"http://bridge.localhost", true},
+      {"https://assets.localhost", false},   {"https://x.asset.localhost", false},
+      {"asset://localhost", false},          {"http://bridge.localhost", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(classifier.Classify(std::string_view(c.url)).is_local(), c.local) << c.url;

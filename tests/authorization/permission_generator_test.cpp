@@ -45,8 +45,8 @@ const std::pair<std::string, std::string> kCore{
     "core.json", R"({"name": "core", "commands": [], "default": ["core:window:default"]})"};
 
 std::string Capability(const std::string& permissions, const std::string& extra = "") {
-  return R"({"capabilities": [{"identifier": "c", "windows": ["main"], "local": true, "permissions": )" +
-         permissions + extra + "}]}";
+  return R"({"capabilities": [{"identifier": "c", "windows": ["main"], "local": true, "permissions": )" + permissions +
+         extra + "}]}";
 }
 
 TEST(PermissionGeneratorTest, StopsOnInconsistentData) {
@@ -55,23 +55,30 @@ TEST(PermissionGeneratorTest, StopsOnInconsistentData) {
     DataSet data;
     std::string message;
   } cases[] = {
-      {"unknown permission", {{kWindow}, Capability(R"(["core:window:allow-nothing"])")},
+      {"unknown permission",
+       {{kWindow}, Capability(R"(["core:window:allow-nothing"])")},
        "capability `c`: unknown permission `core:window:allow-nothing`"},
-      {"unknown manifest", {{kWindow}, Capability(R"(["fs:allow-read"])")},
+      {"unknown manifest",
+       {{kWindow}, Capability(R"(["fs:allow-read"])")},
        "unknown permission `fs:allow-read`: no manifest `fs`"},
-      {"bare local name in a capability", {{kWindow}, Capability(R"(["allow-title"])")},
+      {"bare local name in a capability",
+       {{kWindow}, Capability(R"(["allow-title"])")},
        "`allow-title` is not a full permission identifier"},
-      {"duplicate in a capability's list", {{kWindow}, Capability(R"(["core:window:allow-title", "core:window:allow-title"])")},
+      {"duplicate in a capability's list",
+       {{kWindow}, Capability(R"(["core:window:allow-title", "core:window:allow-title"])")},
        "`permissions` lists `core:window:allow-title` twice"},
-      {"permission granted twice through sets", {{kWindow, kCore}, Capability(R"(["core:default", "core:window:allow-title"])")},
+      {"permission granted twice through sets",
+       {{kWindow, kCore}, Capability(R"(["core:default", "core:window:allow-title"])")},
        "capability `c`: grants `core:window:allow-title` twice (through `core:default` and `core:window:allow-title`)"},
       {"duplicate command",
        {{{"w.json", R"({"name": "core:window", "commands": ["title", "title"], "default": []})"}}, Capability("[]")},
        "`commands` lists `title` twice"},
-      {"duplicate manifest", {{kWindow, {"w2.json", kWindow.second}}, Capability(R"(["core:window:allow-title"])")},
+      {"duplicate manifest",
+       {{kWindow, {"w2.json", kWindow.second}}, Capability(R"(["core:window:allow-title"])")},
        "manifest `core:window` is defined twice"},
       {"default set naming an unknown permission",
-       {{{"w.json", R"({"name": "core:window", "commands": ["title"], "default": ["allow-titel"]})"}}, Capability("[]")},
+       {{{"w.json", R"({"name": "core:window", "commands": ["title"], "default": ["allow-titel"]})"}},
+        Capability("[]")},
        "set `default` lists unknown permission `allow-titel`"},
       {"set member that is a permission of another manifest",
        {{kWindow, {"core.json", R"({"name": "core", "commands": [], "default": ["core:window:allow-title"]})"}},
@@ -92,19 +99,22 @@ TEST(PermissionGeneratorTest, StopsOnInconsistentData) {
                         "permissions": [{"identifier": "allow-both", "commands": {"allow": ["title", "close"]}}]})"}},
         Capability("[]")},
        "names the command `close`, which the manifest does not have"},
-      {"invalid command name", {{{"w.json", R"({"name": "core:window", "commands": ["Title"], "default": []})"}},
-                                Capability("[]")},
+      {"invalid command name",
+       {{{"w.json", R"({"name": "core:window", "commands": ["Title"], "default": []})"}}, Capability("[]")},
        "invalid command name `Title`"},
-      {"unknown field", {{{"w.json", R"({"name": "core:window", "commands": [], "default": [], "comands": []})"}},
-                         Capability("[]")},
+      {"unknown field",
+       {{{"w.json", R"({"name": "core:window", "commands": [], "default": [], "comands": []})"}}, Capability("[]")},
        "unknown field `comands`"},
-      {"wrong type", {{{"w.json", R"({"name": "core:window", "commands": "title", "default": []})"}}, Capability("[]")},
+      {"wrong type",
+       {{{"w.json", R"({"name": "core:window", "commands": "title", "default": []})"}}, Capability("[]")},
        "`commands` must be a list of texts"},
       {"not JSON", {{{"w.json", R"({"name": "core:window", )"}}, Capability("[]")}, "w.json: not valid JSON"},
-      {"capability with no window", {{kWindow}, R"({"capabilities": [{"identifier": "c", "windows": [], "local": true,
+      {"capability with no window",
+       {{kWindow}, R"({"capabilities": [{"identifier": "c", "windows": [], "local": true,
                                                    "permissions": ["core:window:allow-title"]}]})"},
        "names no window and no web view"},
-      {"capability with no context", {{kWindow}, R"({"capabilities": [{"identifier": "c", "windows": ["main"],
+      {"capability with no context",
+       {{kWindow}, R"({"capabilities": [{"identifier": "c", "windows": ["main"],
                                                     "local": false, "permissions": ["core:window:allow-title"]}]})"},
        "is neither local nor remote"},
       {"duplicate capability",
@@ -112,10 +122,12 @@ TEST(PermissionGeneratorTest, StopsOnInconsistentData) {
             {"identifier": "c", "windows": ["main"], "local": true, "permissions": ["core:window:allow-title"]},
             {"identifier": "c", "windows": ["main"], "local": true, "permissions": ["core:window:allow-title"]}]})"},
        "capability `c`: capability identifier used twice"},
-      {"unclosed label pattern", {{kWindow}, R"({"capabilities": [{"identifier": "c", "windows": ["main[1"],
+      {"unclosed label pattern",
+       {{kWindow}, R"({"capabilities": [{"identifier": "c", "windows": ["main[1"],
                                                 "local": true, "permissions": ["core:window:allow-title"]}]})"},
        "label pattern `main[1` has an unclosed ["},
-      {"unknown placeholder", {{kWindow}, Capability(R"(["core:window:allow-title"])", R"(, "remote": ["https://${host}/*"])")},
+      {"unknown placeholder",
+       {{kWindow}, Capability(R"(["core:window:allow-title"])", R"(, "remote": ["https://${host}/*"])")},
        "unknown placeholder ${host}"},
       {"no grant at all", {{kWindow}, R"({"capabilities": []})"}, "the capabilities grant no command"},
   };
@@ -168,25 +180,27 @@ TEST(PermissionGeneratorTest, ResolvesContextsDenialsAndScopesInOrder) {
   for (const auto& [key, value] : table["allowed"].items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"greet", "plugin:fs|read", "plugin:fs|write", "plugin:window|title"}));
 
-  const nlohmann::json local = {{"remote", nullptr}, {"windows", {"main"}}, {"webviews", {"side-*"}}, {"scope", nullptr}};
+  const nlohmann::json local = {
+      {"remote", nullptr}, {"windows", {"main"}}, {"webviews", {"side-*"}}, {"scope", nullptr}};
   auto remote = [](const std::string& url, nlohmann::json scope) {
-    return nlohmann::json{{"remote", url}, {"windows", {"main"}}, {"webviews", nlohmann::json::array()}, {"scope", scope}};
+    return nlohmann::json{
+        {"remote", url}, {"windows", {"main"}}, {"webviews", nlohmann::json::array()}, {"scope", scope}};
   };
   nlohmann::json local_scoped = local;
   local_scoped["scope"] = 1;
   EXPECT_EQ(table["allowed"]["plugin:fs|read"],
             (nlohmann::json{local, local_scoped, remote("https://app.example.test/*", 1),
                             remote("https://docs.app.example.test", 1)}));
-  EXPECT_EQ(table["allowed"]["plugin:fs|write"],
-            (nlohmann::json{remote("https://app.example.test/*", nullptr),
-                            remote("https://docs.app.example.test", nullptr)}));
+  EXPECT_EQ(table["allowed"]["plugin:fs|write"], (nlohmann::json{remote("https://app.example.test/*", nullptr),
+                                                                 remote("https://docs.app.example.test", nullptr)}));
   EXPECT_EQ(table["allowed"]["greet"], nlohmann::json{local});
   EXPECT_EQ(table["denied"]["plugin:window|set_title"],
             (nlohmann::json{remote("https://app.example.test/*", nullptr),
                             remote("https://docs.app.example.test", nullptr)}));
   EXPECT_EQ(table["command_scopes"]["1"],
             (nlohmann::json{{"allow", {{{"path", "$DOCUMENT/*"}}}}, {"deny", {{{"path", "$DOCUMENT/secret"}}}}}));
-  EXPECT_EQ(table["global_scopes"], (nlohmann::json{{"fs", {{"allow", {"$HOME/*"}}, {"deny", nlohmann::json::array()}}}}));
+  EXPECT_EQ(table["global_scopes"],
+            (nlohmann::json{{"fs", {{"allow", {"$HOME/*"}}, {"deny", nlohmann::json::array()}}}}));
   EXPECT_TRUE(table["app_commands"].get<bool>());
 }
 

@@ -2,8 +2,6 @@
 // resolved table it compiles at start-up, checked key by key, and the grants
 // that follow for the web application and for the application's own pages.
 
-#include "app/permission_data.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "app/config.h"
 #include "app/context.h"
 #include "app/deployment.h"
+#include "app/permission_data.h"
 #include "bridge/authorization.h"
 #include "bridge/origin_class.h"
 
@@ -29,8 +28,8 @@ std::vector<std::string> Keys(const std::string& plugin, const std::vector<std::
 std::vector<std::string> ExpectedKeys() {
   std::vector<std::string> all;
   auto add = [&all](const std::vector<std::string>& keys) { all.insert(all.end(), keys.begin(), keys.end()); };
-  add(Keys("app", {"bridge_version", "bundle_type", "identifier", "name", "register_listener", "remove_listener",
-                   "version"}));
+  add(Keys("app",
+           {"bridge_version", "bundle_type", "identifier", "name", "register_listener", "remove_listener", "version"}));
   add(Keys("event", {"emit", "emit_to", "listen", "unlisten"}));
   add(Keys("image", {"from_bytes", "from_path", "new", "rgba", "size"}));
   add(Keys("menu", {"append",
@@ -55,8 +54,8 @@ std::vector<std::string> ExpectedKeys() {
                     "set_icon",
                     "set_text",
                     "text"}));
-  add(Keys("path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-                    "resolve_directory"}));
+  add(Keys("path",
+           {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}));
   add(Keys("resources", {"close"}));
   add(Keys("shell", {"open"}));
   add(Keys("tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
@@ -183,7 +182,8 @@ TEST(ResolvedTableTest, APatternThatDoesNotCompileFailsContextCreation) {
 
   Result<AppContext> with_bad_url = BuildAppContextFrom(BuiltinConfig(), {url_commands, {}, {}, {}, false});
   ASSERT_FALSE(with_bad_url.ok());
-  EXPECT_TRUE(with_bad_url.message().starts_with("invalid URL pattern `https://[::1/*` for command `plugin:shell|open`: "))
+  EXPECT_TRUE(
+      with_bad_url.message().starts_with("invalid URL pattern `https://[::1/*` for command `plugin:shell|open`: "))
       << with_bad_url.message();
 
   Result<AppContext> with_bad_label = BuildAppContextFrom(BuiltinConfig(), {label_commands, {}, {}, {}, false});
@@ -201,9 +201,9 @@ TEST(PermissionCatalogTest, HoldsAnAllowAndADenyPermissionPerCommand) {
     size_t default_members;
   };
   const Family families[] = {
-      {"core", 0, 9},          {"core:app", 14, 7},      {"core:event", 4, 4},  {"core:image", 5, 5},
-      {"core:menu", 22, 22},   {"core:path", 8, 8},      {"core:resources", 1, 1}, {"core:tray", 11, 11},
-      {"core:webview", 18, 4}, {"core:window", 76, 26},  {"shell", 5, 1},       {"updater", 4, 4},
+      {"core", 0, 9},          {"core:app", 14, 7},     {"core:event", 4, 4},     {"core:image", 5, 5},
+      {"core:menu", 22, 22},   {"core:path", 8, 8},     {"core:resources", 1, 1}, {"core:tray", 11, 11},
+      {"core:webview", 18, 4}, {"core:window", 76, 26}, {"shell", 5, 1},          {"updater", 4, 4},
   };
   std::span<const Manifest> catalog = PermissionCatalog();
   ASSERT_EQ(catalog.size(), std::size(families));
@@ -252,10 +252,10 @@ TEST(PermissionCatalogTest, FindsPermissionsAndKeepsDefaultSetOrder) {
   ASSERT_NE(core, nullptr);
   const std::vector<std::string_view> core_default(core->default_set.permissions.begin(),
                                                    core->default_set.permissions.end());
-  EXPECT_EQ(core_default, (std::vector<std::string_view>{
-                              "core:path:default", "core:event:default", "core:window:default",
-                              "core:webview:default", "core:app:default", "core:image:default",
-                              "core:resources:default", "core:menu:default", "core:tray:default"}));
+  EXPECT_EQ(core_default,
+            (std::vector<std::string_view>{"core:path:default", "core:event:default", "core:window:default",
+                                           "core:webview:default", "core:app:default", "core:image:default",
+                                           "core:resources:default", "core:menu:default", "core:tray:default"}));
   // Every member of a default set names a permission of its manifest or another set.
   for (const Manifest& m : PermissionCatalog()) {
     for (std::string_view member : m.default_set.permissions) {
