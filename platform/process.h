@@ -1,16 +1,14 @@
 #pragma once
-// The running process: its executable, and starting it again.
+// Starting the running program again.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/executable_path.h"
 #include "support/result.h"
 
 namespace orvane::platform {
-
-// Full path of the running executable.
-Result<std::string> ExecutablePath();
 
 // Starts the running executable again with `args` (without the program name), as
 // a new process that does not depend on this one.

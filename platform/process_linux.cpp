@@ -5,19 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include "support/os_error.h"
 
 extern char** environ;
 
 namespace orvane::platform {
-
-Result<std::string> ExecutablePath() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n < 0) return Error(std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")");
-  return std::string(buf, static_cast<std::size_t>(n));
-}
 
 Status Relaunch(const std::vector<std::string>& args) {
   ORVANE_ASSIGN_OR_RETURN(std::string exe, ExecutablePath());
@@ -32,7 +24,7 @@ Status Relaunch(const std::vector<std::string>& args) {
   pid_t pid;
   int rc = posix_spawn(&pid, exe.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return Error(std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")");
+  if (rc != 0) return Error(OsErrorText(rc));
   return Ok();
 }
 

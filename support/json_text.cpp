@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "support/utf8_text.h"
+#include "support/utf8.h"
 
 namespace orvane {
 
@@ -11,7 +11,7 @@ std::string JsonQuote(std::string_view text) {
   out.reserve(text.size() + 2);
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = utf8::NextCodePoint(text, i);
+    char32_t cp = utf8::Next(text, i);
     switch (cp) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -26,7 +26,7 @@ std::string JsonQuote(std::string_view text) {
           std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
           out += buf;
         } else {
-          utf8::AppendCodePoint(out, cp);
+          utf8::Append(out, cp);
         }
     }
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,7 +16,9 @@ namespace orvane {
 class TaskRuntime {
  public:
   explicit TaskRuntime(std::size_t workers = 4);
-  ~TaskRuntime();  // finishes queued tasks' current runs; drops tasks not started
+  // Drops the tasks not started and waits for the running ones, except when called
+  // from one of them (a task may drop the last reference to the runtime's owner).
+  ~TaskRuntime();
   TaskRuntime(const TaskRuntime&) = delete;
   TaskRuntime& operator=(const TaskRuntime&) = delete;
 
@@ -23,14 +26,18 @@ class TaskRuntime {
   void Spawn(std::function<void()> task);
 
  private:
-  void WorkerLoop();
+  // Shared with the workers, so a worker outliving the runtime stays valid.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> queue;  // guarded by mutex
+    bool stopping = false;                    // guarded by mutex
+  };
+  static void WorkerLoop(std::shared_ptr<Shared> shared);
 
   const std::size_t worker_count_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;  // guarded by mutex_
-  std::vector<std::thread> workers_;         // guarded by mutex_
-  bool stopping_ = false;                    // guarded by mutex_
+  std::shared_ptr<Shared> shared_;
+  std::vector<std::thread> workers_;  // guarded by shared_->mutex
 };
 
 }  // namespace orvane

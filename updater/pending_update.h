@@ -1,6 +1,7 @@
 #pragma once
 // The result of an update check that found a release to install; the download
-// and the installer hand-off work from it.
+// and the installer hand-off work from it. Immutable once made: a download
+// works on its own copy.
 
 #include <chrono>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/http_client.h"
+#include "support/rfc3339.h"
 #include "updater/updater_settings.h"
 
 namespace orvane::updater {
@@ -17,10 +19,10 @@ namespace orvane::updater {
 struct PendingUpdate {
   std::string current_version;          // running version in normal form ("1.3.0")
   std::string version;                  // release version in normal form
-  std::optional<std::string> date;      // pub_date, RFC 3339 as given (validated)
+  std::optional<rfc3339::DateTime> date;  // pub_date with its UTC offset
   std::optional<std::string> body;      // notes
   nlohmann::json raw_json;              // the whole manifest as parsed
-  std::string download_url;             // absolute URL of the artefact
+  std::string download_url;             // absolute URL of the artefact, normalised
   std::string signature;                // base64 of the minisign signature file
   std::string target;                   // the {{target}} value of the check
   std::vector<http::Header> headers;    // extra headers of the check (no default Accept)

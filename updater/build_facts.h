@@ -1,0 +1,28 @@
+#pragma once
+// Facts about the running build that enter the update protocol: the
+// operating-system word, the architecture word and the package kind.
+
+#include <optional>
+#include <string>
+
+#include "app/bundle_type.h"
+#include "support/result.h"
+
+namespace orvane::updater {
+
+struct BuildFacts {
+  std::string os;    // "windows"
+  std::string arch;  // "x86", "x86_64", "arm" or "aarch64"
+  std::optional<app::BundleType> bundle_type;  // absent: unknown
+};
+
+// The facts of this program. The operating-system word is `windows` on every
+// host: the updater behaves as the Windows build does (platform keys, installer
+// formats). The architecture word follows the processor the program was built
+// for; the package kind is read from the program's marker.
+Result<BuildFacts> CurrentBuildFacts();
+
+// The `{{bundle_type}}` value: the kind's name, or "unknown".
+std::string BundleTypeWord(const std::optional<app::BundleType>& type);
+
+}  // namespace orvane::updater

@@ -1,0 +1,207 @@
+#include "updater/check.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "updater/endpoint_template.h"
+#include "updater/platform_selection.h"
+#include "updater/release_manifest.h"
+#include "updater/url_text.h"
+#include "updater/version_decision.h"
+
+namespace orvane::updater {
+namespace {
+
+bool SameHeaderName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Whether the JSON text nests arrays and objects no deeper than `limit`. Copying,
+// comparing and printing a parsed value recurse once per level, so a reply
+// nested without bound would exhaust the stack later on.
+bool NestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// What one endpoint answered.
+struct EndpointAnswer {
+  enum class Kind { kNoUpdate, kManifest, kSkipped, kRemember } kind = Kind::kSkipped;
+  nlohmann::json raw;
+  std::optional<ReleaseManifest> manifest;
+  std::optional<Error> error;
+};
+
+// Asks one endpoint. An error result ends the whole check; an answer of kind
+// kRemember carries an error that is only remembered.
+Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckContext& context,
+                                   const CheckOptions& options, const std::string& target,
+                                   const std::vector<http::Header>& headers) {
+  const TemplateValues values{context.current_version.ToString(), target, context.build.arch,
+                              BundleTypeWord(context.build.bundle_type)};
+  ORVANE_ASSIGN_OR_RETURN(std::string url, FormRequestUrl(endpoint, values));
+
+  http::ClientOptions client_options;
+  client_options.accept_invalid_certs = context.settings.dangerous_accept_invalid_certs;
+  client_options.accept_invalid_hostnames = context.settings.dangerous_accept_invalid_hostnames;
+  client_options.timeout = options.timeout;
+  client_options.proxy = options.proxy;
+  ORVANE_ASSIGN_OR_RETURN(http::Client client, http::Client::Create(std::move(client_options)));
+
+  http::Request request;
+  request.method = "GET";
+  request.url = url;
+  request.headers = headers;
+
+  std::optional<http::ResponseHead> head;
+  std::string body;
+  const auto on_head = [&](const http::ResponseHead& response) {
+    head = response;
+    const bool read = response.status >= 200 && response.status <= 299 && response.status != 204;
+    return read ? http::BodyDecision::kRead : http::BodyDecision::kSkip;
+  };
+  const auto on_chunk = [&](std::string_view chunk) {
+    if (body.size() + chunk.size() > kMaxManifestBytes) return false;
+    body.append(chunk);
+    return true;
+  };
+  auto sent = client.Send(request, on_head, on_chunk);
+
+  EndpointAnswer answer;
+  if (!head) {
+    // Nothing came back: a transport failure, remembered for later.
+    answer.kind = EndpointAnswer::Kind::kRemember;
+    answer.error = sent.ok() ? Error(http::ErrorText(http::ErrorKind::kRequest, url)) : sent.error();
+    return answer;
+  }
+  if (head->status == 204) {
+    answer.kind = EndpointAnswer::Kind::kNoUpdate;
+    return answer;
+  }
+  if (head->status < 200 || head->status > 299) {
+    answer.kind = EndpointAnswer::Kind::kSkipped;
+    return answer;
+  }
+  if (!sent.ok()) return sent.error();  // the body could not be read
+
+  if (!NestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  answer.raw = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (answer.raw.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  auto manifest = ConvertReleaseManifest(answer.raw);
+  if (!manifest.ok()) {
+    answer.kind = EndpointAnswer::Kind::kRemember;
+    answer.error = manifest.error();
+    return answer;
+  }
+  answer.kind = EndpointAnswer::Kind::kManifest;
+  answer.manifest = std::move(manifest).value();
+  return answer;
+}
+
+}  // namespace
+
+std::vector<http::Header> MergeHeaders(const std::vector<http::Header>& headers) {
+  std::vector<http::Header> merged;
+  for (const auto& header : headers) {
+    bool replaced = false;
+    for (auto& existing : merged) {
+      if (SameHeaderName(existing.name, header.name)) {
+        existing = header;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) merged.push_back(header);
+  }
+  return merged;
+}
+
+Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
+                                                    const CheckOptions& options) {
+  // Preparation.
+  if (context.settings.endpoints.empty()) return Error(kNoEndpointsError);
+  if (!context.executable_path) return Error(kNoExtractPathError);
+  ORVANE_ASSIGN_OR_RETURN(std::string executable, context.executable_path());
+  const std::string executable_dir = std::filesystem::path(executable).parent_path().string();
+  if (executable_dir.empty()) return Error(kNoExtractPathError);
+
+  const std::vector<http::Header> extra_headers = MergeHeaders(options.headers);
+  std::vector<http::Header> request_headers = extra_headers;
+  bool has_accept = false;
+  for (const auto& header : request_headers) has_accept = has_accept || SameHeaderName(header.name, "Accept");
+  if (!has_accept) request_headers.push_back({"Accept", "application/json"});
+
+  const std::string target = options.target.value_or(context.build.os);
+
+  // Asking the endpoints.
+  std::optional<Error> remembered;
+  std::optional<ReleaseManifest> manifest;
+  nlohmann::json raw_json;
+  for (const auto& endpoint : context.settings.endpoints) {
+    ORVANE_ASSIGN_OR_RETURN(EndpointAnswer answer,
+                            AskEndpoint(endpoint, context, options, target, request_headers));
+    if (answer.kind == EndpointAnswer::Kind::kNoUpdate) return std::optional<PendingUpdate>();
+    if (answer.kind == EndpointAnswer::Kind::kRemember) {
+      remembered = std::move(answer.error);
+      continue;
+    }
+    if (answer.kind == EndpointAnswer::Kind::kManifest) {
+      remembered.reset();
+      manifest = std::move(answer.manifest);
+      raw_json = std::move(answer.raw);
+      break;
+    }
+  }
+  if (remembered) return *remembered;
+  if (!manifest) return Error(kNoValidReleaseError);
+
+  // Decision and platform entry; the entry is selected even when there is no update.
+  const bool update = IsUpdate(context.current_version, manifest->version, options.allow_downgrades);
+  ORVANE_ASSIGN_OR_RETURN(PlatformEntry entry, SelectPlatformEntry(*manifest, options.target, context.build));
+  if (!update) return std::optional<PendingUpdate>();
+
+  PendingUpdate pending;
+  pending.current_version = context.current_version.ToString();
+  pending.version = manifest->version.ToString();
+  pending.date = manifest->pub_date;
+  pending.body = manifest->notes;
+  pending.raw_json = std::move(raw_json);
+  pending.download_url = std::move(entry.url);
+  pending.signature = std::move(entry.signature);
+  pending.target = target;
+  pending.headers = extra_headers;
+  pending.proxy = options.proxy;
+  pending.timeout = std::nullopt;
+  pending.app_name = context.app_name;
+  pending.settings = context.settings;
+  pending.args = context.args;
+  pending.executable_dir = executable_dir;
+  return std::optional<PendingUpdate>(std::move(pending));
+}
+
+}  // namespace orvane::updater

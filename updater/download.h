@@ -1,0 +1,58 @@
+#pragma once
+// Download of an update artefact into memory, with its minisign verification.
+//
+// The artefact named by a PendingUpdate is fetched with GET (an `Accept` of
+// "application/octet-stream" unless the update's headers carry their own),
+// through a client prepared as for the check: the updater's User-Agent, the
+// certificate switches of the settings, the update's timeout and proxy, at
+// most 10 redirects. The body is kept in one buffer, reserved once for the
+// announced length, and fed to the signature verifier piece by piece as it
+// arrives, so the verdict follows the last byte within milliseconds. For a
+// large announced length two helper threads work on the buffer while it fills:
+// one makes its pages resident ahead of the writes, one hashes behind them.
+//
+// What the caller observes, in order: a chunk callback for each piece as the
+// transport delivers it, (piece length, content length); the finish callback
+// once after the last piece; then the result: the verified bytes, or one error
+// text. Errors, in the order they can arise:
+//   the HTTP client's texts (client preparation, transport, body reading);
+//   "Download request failed with status: <code> <reason phrase>" for a final
+//     status outside 200..299 (the body is not read; "<unknown status code>"
+//     stands for the phrase of a code without one);
+//   after the finish callback, the verification texts of SignatureVerifier.
+// A failed download leaves nothing behind and leaves the PendingUpdate as it was.
+//
+// Blocks the calling thread: run it on the task runtime. The callbacks run on
+// that thread, one at a time, in body order, and must not throw. Several
+// downloads may run at once; they share nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "support/result.h"
+#include "updater/pending_update.h"
+
+namespace orvane::updater {
+
+struct DownloadCallbacks {
+  // (length of this piece, content length); the content length is the same in every call.
+  std::function<void(std::size_t, std::optional<std::uint64_t>)> on_chunk;
+  std::function<void()> on_finish;
+};
+
+// The largest artefact held in memory. A body that announces or reaches more
+// fails with the HTTP client's body error instead of exhausting memory.
+inline constexpr std::uint64_t kMaxArtefactBytes = std::uint64_t{1} << 30;
+
+struct DownloadLimits {
+  std::uint64_t max_artefact_bytes = kMaxArtefactBytes;
+};
+
+Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
+                                                 const DownloadCallbacks& callbacks,
+                                                 const DownloadLimits& limits = {});
+
+}  // namespace orvane::updater

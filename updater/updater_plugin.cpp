@@ -1,0 +1,80 @@
+#include "updater/updater_plugin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/executable_path.h"
+#include "support/log.h"
+#include "support/semver.h"
+#include "updater/download.h"
+
+namespace orvane::updater {
+
+void UpdaterState::SetSettings(UpdaterSettings settings) {
+  std::lock_guard lock(mutex_);
+  settings_ = std::move(settings);
+}
+
+std::optional<UpdaterSettings> UpdaterState::settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
+app::Plugin UpdaterPlugin(std::shared_ptr<UpdaterState> state) {
+  app::Plugin plugin;
+  plugin.name = "updater";
+  plugin.setup = [state](app::Application&, const nlohmann::json& settings) -> Status {
+    ORVANE_ASSIGN_OR_RETURN(UpdaterSettings read, ReadUpdaterSettings(settings));
+    state->SetSettings(std::move(read));
+    return Ok();
+  };
+  return plugin;
+}
+
+Result<CheckContext> CheckContextFor(const app::Application& app, const UpdaterSettings& settings) {
+  CheckContext context;
+  context.settings = settings;
+  ORVANE_ASSIGN_OR_RETURN(context.current_version, semver::Version::Parse(app.context().package.version));
+  context.app_name = app.context().package.name;
+  context.args = app.args();
+  ORVANE_ASSIGN_OR_RETURN(context.build, CurrentBuildFacts());
+  context.executable_path = platform::ExecutablePath;
+  return context;
+}
+
+InstallHooks InstallHooksFor(app::Application& app) {
+  InstallHooks hooks;
+  hooks.pre_exit_cleanup = [&app] { app.RunPreExitCleanup(); };
+  hooks.exit_process = [](int status) {
+    // The installer replaces this program: end now, without unwinding the
+    // event loop or the other threads.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  };
+  return hooks;
+}
+
+void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings) {
+  auto context = CheckContextFor(*app, settings);
+  if (!context) return;
+  auto update = CheckForUpdate(*context, CheckOptions{});
+  if (!update || !update->has_value()) {
+    if (!update) log::Debug("startup update check: " + update.message());
+    return;
+  }
+  const PendingUpdate& pending = **update;
+  auto bytes = DownloadUpdate(pending, DownloadCallbacks{});
+  if (!bytes) {
+    log::Debug("startup update download: " + bytes.message());
+    return;
+  }
+  if (Status installed = Install(*bytes, pending, InstallHooksFor(*app)); !installed) {
+    log::Debug("startup update hand-off: " + installed.message());
+    return;
+  }
+  // The hand-off returned: restart so that the installed release runs.
+  app->RequestRestart();
+}
+
+}  // namespace orvane::updater

@@ -1,0 +1,43 @@
+#pragma once
+// The update plugin `updater`: reads and checks its settings when it is set up,
+// and the startup update routine that the program's setup hook starts.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "app/application.h"
+#include "app/plugin.h"
+#include "updater/check.h"
+#include "updater/install.h"
+#include "updater/updater_settings.h"
+
+namespace orvane::updater {
+
+// What the plugin learned at set-up, shared with the startup routine and the
+// page commands. Written once on the main thread during set-up.
+class UpdaterState {
+ public:
+  void SetSettings(UpdaterSettings settings);
+  std::optional<UpdaterSettings> settings() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<UpdaterSettings> settings_;  // guarded by mutex_
+};
+
+app::Plugin UpdaterPlugin(std::shared_ptr<UpdaterState> state);
+
+// Everything a check needs of the running application, with no options.
+Result<CheckContext> CheckContextFor(const app::Application& app, const UpdaterSettings& settings);
+
+// The hooks through which a hand-off reaches the application: its pre-exit
+// clean-up, and the end of the process with the installer's status.
+InstallHooks InstallHooksFor(app::Application& app);
+
+// The startup update routine: check, download and verify, hand off to the
+// installer; every failure ends it silently. A hand-off that returns is followed
+// by a restart. Blocks: run it on the task runtime.
+void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings);
+
+}  // namespace orvane::updater
