@@ -15,6 +15,7 @@ Manifest file:
                (`_` written as `-`), allowing or denying that one command
   default      members of the manifest's default set: local names of its own
                permissions or sets, or full identifiers of sets of any manifest
+  default_description  (optional) description of the default set, empty when absent
   permissions  (optional) further permissions: identifier, description,
                commands {allow, deny}, scope {allow, deny}, platforms, version
   sets         (optional) further named sets: identifier, description, permissions
