@@ -13,30 +13,30 @@
 namespace orvane::bridge {
 namespace {
 
-struct EntrySpec {
+struct EntryData {
   std::optional<std::string> remote;  // absent: Local
   std::vector<std::string> windows;
   std::vector<std::string> webviews;
   std::optional<std::uint64_t> scope;
 };
 
-struct TableSpec {
-  std::vector<std::pair<std::string, std::vector<EntrySpec>>> allowed;
-  std::vector<std::pair<std::string, std::vector<EntrySpec>>> denied;
+struct TableData {
+  std::vector<std::pair<std::string, std::vector<EntryData>>> allowed;
+  std::vector<std::pair<std::string, std::vector<EntryData>>> denied;
   std::vector<std::tuple<std::uint64_t, std::string, std::string>> scopes;
   std::vector<std::tuple<std::string, std::string, std::string>> global_scopes;
   bool app_declares_own_commands = false;
 };
 
-// Lays a spec out as source tables (what the build generates) and compiles it.
-Result<std::shared_ptr<const PermissionTable>> CompileSpec(const TableSpec& spec) {
+// Lays the data out as source tables (what the build generates) and compiles it.
+Result<std::shared_ptr<const PermissionTable>> CompileData(const TableData& data) {
   std::deque<std::vector<std::string_view>> texts;
   std::deque<std::vector<EntrySource>> entries;
   auto commands = [&](const auto& list) {
     std::vector<CommandSource> out;
-    for (const auto& [key, specs] : list) {
+    for (const auto& [key, grants] : list) {
       std::vector<EntrySource> rows;
-      for (const EntrySpec& e : specs) {
+      for (const EntryData& e : grants) {
         auto& w = texts.emplace_back(e.windows.begin(), e.windows.end());
         auto& v = texts.emplace_back(e.webviews.begin(), e.webviews.end());
         rows.push_back(
@@ -46,17 +46,17 @@ Result<std::shared_ptr<const PermissionTable>> CompileSpec(const TableSpec& spec
     }
     return out;
   };
-  std::vector<CommandSource> allowed = commands(spec.allowed);
-  std::vector<CommandSource> denied = commands(spec.denied);
+  std::vector<CommandSource> allowed = commands(data.allowed);
+  std::vector<CommandSource> denied = commands(data.denied);
   std::vector<ScopeSource> scopes;
-  for (const auto& [id, allow, deny] : spec.scopes) scopes.push_back({id, allow, deny});
+  for (const auto& [id, allow, deny] : data.scopes) scopes.push_back({id, allow, deny});
   std::vector<GlobalScopeSource> globals;
-  for (const auto& [plugin, allow, deny] : spec.global_scopes) globals.push_back({plugin, allow, deny});
-  return PermissionTable::Compile({allowed, denied, scopes, globals, spec.app_declares_own_commands});
+  for (const auto& [plugin, allow, deny] : data.global_scopes) globals.push_back({plugin, allow, deny});
+  return PermissionTable::Compile({allowed, denied, scopes, globals, data.app_declares_own_commands});
 }
 
-std::shared_ptr<const PermissionTable> MustCompile(const TableSpec& spec) {
-  auto table = CompileSpec(spec);
+std::shared_ptr<const PermissionTable> MustCompile(const TableData& data) {
+  auto table = CompileData(data);
   EXPECT_TRUE(table.ok()) << table.message();
   return table.ok() ? *table : nullptr;
 }
@@ -67,7 +67,7 @@ OriginClass Remote(const std::string& text) {
   return OriginClass::Remote(*u);
 }
 
-const EntrySpec kLocalMain{std::nullopt, {"main"}, {}, std::nullopt};
+const EntryData kLocalMain{std::nullopt, {"main"}, {}, std::nullopt};
 const std::string kWebApp = "https://app.example.test/*";
 
 TEST(AuthorizationTest, RefusesCommandsTheTableDoesNotGrant) {
@@ -93,8 +93,8 @@ TEST(AuthorizationTest, RefusesCommandsTheTableDoesNotGrant) {
 }
 
 TEST(AuthorizationTest, ApplicationCommandsAreCheckedOnlyWhenDeclaredAndChannelFetchNever) {
-  TableSpec spec{.allowed = {{"plugin:shell|open", {kLocalMain}}, {"greet", {kLocalMain}}}};
-  auto undeclared = MustCompile(spec);
+  TableData data{.allowed = {{"plugin:shell|open", {kLocalMain}}, {"greet", {kLocalMain}}}};
+  auto undeclared = MustCompile(data);
   const OriginClass remote = Remote("https://other.test");
   // Not enforced: the request goes on, with no grants.
   Result<Grants> app_command = Authorize(undeclared, "farewell", "main", "main", remote);
@@ -108,8 +108,8 @@ TEST(AuthorizationTest, ApplicationCommandsAreCheckedOnlyWhenDeclaredAndChannelF
   ASSERT_TRUE(greet.ok());
   EXPECT_EQ(greet->entries().size(), 1u);
 
-  spec.app_declares_own_commands = true;
-  auto declared = MustCompile(spec);
+  data.app_declares_own_commands = true;
+  auto declared = MustCompile(data);
   EXPECT_EQ(Authorize(declared, "farewell", "main", "main", remote).message(), "Command farewell not allowed by ACL");
   EXPECT_EQ(Authorize(declared, "greet", "main", "main", remote).message(), "Command greet not allowed by ACL");
   EXPECT_TRUE(Authorize(declared, kChannelFetchCommand, "main", "main", remote).ok());
@@ -196,7 +196,7 @@ TEST(AuthorizationTest, WebViewPatternsOrElseWindowPatternsMustMatch) {
 }
 
 TEST(AuthorizationTest, DenialsComeFirstAndIgnoreLabels) {
-  const EntrySpec remote_grant{kWebApp, {"main"}, {}, std::nullopt};
+  const EntryData remote_grant{kWebApp, {"main"}, {}, std::nullopt};
   auto table = MustCompile({
       .allowed = {{"plugin:shell|open", {kLocalMain, remote_grant}},
                   {"plugin:fs|read", {kLocalMain, remote_grant}},
@@ -310,7 +310,7 @@ TEST(AuthorizationTest, AScopeValueThatDoesNotConvertFailsTheCommand) {
 
 TEST(AuthorizationTest, CompilationRejectsBadSources) {
   struct Case {
-    TableSpec spec;
+    TableData data;
     std::string message;
   } cases[] = {
       {{.allowed = {{"plugin:a|b", {{"https://app.example.test/(unclosed", {"main"}, {}, std::nullopt}}}}},
@@ -325,7 +325,7 @@ TEST(AuthorizationTest, CompilationRejectsBadSources) {
       {{.global_scopes = {{"fs", "[]", "[1,"}}}, "scope values of the global scope of `fs` are not a JSON array"},
   };
   for (const Case& c : cases) {
-    auto table = CompileSpec(c.spec);
+    auto table = CompileData(c.data);
     ASSERT_FALSE(table.ok()) << c.message;
     EXPECT_TRUE(table.message().starts_with(c.message)) << table.message();
   }
