@@ -1,15 +1,23 @@
 #include "app/context.h"
 
 #include "app/assets.h"
+#include "app/permission_data.h"
 
 namespace orvane::app {
 
 Result<AppContext> BuildAppContextFrom(Config config) {
+  return BuildAppContextFrom(std::move(config), ResolvedPermissionSource());
+}
+
+Result<AppContext> BuildAppContextFrom(Config config, const bridge::PermissionTableSource& permissions) {
   ORVANE_ASSIGN_OR_RETURN(PackageInfo package, CheckConfigAndDerivePackage(config));
+  ORVANE_ASSIGN_OR_RETURN(std::shared_ptr<const bridge::PermissionTable> table,
+                          bridge::PermissionTable::Compile(permissions));
   AppContext context;
   context.config = std::move(config);
   context.package = std::move(package);
   context.icon = host::WindowIcon{kWindowIconSize, kWindowIconSize, WindowIconPixels()};
+  context.permissions = std::move(table);
   return context;
 }
 

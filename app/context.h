@@ -2,9 +2,11 @@
 // The application context: everything fixed at build time that the running
 // application needs, built once on the context-creation thread.
 
+#include <memory>
 #include <string>
 
 #include "app/config.h"
+#include "bridge/permission_table.h"
 #include "host/engine/engine.h"
 
 namespace orvane::app {
@@ -13,13 +15,18 @@ struct AppContext {
   Config config;
   PackageInfo package;
   host::WindowIcon icon;
+  // The permission table of this build, compiled from the resolved permission data.
+  std::shared_ptr<const bridge::PermissionTable> permissions;
 };
 
 // Builds the context of this build: the configuration record, the package
-// information, the window icon. Fails when a value parsed while building does not parse.
+// information, the window icon and the permission table. Fails when a value
+// parsed while building does not parse or a permission pattern does not compile.
 Result<AppContext> BuildAppContext();
 
-// Builds the context from another record (tests use variants of the built-in one).
+// Builds the context from another record (tests use variants of the built-in one),
+// with the permission data of this build or with other resolved permission data.
 Result<AppContext> BuildAppContextFrom(Config config);
+Result<AppContext> BuildAppContextFrom(Config config, const bridge::PermissionTableSource& permissions);
 
 }  // namespace orvane::app

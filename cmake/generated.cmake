@@ -19,3 +19,18 @@ add_custom_command(
   COMMENT "Embedding the window icon")
 
 target_sources(orvane_core PRIVATE ${asset_table} ${window_icon})
+
+# The permission data, resolved at build time into the catalog and the resolved
+# table. Inconsistent data stops the build with the generator's message.
+file(GLOB permission_manifests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/permissions/manifests/*.json)
+set(resolved_permissions ${ORVANE_GENERATED_DIR}/app/resolved_permissions.cpp)
+set(resolved_permissions_json ${ORVANE_GENERATED_DIR}/app/resolved_permissions.json)
+add_custom_command(
+  OUTPUT ${resolved_permissions} ${resolved_permissions_json}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/permissions.py
+          ${CMAKE_SOURCE_DIR}/app/permissions ${resolved_permissions}
+          --webapp-host ${ORVANE_WEBAPP_HOST} --json ${resolved_permissions_json}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/gen/permissions.py ${permission_manifests}
+          ${CMAKE_SOURCE_DIR}/app/permissions/capabilities.json
+  COMMENT "Resolving the permission data")
+target_sources(orvane_core PRIVATE ${resolved_permissions})

@@ -27,6 +27,7 @@ TEST(RunTest, ExitStatusesAndFatalTexts) {
       {"ok", 0, "", "windows\nsetup\nexit event\n"},
       {"bad-url", 101, "the generated Bridge `Context` panicked during creation\n", ""},
       {"bad-version", 101, "the generated Bridge `Context` panicked during creation\n", ""},
+      {"bad-permission-pattern", 101, "the generated Bridge `Context` panicked during creation\n", ""},
       {"invalid-plugin", 101, "valid plugin\n", ""},
       {"loop-fails", 101, "error while running bridge application: failed to initialize GTK: cannot open display :99\n",
        ""},

@@ -66,6 +66,13 @@ int main(int argc, char** argv) {
       c.version = "1.x";
       return app::BuildAppContextFrom(c);
     };
+  } else if (variant == "bad-permission-pattern") {
+    p.build_context = [] {
+      static constexpr std::string_view kMain[] = {"main"};
+      static const bridge::EntrySource kEntries[] = {{"https://[::1/*", kMain, {}, std::nullopt}};
+      static const bridge::CommandSource kCommands[] = {{"plugin:shell|open", kEntries}};
+      return app::BuildAppContextFrom(app::BuiltinConfig(), bridge::PermissionTableSource{kCommands, {}, {}, {}, false});
+    };
   } else if (variant == "invalid-plugin") {
     p.register_plugins = [](app::AppBuilder& b) { b.RegisterPlugin(app::Plugin{}); };
   } else if (variant == "loop-fails") {
