@@ -48,15 +48,7 @@ void AppendCodePoint(std::string& out, char32_t cp) {
   }
 }
 
-bool IsValid(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t start = i;
-    char32_t cp = NextCodePoint(text, i);
-    // A literal U+FFFD in the input is three bytes long; a replacement for a bad byte is one.
-    if (cp == kReplacementCharacter && i - start == 1) return false;
-  }
-  return true;
-}
+// IsValid is defined once, in support/utf8.cpp, which declares it identically.
 
 std::string ToValidLossy(std::string_view text) {
   if (IsValid(text)) return std::string(text);

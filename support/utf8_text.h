@@ -17,7 +17,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i);
 // Appends the UTF-8 form of a code point (which must be a Unicode scalar value).
 void AppendCodePoint(std::string& out, char32_t cp);
 
-// True when `text` is well-formed UTF-8.
+// True when `text` is well-formed UTF-8 (defined in support/utf8.cpp).
 bool IsValid(std::string_view text);
 
 // `text` with every invalid byte replaced by U+FFFD; valid text comes back unchanged.
