@@ -71,6 +71,7 @@ Result<host::ContextId> FakeEngine::CreateContext(const host::ContextOptions& o)
 }
 
 Status FakeEngine::RegisterScheme(host::ContextId, const host::CustomScheme& scheme) {
+  schemes.push_back(scheme);
   return Record("RegisterScheme", scheme.name);
 }
 

@@ -20,6 +20,7 @@ class FakeEngine : public host::EngineAdapter {
   std::optional<app::Theme> system_theme = app::Theme::kLight;
   std::vector<std::pair<host::ViewId, std::string>> evaluated;  // scripts evaluated, in order
   std::vector<host::ViewId> views;                             // views created and not destroyed
+  std::vector<host::CustomScheme> schemes;                     // schemes registered, in order
 
   bool EngineAvailable() override;
   void ShowMissingEngineDialog(const host::MissingEngineDialog& dialog) override;
