@@ -15,7 +15,8 @@ PAGE_SCRIPT = r"""
   const outcome = (p) => p.then((v) => ['resolved', v], (e) => ['rejected', e]);
   const first = await outcome(internals.invoke('hello', {a: 1}));
   const second = await outcome(internals.invoke('plugin:nowhere|thing', new Uint8Array([1, 2, 3])));
-  const third = await outcome(internals.invoke('bye', undefined, {headers: {'X-Test': '1'}}));
+  const third = await outcome(internals.invoke('plugin:__BRIDGE_CHANNEL__|fetch', null,
+                                               {headers: new Headers({'Bridge-Channel-Id': '3'})}));
   await new Promise((r) => setTimeout(r, 200));
   fetch('/report', {method: 'POST', body: JSON.stringify({fallback: true, first, second, third, warnings, violations})});
 })();
@@ -31,7 +32,8 @@ try:
           "the blocked call is resent over the message channel and answered (%r)" % r["first"])
     check(r["second"] == ["rejected", "Command plugin:nowhere|thing not allowed by ACL"],
           "a later call with a binary payload is refused over the message channel (%r)" % r["second"])
-    check(r["third"] == ["rejected", "Command bye not found"], "a call with header options too (%r)" % r["third"])
+    check(r["third"] == ["rejected", "data not found"],
+          "header options travel in the envelope, even as a Headers object (%r)" % r["third"])
     check(r["warnings"] == ["IPC custom protocol failed, Bridge will now use the postMessage interface instead"],
           "exactly one fallback warning (%r)" % r["warnings"])
     check(r["violations"] == 1, "only the first call tried the ipc scheme (%r violations)" % r["violations"])

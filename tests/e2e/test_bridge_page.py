@@ -37,6 +37,8 @@ PAGE_SCRIPT = r"""
 
   out.appCommand = await invoke('hello', {a: 1}).then(() => 'resolved', (e) => e);
   out.pluginCommand = await invoke('plugin:nowhere|thing').then(() => 'resolved', (e) => e);
+  const fetchData = (headers) => invoke('plugin:__BRIDGE_CHANNEL__|fetch', null, {headers}).then(() => 'resolved', (e) => e);
+  out.channelFetch = [await fetchData({'Bridge-Channel-Id': '41'}), await fetchData(new Headers())];
 
   const url = 'ipc://localhost/hello';
   const headers = {'Content-Type': 'application/json', 'Bridge-Callback': '1', 'Bridge-Error': '2'};
@@ -46,6 +48,23 @@ PAGE_SCRIPT = r"""
   out.missingKey = [missing.status, missing.headers.get('Content-Type'), await missing.text()];
   const get = await fetch(url);
   out.get = [get.status, await get.text()];
+  const options = await fetch('ipc://localhost/any/path', {method: 'OPTIONS'});
+  out.options = [options.status, await options.text()];
+
+  const delivered = [];
+  const handlerId = internals.transformCallback((e) => delivered.push(e));
+  window.__internal_unstable_listeners_object_id__ = {ready: {7: {target: {kind: 'Any'}, handlerId}}};
+  window.__internal_unstable_listeners_function_id__({event: 'ready', payload: {n: 1}}, [7, 8]);
+  window.__internal_unstable_listeners_function_id__({event: 'other', payload: null}, [7]);
+  out.delivered = delivered.slice();
+  const warnings = [];
+  const consoleWarn = console.warn;
+  console.warn = (...args) => { warnings.push(String(args[0])); consoleWarn.apply(console, args); };
+  internals.runCallback(handlerId, 'again');
+  internals.unregisterCallback(handlerId);
+  internals.runCallback(handlerId, 'gone');
+  console.warn = consoleWarn;
+  out.callbackRuns = [delivered.length, internals.callbacks instanceof Map, warnings, handlerId];
 
   const errors = [];
   const consoleError = console.error;
@@ -92,10 +111,20 @@ try:
     check(r["appCommand"] == "Command hello not found", "an unknown command is not found (%r)" % r["appCommand"])
     check(r["pluginCommand"] == "Command plugin:nowhere|thing not allowed by ACL",
           "an ungranted plugin command is refused by the ACL (%r)" % r["pluginCommand"])
+    check(r["channelFetch"] == ["data not found", "missing channel id header"],
+          "the channel-data fetch is never refused by the ACL and reads its header option (%r)" % r["channelFetch"])
     check(r["wrongKey"] == "pending", "a request with a wrong key gets no reply (%r)" % r["wrongKey"])
     check(r["missingKey"] == [500, "text/plain", "missing Bridge-Invoke-Key header"],
           "a request without the key header gets 500 and the text, readable across origins (%r)" % r["missingKey"])
     check(r["get"] == [405, "only POST and OPTIONS are allowed"], "GET gets 405 (%r)" % r["get"])
+    check(r["options"] == [200, ""], "OPTIONS to any path gets an empty 200 (%r)" % r["options"])
+    check(r["delivered"] == [{"event": "ready", "payload": {"n": 1}, "id": 7}],
+          "event delivery runs the handler of each registered listener id with the envelope (%r)" % r["delivered"])
+    runs, is_map, warnings, handler_id = r["callbackRuns"]
+    check(runs == 2 and is_map, "a callback runs until it is unregistered; callbacks is a Map")
+    check(warnings == ["[BRIDGE] Couldn't find callback id %d. This can happen when the app was reloaded while "
+                       "the host was running an asynchronous operation." % handler_id],
+          "running a missing callback warns with its id (%r)" % warnings)
     check(len(r["messageErrors"]) == 1 and r["messageErrors"][0].startswith("JSON error: "),
           "a malformed page message logs one JSON error (%r)" % r["messageErrors"])
     check(r["wrongKeyMessage"] == "none", "a page message with a wrong key runs no callback")
