@@ -61,7 +61,7 @@ bridge::Authorization ProgramAuthorization(const Application&) {
   // every plugin command is refused. The application declares no permissions
   // for its own commands, so those are not checked.
   bridge::Authorization authorization;
-  authorization.authorize = [](const bridge::AuthorizationQuery&) -> std::optional<bridge::Grants> {
+  authorization.authorize = [](const bridge::AuthorizationQuery&) -> std::optional<bridge::GrantsRef> {
     return std::nullopt;
   };
   authorization.app_commands_checked = false;

@@ -22,8 +22,9 @@ struct AuthorizationQuery {
 
 struct Authorization {
   // The grants that allow the query, or nullopt for a refusal (a matching
-  // denial, or no matching grant). Called on the main thread, once per request.
-  std::function<std::optional<Grants>(const AuthorizationQuery&)> authorize;
+  // denial, or no matching grant). Dispatch decides whether a refusal stops
+  // the request. Called on the main thread, once per request with the right key.
+  std::function<std::optional<GrantsRef>(const AuthorizationQuery&)> authorize;
   // Whether the answer is enforced for the application's own (non-plugin)
   // commands: set when the capability data declares permissions for them.
   bool app_commands_checked = false;

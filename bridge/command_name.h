@@ -9,7 +9,7 @@ namespace orvane::bridge {
 
 inline constexpr char kChannelPluginName[] = "__BRIDGE_CHANNEL__";
 // The channel-data fetch; never subject to authorization.
-inline constexpr char kChannelFetchCommand[] = "plugin:__BRIDGE_CHANNEL__|fetch";
+inline constexpr char kChannelDataFetch[] = "plugin:__BRIDGE_CHANNEL__|fetch";
 
 struct CommandName {
   bool is_plugin = false;

@@ -39,11 +39,11 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, Inv
   if (!CheckKey(request.invoke_key)) return;
 
   CommandName name = SplitCommandName(request.cmd);
-  std::optional<Grants> grants;
+  std::optional<GrantsRef> grants;
   if (authorization_.authorize) {
     grants = authorization_.authorize(AuthorizationQuery{request.cmd, webview.window_label, webview.label, request.url});
   }
-  bool enforced = name.is_plugin ? request.cmd != kChannelFetchCommand : authorization_.app_commands_checked;
+  bool enforced = name.is_plugin ? request.cmd != kChannelDataFetch : authorization_.app_commands_checked;
   if (enforced && !grants) {
     responder.Reject(NotAllowedText(request.cmd));
     return;
@@ -56,7 +56,7 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, Inv
   invoke.headers = std::move(request.headers);
   invoke.url = std::move(request.url);
   invoke.webview = webview;
-  invoke.grants = grants ? std::move(*grants) : Grants();
+  invoke.grants = grants ? std::move(*grants) : GrantsRef();
   invoke.responder = responder;
 
   if (name.is_plugin) {

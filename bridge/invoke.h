@@ -19,12 +19,11 @@
 
 namespace orvane::bridge {
 
-// One matched grant of the permission table; defined by the authorization.
-struct ResolvedEntry;
-// The grants a request was allowed by, in table order, handed to the command
-// (scoped commands read their scope values through them). Empty for commands
-// that are not checked.
-using Grants = std::shared_ptr<const std::vector<ResolvedEntry>>;
+// The grants a request was allowed by (the matched permission entries, through
+// which scoped commands read their scope values); defined by the authorization.
+class Grants;
+// Shared with the command; null when the check refused a request it does not enforce.
+using GrantsRef = std::shared_ptr<const Grants>;
 
 struct RawBytes {
   std::string bytes;
@@ -114,7 +113,7 @@ struct Invoke {
   RequestHeaders headers;
   url::Url url;
   WebviewInfo webview;
-  Grants grants;
+  GrantsRef grants;
   InvokeResponder responder;
 };
 

@@ -27,7 +27,7 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   MessageReplyTarget target;
   target.callback = envelope->callback;
   target.error = envelope->error;
-  target.channels_allowed = envelope->cmd != kChannelFetchCommand && !envelope->custom_protocol_ipc_blocked;
+  target.channels_allowed = envelope->cmd != kChannelDataFetch && !envelope->custom_protocol_ipc_blocked;
 
   InvokeRequest request;
   request.cmd = std::move(envelope->cmd);

@@ -32,7 +32,7 @@ std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body
     return RunCallbackScript(callback, "new Uint8Array(" + BytesAsJsonArray(body.data) + ").buffer");
   }
   std::uint32_t data_id = queue.Park(body);
-  return std::string("window.__BRIDGE_INTERNALS__.invoke('") + kChannelFetchCommand +
+  return std::string("window.__BRIDGE_INTERNALS__.invoke('") + kChannelDataFetch +
          "', null, { headers: { 'Bridge-Channel-Id': '" + std::to_string(data_id) +
          "' } }).then((response) => window.__BRIDGE_INTERNALS__.runCallback(" + std::to_string(callback) +
          ", response)).catch(console.error)";

@@ -54,8 +54,8 @@ struct World {
       return true;
     };
     bridge::Authorization authorization;
-    authorization.authorize = [](const bridge::AuthorizationQuery& q) -> std::optional<bridge::Grants> {
-      if (q.url.hostname() == "allowed.test") return bridge::Grants();
+    authorization.authorize = [](const bridge::AuthorizationQuery& q) -> std::optional<bridge::GrantsRef> {
+      if (q.url.hostname() == "allowed.test") return bridge::GrantsRef();
       return std::nullopt;
     };
     bridge::CommandRoutes routes;

@@ -38,7 +38,7 @@ class BridgeFixture {
  public:
   FakeWebviews webviews;
   // The authorization's answer: grants (allowed) or nullopt (refused).
-  std::optional<Grants> answer = Grants();
+  std::optional<GrantsRef> answer = GrantsRef();
   bool app_commands_checked = false;
   std::vector<std::string> queries;  // "cmd|window|webview|url" per authorization call
   std::vector<std::string> handled;  // commands the test plugin was called with

@@ -52,7 +52,7 @@ TEST_F(DispatcherTest, RoutesAndRefusesWithTheExactTexts) {
       {"plugin:__BRIDGE_CHANNEL__|other", false, "error \"Command plugin:__BRIDGE_CHANNEL__|other not allowed by ACL\""},
   };
   for (const Case& c : cases) {
-    bridge.answer = c.granted ? std::optional<Grants>(Grants()) : std::nullopt;
+    bridge.answer = c.granted ? std::optional<GrantsRef>(GrantsRef()) : std::nullopt;
     EXPECT_EQ(Call(c.cmd), c.reply) << c.cmd;
   }
 }
@@ -73,7 +73,7 @@ TEST_F(DispatcherTest, ApplicationCommandsAreCheckedOnlyWhenTheCapabilitiesSaySo
   bridge.answer = std::nullopt;
   bridge.app_commands_checked = true;
   EXPECT_EQ(Call("hello"), "error \"Command hello not allowed by ACL\"");
-  bridge.answer = Grants();
+  bridge.answer = GrantsRef();
   EXPECT_EQ(Call("hello"), "error \"Command hello not found\"");
 }
 
