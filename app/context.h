@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "bridge/permission_table.h"
@@ -17,6 +18,9 @@ struct AppContext {
   host::WindowIcon icon;
   // The permission table of this build, compiled from the resolved permission data.
   std::shared_ptr<const bridge::PermissionTable> permissions;
+  // The global page API scripts, in order: the main API script, then the page
+  // modules of the plugins that have one. Injected when the global API is on.
+  std::vector<std::string> global_api_scripts;
 };
 
 // Builds the context of this build: the configuration record, the package

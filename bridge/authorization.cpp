@@ -10,7 +10,7 @@ constexpr std::string_view kPluginPrefix = "plugin:";
 std::string NotAllowedMessage(std::string_view cmd) { return "Command " + std::string(cmd) + " not allowed by ACL"; }
 
 bool IsCheckEnforced(std::string_view cmd, bool app_declares_own_commands) {
-  if (cmd == kChannelFetchCommand) return false;
+  if (cmd == kChannelDataFetch) return false;
   return cmd.starts_with(kPluginPrefix) || app_declares_own_commands;
 }
 

@@ -27,13 +27,13 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/origin_class.h"
+#include "bridge/command_name.h"
 #include "bridge/permission_table.h"
 #include "bridge/scope_store.h"
 #include "support/result.h"
 
 namespace orvane::bridge {
 
-inline constexpr char kChannelFetchCommand[] = "plugin:__BRIDGE_CHANNEL__|fetch";
 inline constexpr char kScopeErrorPrefix[] = "error deserializing scope: ";
 
 // "Command <cmd> not allowed by ACL".

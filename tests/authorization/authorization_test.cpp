@@ -100,7 +100,7 @@ TEST(AuthorizationTest, ApplicationCommandsAreCheckedOnlyWhenDeclaredAndChannelF
   Result<Grants> app_command = Authorize(undeclared, "farewell", "main", "main", remote);
   ASSERT_TRUE(app_command.ok());
   EXPECT_TRUE(app_command->entries().empty());
-  Result<Grants> fetch = Authorize(undeclared, kChannelFetchCommand, "main", "main", remote);
+  Result<Grants> fetch = Authorize(undeclared, kChannelDataFetch, "main", "main", remote);
   ASSERT_TRUE(fetch.ok());
   EXPECT_TRUE(fetch->entries().empty());
   // Not enforced but granted: the matching entries still travel with the request.
@@ -112,7 +112,7 @@ TEST(AuthorizationTest, ApplicationCommandsAreCheckedOnlyWhenDeclaredAndChannelF
   auto declared = MustCompile(data);
   EXPECT_EQ(Authorize(declared, "farewell", "main", "main", remote).message(), "Command farewell not allowed by ACL");
   EXPECT_EQ(Authorize(declared, "greet", "main", "main", remote).message(), "Command greet not allowed by ACL");
-  EXPECT_TRUE(Authorize(declared, kChannelFetchCommand, "main", "main", remote).ok());
+  EXPECT_TRUE(Authorize(declared, kChannelDataFetch, "main", "main", remote).ok());
   EXPECT_FALSE(Authorize(declared, "plugin:shell|nope", "main", "main", remote).ok());
 }
 

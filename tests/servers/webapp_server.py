@@ -20,6 +20,8 @@ Routes:
   POST /__scenario           JSON object replacing the scenario:
                              {"home_script": "...js run in /home...",
                               "home_status": 500 (answer /home and / with this status),
+                              "home_headers": {"Content-Security-Policy": "..."},
+                              "pages": {"/frame": "<!doctype html>..."},
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
                                         or {"delay": seconds, ...},
@@ -128,10 +130,15 @@ class Handler(BaseHTTPRequestHandler):
             with STATE.lock:
                 script = STATE.scenario.get("home_script", "")
                 status = STATE.scenario.get("home_status", 200)
+                headers = STATE.scenario.get("home_headers", {})
             if status != 200:
                 return self._send(status, b"<h1>Server error</h1>")
             tag = "<script>\n" + script + "\n</script>" if script else ""
-            return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode())
+            return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode(), extra=headers)
+        with STATE.lock:
+            page = STATE.scenario.get("pages", {}).get(path)
+        if page is not None:
+            return self._send(200, page.encode())
         if path == "/api/desktop/update":
             with STATE.lock:
                 upd = STATE.scenario.get("update")
