@@ -1,15 +1,25 @@
-# Build-time generated sources of the core: the asset table and the window icon.
+# Build-time generated sources: asset tables, the window icon, the permission data
+# and the page scripts.
 add_executable(orvane_asset_gen ${CMAKE_SOURCE_DIR}/app/tools/asset_gen.cpp)
 find_package(ZLIB REQUIRED)
 target_link_libraries(orvane_asset_gen PRIVATE PkgConfig::BROTLI ZLIB::ZLIB)
 
-file(GLOB_RECURSE frontend_files CONFIGURE_DEPENDS ${ORVANE_FRONTEND_DIST}/*)
-set(asset_table ${ORVANE_GENERATED_DIR}/app/asset_table.cpp)
-add_custom_command(
-  OUTPUT ${asset_table}
-  COMMAND orvane_asset_gen assets ${asset_table} ${ORVANE_FRONTEND_DIST} https://${ORVANE_WEBAPP_HOST}
-  DEPENDS orvane_asset_gen ${frontend_files}
-  COMMENT "Embedding the front-end folder ${ORVANE_FRONTEND_DIST}")
+# An asset table: the files of a front-end folder, embedded as an object library
+# whose objects go straight into a program (the core refers to the table but does
+# not carry one, so each program chooses the folder it embeds).
+function(orvane_asset_objects target dist)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dist}/*)
+  set(out ${ORVANE_GENERATED_DIR}/app/${target}_table.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND orvane_asset_gen assets ${out} ${dist} https://${ORVANE_WEBAPP_HOST}
+    DEPENDS orvane_asset_gen ${files}
+    COMMENT "Embedding the front-end folder ${dist}")
+  add_library(${target} OBJECT ${out})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${ORVANE_GENERATED_DIR})
+endfunction()
+
+orvane_asset_objects(orvane_assets ${ORVANE_FRONTEND_DIST})
 
 set(window_icon ${ORVANE_GENERATED_DIR}/app/window_icon.cpp)
 add_custom_command(
@@ -18,7 +28,7 @@ add_custom_command(
   DEPENDS orvane_asset_gen ${CMAKE_SOURCE_DIR}/assets/icons/32x32.png
   COMMENT "Embedding the window icon")
 
-target_sources(orvane_core PRIVATE ${asset_table} ${window_icon})
+target_sources(orvane_core PRIVATE ${window_icon})
 
 # The permission data, resolved at build time into the catalog and the resolved
 # table. Inconsistent data stops the build with the generator's message.

@@ -17,6 +17,8 @@ SOURCE_DIR = os.environ["ORVANE_SOURCE_DIR"]
 BINARY_DIR = os.environ["ORVANE_BINARY_DIR"]
 HOST = os.environ.get("ORVANE_WEBAPP_HOST", "app.orvane.test")
 ORVANE = os.path.join(BINARY_DIR, "orvane")
+# The same program with the test front-end (tests/e2e/frontend) as its own origin.
+ORVANE_TEST_FRONTEND = os.path.join(BINARY_DIR, "tests", "orvane_test_frontend")
 
 
 def fail(text):
@@ -83,11 +85,11 @@ class WebAppServer:
 class Orvane:
     """The real program, started as a user would start it."""
 
-    def __init__(self, args=(), env=None):
+    def __init__(self, args=(), env=None, binary=ORVANE):
         self.log = tempfile.NamedTemporaryFile(prefix="orvane-", suffix=".log", delete=False)
         full_env = dict(os.environ)
         full_env.update(env or {})
-        self.proc = subprocess.Popen([ORVANE, *args], stdout=self.log, stderr=subprocess.STDOUT, env=full_env)
+        self.proc = subprocess.Popen([binary, *args], stdout=self.log, stderr=subprocess.STDOUT, env=full_env)
         Orvane.last = self
 
     def output(self):

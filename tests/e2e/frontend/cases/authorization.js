@@ -1,0 +1,15 @@
+// From the application's own origin: every command of the table passes the
+// permission check (no family answers yet), a command outside it is refused.
+(async function () {
+  async function outcome(cmd, args) {
+    try {
+      return {ok: await window.__BRIDGE_INTERNALS__.invoke(cmd, args || {})};
+    } catch (e) {
+      return {err: String(e)};
+    }
+  }
+  report({local: true, origin: location.origin,
+          shellOpen: await outcome('plugin:shell|open', {path: 'https://example.org/'}),
+          windowTitle: await outcome('plugin:window|title'),
+          notGranted: await outcome('plugin:window|set_title', {value: 'x'})});
+})();
