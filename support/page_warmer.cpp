@@ -25,6 +25,9 @@ void PageWarmer::Start(void* data, std::size_t size) {
   const std::uintptr_t first = (begin + page - 1) / page * page;
   const std::uintptr_t end = (begin + size) / page * page;
   if (end <= first) return;
+  // Where the system gives huge pages on request, one fault (and one page-table
+  // entry) then stands for 512 pages. Advice only: ignored where unsupported.
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
   stop_ = false;
   try {
     thread_ = std::thread([this, first, end] {

@@ -5,7 +5,10 @@
 // A first write to a fresh page costs a page fault; on some machines that costs
 // more than everything else done with the byte (receiving and hashing it).
 // Populating the pages in bulk is cheaper than faulting them one by one, and on
-// a helper thread it overlaps with the wait for the data. The contents are never
+// a helper thread it overlaps with the wait for the data. The buffer is also
+// marked for transparent huge pages, so that (where the system allows it) it is
+// populated 2 MiB at a time: under a virtual machine that traps every page-table
+// update, that is what makes a fresh buffer cheap to fill. The contents are never
 // touched: the writer may fill the same pages at the same time.
 //
 // Where the operating system cannot populate pages without writing them, this

@@ -8,6 +8,12 @@
 // hashes everything published so far, in order. Drain waits until all published
 // bytes are hashed and ends the helper; after that the verifier belongs to the
 // caller again (for Update from the receiving thread, or Finish).
+//
+// The helper is never let fall more than `max_lag` bytes behind: Publish waits
+// until it is back within that bound. On a machine whose cores are all busy the
+// helper can otherwise be starved while the receiver runs on, and what it has
+// not hashed when the body ends delays the verdict by as much; with the bound,
+// the verdict follows the last byte within the time of hashing `max_lag` bytes.
 
 #include <atomic>
 #include <cstddef>
@@ -20,7 +26,10 @@ namespace orvane::updater {
 
 class DigestFeeder {
  public:
-  DigestFeeder() = default;
+  // 1 MiB: under 2 ms of BLAKE2b-512 on a current core.
+  static constexpr std::size_t kDefaultMaxLag = std::size_t{1} << 20;
+
+  explicit DigestFeeder(std::size_t max_lag = kDefaultMaxLag) : max_lag_(max_lag) {}
   DigestFeeder(const DigestFeeder&) = delete;
   DigestFeeder& operator=(const DigestFeeder&) = delete;
   ~DigestFeeder() { Stop(); }
@@ -30,8 +39,12 @@ class DigestFeeder {
   bool Start(SignatureVerifier& verifier, const std::uint8_t* base);
   bool running() const { return thread_.joinable(); }
 
-  // Bytes [0, size) of the buffer are in place.
+  // Bytes [0, size) of the buffer are in place. Returns once at most `max_lag`
+  // of them remain to be hashed.
   void Publish(std::size_t size);
+
+  // How many bytes the helper has hashed so far.
+  std::uint64_t hashed() const { return hashed_.load(std::memory_order_acquire); }
 
   // Hashes every published byte, then ends the helper.
   void Drain();
@@ -51,10 +64,12 @@ class DigestFeeder {
   static constexpr std::uint64_t kDraining = std::uint64_t{1} << 62;
   static constexpr std::uint64_t kStopping = std::uint64_t{2} << 62;
 
+  const std::size_t max_lag_;
   SignatureVerifier* verifier_ = nullptr;
   const std::uint8_t* base_ = nullptr;
   std::uint64_t size_ = 0;            // last published size (caller's thread only)
   std::atomic<std::uint64_t> word_{0};
+  std::atomic<std::uint64_t> hashed_{0};  // written by the helper, waited on by Publish
   std::thread thread_;
 };
 

@@ -9,7 +9,8 @@
 // announced length, and fed to the signature verifier piece by piece as it
 // arrives, so the verdict follows the last byte within milliseconds. For a
 // large announced length two helper threads work on the buffer while it fills:
-// one makes its pages resident ahead of the writes, one hashes behind them.
+// one makes its pages resident ahead of the writes (in huge pages where the
+// system allows), one hashes behind them, never more than 1 MiB behind.
 //
 // What the caller observes, in order: a chunk callback for each piece as the
 // transport delivers it, (piece length, content length); the finish callback

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -371,6 +372,29 @@ TEST_F(SignatureTest, AHelperThreadHashesPublishedBytesInOrder) {
     feeder.Drain();
     Status status = verifier.Finish(buffer);
     EXPECT_EQ(status.ok(), !change_last_byte);
+  }
+}
+
+TEST_F(SignatureTest, AHelperThreadIsNeverLetFallFurtherBehindThanItsBound) {
+  // Publishing alone is far quicker than hashing, so without back-pressure the
+  // helper would soon be megabytes behind.
+  const std::vector<std::uint8_t> data = RandomBytes(3'000'000, 8);
+  const std::string signature = base64::Encode(key_->Sign(data));
+  for (std::size_t bound : {std::size_t{0}, std::size_t{65536}, DigestFeeder::kDefaultMaxLag}) {
+    SignatureVerifier verifier(key_->PublicKeyBase64(), signature);
+    DigestFeeder feeder(bound);
+    ASSERT_TRUE(feeder.Start(verifier, data.data()));
+    std::uint64_t worst = 0;
+    for (std::size_t size = 0; size < data.size();) {
+      size = std::min(data.size(), size + 12'345);
+      feeder.Publish(size);
+      worst = std::max<std::uint64_t>(worst, size - feeder.hashed());
+    }
+    EXPECT_LE(worst, bound);
+    feeder.Drain();
+    EXPECT_EQ(feeder.hashed(), data.size());
+    Status status = verifier.Finish(data);
+    EXPECT_TRUE(status.ok()) << "bound " << bound << ": " << (status.ok() ? "" : status.message());
   }
 }
 
