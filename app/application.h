@@ -12,6 +12,8 @@
 
 #include "app/builder.h"
 #include "app/context.h"
+#include "bridge/channel_data.h"
+#include "bridge/command_families.h"
 #include "platform/event_loop.h"
 #include "support/task_runtime.h"
 
@@ -25,6 +27,12 @@ class Application : public std::enable_shared_from_this<Application> {
   const AppContext& context() const { return context_; }
   const Config& config() const { return context_.config; }
   const std::vector<Plugin>& plugins() const { return plugins_; }
+  // The built-in command families and the channel-data family. Filled during
+  // start-up on the main thread, read-only once the windows exist.
+  bridge::CommandFamilies& families() { return families_; }
+  const bridge::CommandFamilies& families() const { return families_; }
+  // Message bodies parked for the page to fetch. Thread-safe.
+  bridge::ChannelDataQueue& channel_data() { return channel_data_; }
   platform::EventLoop& loop() { return loop_; }
   TaskRuntime& tasks() { return tasks_; }
   // The process arguments without the executable name.
@@ -49,6 +57,8 @@ class Application : public std::enable_shared_from_this<Application> {
  private:
   AppContext context_;
   std::vector<Plugin> plugins_;
+  bridge::CommandFamilies families_;
+  bridge::ChannelDataQueue channel_data_;
   platform::EventLoop& loop_;
   TaskRuntime tasks_;
   std::vector<std::string> args_;

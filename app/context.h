@@ -3,6 +3,7 @@
 // application needs, built once on the context-creation thread.
 
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "host/engine/engine.h"
@@ -13,6 +14,9 @@ struct AppContext {
   Config config;
   PackageInfo package;
   host::WindowIcon icon;
+  // The global page API scripts, in order: the main API script, then the page
+  // modules of the plugins that have one. Injected when the global API is on.
+  std::vector<std::string> global_api_scripts;
 };
 
 // Builds the context of this build: the configuration record, the package

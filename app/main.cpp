@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         },
         nullptr});
     windows = std::make_unique<host::WindowHost>(*app, *engine);
-    app::ConfigureWindowHost(*app, *windows);
+    if (Status s = app::ConfigureWindowHost(*app, *windows); !s) return s;
     return windows->CreateConfiguredWindows();
   };
   int status = app::Run(program, std::move(args));

@@ -2,10 +2,45 @@
 
 #include <memory>
 
+#include "bridge/channel_data.h"
+#include "bridge/dispatcher.h"
+#include "bridge/invoke_key.h"
+#include "bridge/message_handler.h"
+#include "bridge/page_scripts.h"
+#include "bridge/scheme_handler.h"
 #include "host/window_host.h"
 #include "updater/updater_plugin.h"
 
 namespace orvane::app {
+namespace {
+
+bridge::CommandRoutes ProgramRoutes(const Application& app) {
+  bridge::CommandRoutes routes;
+  routes.find_plugin = [&app](std::string_view name) -> const Plugin* {
+    for (const Plugin& plugin : app.plugins()) {
+      if (plugin.name == name) return &plugin;
+    }
+    return app.families().Find(name);
+  };
+  // The program defines no commands of its own; every bare name is not found.
+  return routes;
+}
+
+bridge::PageScriptSettings ScriptSettings(const Application& app) {
+  bridge::PageScriptSettings settings;
+  settings.invoke_key = bridge::ProcessInvokeKey();
+  settings.freeze_prototype = app.config().app.security.freeze_prototype;
+  for (const Plugin& plugin : app.plugins()) {
+    if (plugin.script) settings.plugin_scripts.push_back(*plugin.script);
+  }
+  for (const Plugin* family : app.families().InOrder()) {
+    if (family->script) settings.plugin_scripts.push_back(*family->script);
+  }
+  if (app.config().app.with_global_bridge) settings.global_api_scripts = app.context().global_api_scripts;
+  return settings;
+}
+
+}  // namespace
 
 Program ThisProgram() {
   auto updater_state = std::make_shared<updater::UpdaterState>();
@@ -22,9 +57,52 @@ Program ThisProgram() {
     return Ok();
   };
   program.build_context = BuildAppContext;
+  program.register_families = RegisterCommandFamilies;
   return program;
 }
 
-void ConfigureWindowHost(Application&, host::WindowHost&) {}
+Status RegisterCommandFamilies(Application& app) {
+  // The built-in families join here in the order path, event, window, webview,
+  // app, resources, image, menu as their modules arrive.
+  return app.families().SetChannelFamily(bridge::ChannelDataFamily(app.channel_data()));
+}
+
+bridge::Authorization ProgramAuthorization(const Application&) {
+  // No permission table is part of the context yet, so nothing is granted:
+  // every plugin command is refused. The application declares no permissions
+  // for its own commands, so those are not checked.
+  bridge::Authorization authorization;
+  authorization.authorize = [](const bridge::AuthorizationQuery&) -> std::optional<bridge::GrantsRef> {
+    return std::nullopt;
+  };
+  authorization.app_commands_checked = false;
+  return authorization;
+}
+
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows) {
+  ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
+  auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
+  auto dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), ProgramAuthorization(app),
+                                                               ProgramRoutes(app));
+
+  windows.AddScheme(host::CustomScheme{
+      bridge::kIpcScheme, [dispatcher, &windows](const host::SchemeRequest& request,
+                                                 const host::SchemeBodyReader& read_body,
+                                                 host::SchemeResponder respond) {
+        bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
+      }});
+  windows.SetCommandMessageHandler(
+      [dispatcher, &windows, &app](const std::string& label, const std::string& message, const std::string& url) {
+        bridge::HandleMessage(label, message, url, windows, *dispatcher, app.channel_data());
+      });
+  windows.SetScriptSource([scripts, &windows](const host::ScriptRequest& request) {
+    bridge::ScriptTarget target;
+    target.window_label = request.window_label;
+    target.webview_label = request.webview_label;
+    target.scheme_origin = windows.engine().SchemeOrigin(bridge::kProtocolPlaceholder, request.custom_schemes_as_https);
+    return scripts->For(target);
+  });
+  return Ok();
+}
 
 }  // namespace orvane::app

@@ -1,8 +1,9 @@
 #pragma once
 // This program's own choices on top of the run sequence: its plugins, its setup
-// hook, and what it adds to every web view.
+// hook, its command families, and what it adds to every web view.
 
 #include "app/run.h"
+#include "bridge/authorization_seam.h"
 
 namespace orvane::host {
 class WindowHost;
@@ -13,7 +14,16 @@ namespace orvane::app {
 // The run sequence's pieces that do not depend on the platform layer.
 Program ThisProgram();
 
-// Adds the program's schemes, scripts and message handler to the window host.
-void ConfigureWindowHost(Application& app, host::WindowHost& windows);
+// Registers the built-in command families in their fixed order, then the
+// channel-data family.
+Status RegisterCommandFamilies(Application& app);
+
+// The permission check that dispatch consults for every request.
+bridge::Authorization ProgramAuthorization(const Application& app);
+
+// Adds the page bridge to the window host: the `ipc` scheme, the page-message
+// handler and the bootstrap scripts of every web view. Fails when the scripts
+// cannot be rendered.
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows);
 
 }  // namespace orvane::app

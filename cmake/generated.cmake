@@ -19,3 +19,17 @@ add_custom_command(
   COMMENT "Embedding the window icon")
 
 target_sources(orvane_core PRIVATE ${asset_table} ${window_icon})
+
+# The page scripts of the bridge, embedded as text constants (bridge/js/*.js).
+set(bridge_js ${CMAKE_SOURCE_DIR}/bridge/js)
+orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js
+  kMarkerJs ${bridge_js}/marker.js
+  kSenderJs ${bridge_js}/sender.js
+  kProcessIpcMessageJs ${bridge_js}/process_ipc_message.js
+  kMetadataJs ${bridge_js}/metadata.js
+  kBootstrapJs ${bridge_js}/bootstrap.js
+  kPatternJs ${bridge_js}/pattern.js
+  kPatternDispatchJs ${bridge_js}/pattern_dispatch.js
+  kCoreJs ${bridge_js}/core.js
+  kEventDeliveryJs ${bridge_js}/event_delivery.js)
+target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js.h)

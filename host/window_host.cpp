@@ -10,7 +10,8 @@ Status WindowHost::CreateConfiguredWindows() {
   for (const app::WindowEntry& entry : app_.config().app.windows) {
     if (!entry.create) continue;
     ORVANE_ASSIGN_OR_RETURN(CreatedWindow created, CreateWindowFor(entry));
-    (void)created;
+    // The window and its one web view share the entry's label.
+    webviews_[entry.label] = CreatedWebview{entry.label, created.view};
   }
   return Ok();
 }
@@ -29,7 +30,10 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
       }});
   for (const CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);
 
-  if (scripts_) attributes.initialization_scripts = scripts_(entry.label, entry.label);
+  if (scripts_) {
+    ORVANE_ASSIGN_OR_RETURN(attributes.initialization_scripts,
+                            scripts_(ScriptRequest{entry.label, entry.label, attributes.custom_schemes_as_https}));
+  }
 
   // No plugin of this program refuses a navigation; what a page may do is decided
   // per origin when it calls a command.
@@ -41,6 +45,22 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
   };
 
   return CreateWindowWithWebView(engine_, store_, entry, app_.context().icon, attributes, platform::UserUiLanguage());
+}
+
+std::optional<bridge::WebviewInfo> WindowHost::FindWebview(std::string_view label) const {
+  auto it = webviews_.find(label);
+  if (it == webviews_.end() || !engine_.HasView(it->second.view)) return std::nullopt;
+  return bridge::WebviewInfo{it->first, it->second.window_label};
+}
+
+void WindowHost::EvaluateScript(const std::string& label, std::string script) {
+  if (!app_.loop().OnMainThread()) {
+    app_.loop().Post([this, label, script = std::move(script)]() mutable { EvaluateScript(label, std::move(script)); });
+    return;
+  }
+  auto it = webviews_.find(label);
+  if (it == webviews_.end()) return;
+  (void)engine_.EvaluateScript(it->second.view, script);  // a vanished view just misses the reply
 }
 
 }  // namespace orvane::host

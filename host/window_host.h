@@ -4,10 +4,12 @@
 // Called on the main thread.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "bridge/webview_directory.h"
 #include "host/engine/engine.h"
 #include "host/webview_creation.h"
 
@@ -15,15 +17,21 @@ namespace orvane::host {
 
 inline constexpr char kAssetScheme[] = "bridge";
 
-class WindowHost {
+// What a script source is asked for: the scripts of one new web view.
+struct ScriptRequest {
+  std::string window_label;
+  std::string webview_label;
+  bool custom_schemes_as_https = false;
+};
+
+class WindowHost : public bridge::WebviewDirectory {
  public:
   WindowHost(app::Application& app, EngineAdapter& engine) : app_(app), engine_(engine) {}
 
   // Custom schemes every web view gets besides the application's asset scheme.
   void AddScheme(CustomScheme scheme) { schemes_.push_back(std::move(scheme)); }
-  // Initialization scripts for a new web view, given its window and web view labels.
-  void SetScriptSource(std::function<std::vector<InitScript>(const std::string& window_label,
-                                                             const std::string& webview_label)> source) {
+  // Initialization scripts for a new web view; a failure fails its creation.
+  void SetScriptSource(std::function<Result<std::vector<InitScript>>(const ScriptRequest& request)> source) {
     scripts_ = std::move(source);
   }
   // Receives each string a page posts through `window.ipc.postMessage`.
@@ -38,14 +46,25 @@ class WindowHost {
   EngineAdapter& engine() { return engine_; }
   WebContextStore& contexts() { return store_; }
 
+  // bridge::WebviewDirectory
+  std::optional<bridge::WebviewInfo> FindWebview(std::string_view label) const override;
+  void EvaluateScript(const std::string& label, std::string script) override;
+
  private:
+  struct CreatedWebview {
+    std::string window_label;
+    ViewId view;
+  };
+
   Result<CreatedWindow> CreateWindowFor(const app::WindowEntry& entry);
 
   app::Application& app_;
   EngineAdapter& engine_;
   WebContextStore store_;
   std::vector<CustomScheme> schemes_;
-  std::function<std::vector<InitScript>(const std::string&, const std::string&)> scripts_;
+  std::function<Result<std::vector<InitScript>>(const ScriptRequest&)> scripts_;
+  // Web views by label. Main thread only.
+  std::map<std::string, CreatedWebview, std::less<>> webviews_;
   std::function<void(const std::string&, const std::string&, const std::string&)> command_message_;
 };
 

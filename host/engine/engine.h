@@ -115,6 +115,11 @@ class EngineAdapter {
   virtual Status AddDocumentStartScript(ViewId view, const std::string& script, bool main_frame_only) = 0;
   virtual Status Navigate(ViewId view, const std::string& url) = 0;
   virtual Status LoadHtml(ViewId view, const std::string& html) = 0;
+  // Evaluates `script` in the main frame of the view; the result and any
+  // exception are ignored. Fails only when the view does not exist.
+  virtual Status EvaluateScript(ViewId view, const std::string& script) = 0;
+  // Whether the view still exists (a page's window.close() destroys it).
+  virtual bool HasView(ViewId view) const = 0;
   virtual void SetVisible(ViewId view, bool visible) = 0;
   virtual void Focus(ViewId view) = 0;
 

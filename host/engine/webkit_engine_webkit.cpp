@@ -410,6 +410,16 @@ class WebKitEngine final : public EngineAdapter {
     return Ok();
   }
 
+  Status EvaluateScript(ViewId id, const std::string& script) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    webkit_web_view_evaluate_javascript(v->view, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return Ok();
+  }
+
+  bool HasView(ViewId id) const override { return views_.count(id) != 0; }
+
   void SetVisible(ViewId id, bool visible) override {
     if (ViewState* v = View(id)) gtk_widget_set_visible(GTK_WIDGET(v->view), visible);
   }

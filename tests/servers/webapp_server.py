@@ -19,6 +19,8 @@ Routes:
   DELETE /__reports          forget the reports and requests
   POST /__scenario           JSON object replacing the scenario:
                              {"home_script": "...js run in /home...",
+                              "home_headers": {"Content-Security-Policy": "..."},
+                              "pages": {"/frame": "<!doctype html>..."},
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
                                         or {"delay": seconds, ...},
@@ -126,8 +128,13 @@ class Handler(BaseHTTPRequestHandler):
         if path in ("/home", "/"):
             with STATE.lock:
                 script = STATE.scenario.get("home_script", "")
+                headers = STATE.scenario.get("home_headers", {})
             tag = "<script>\n" + script + "\n</script>" if script else ""
-            return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode())
+            return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode(), extra=headers)
+        with STATE.lock:
+            page = STATE.scenario.get("pages", {}).get(path)
+        if page is not None:
+            return self._send(200, page.encode())
         if path == "/api/desktop/update":
             with STATE.lock:
                 upd = STATE.scenario.get("update")

@@ -1,5 +1,7 @@
 #include "tests/support/fake_engine.h"
 
+#include <algorithm>
+
 namespace orvane::testing {
 namespace {
 
@@ -69,6 +71,7 @@ Result<host::ContextId> FakeEngine::CreateContext(const host::ContextOptions& o)
 }
 
 Status FakeEngine::RegisterScheme(host::ContextId, const host::CustomScheme& scheme) {
+  schemes.push_back(scheme);
   return Record("RegisterScheme", scheme.name);
 }
 
@@ -76,6 +79,7 @@ Result<host::ViewId> FakeEngine::CreateView(host::WindowId, host::ContextId, con
                                             const host::WebViewHandlers& h) {
   handlers.push_back(h);
   ORVANE_RETURN_IF_ERROR(Record("CreateView", o.label + (o.private_mode ? " private" : "")));
+  views.push_back(next_);
   return next_++;
 }
 
@@ -103,6 +107,16 @@ Status FakeEngine::AddDocumentStartScript(host::ViewId, const std::string& scrip
 
 Status FakeEngine::Navigate(host::ViewId, const std::string& url) { return Record("Navigate", url); }
 Status FakeEngine::LoadHtml(host::ViewId, const std::string& html) { return Record("LoadHtml", html); }
+Status FakeEngine::EvaluateScript(host::ViewId view, const std::string& script) {
+  if (!HasView(view)) return Error("unknown web view");
+  evaluated.emplace_back(view, script);
+  return Ok();
+}
+
+bool FakeEngine::HasView(host::ViewId view) const {
+  return std::find(views.begin(), views.end(), view) != views.end();
+}
+
 void FakeEngine::SetVisible(host::ViewId, bool visible) { calls.push_back(visible ? "SetVisible on" : "SetVisible off"); }
 void FakeEngine::Focus(host::ViewId) { calls.push_back("Focus"); }
 

@@ -18,6 +18,9 @@ class FakeEngine : public host::EngineAdapter {
   std::vector<host::ContextOptions> contexts;
   std::vector<host::WebViewHandlers> handlers;
   std::optional<app::Theme> system_theme = app::Theme::kLight;
+  std::vector<std::pair<host::ViewId, std::string>> evaluated;  // scripts evaluated, in order
+  std::vector<host::ViewId> views;                             // views created and not destroyed
+  std::vector<host::CustomScheme> schemes;                     // schemes registered, in order
 
   bool EngineAvailable() override;
   void ShowMissingEngineDialog(const host::MissingEngineDialog& dialog) override;
@@ -35,6 +38,8 @@ class FakeEngine : public host::EngineAdapter {
   Status AddDocumentStartScript(host::ViewId view, const std::string& script, bool main_frame_only) override;
   Status Navigate(host::ViewId view, const std::string& url) override;
   Status LoadHtml(host::ViewId view, const std::string& html) override;
+  Status EvaluateScript(host::ViewId view, const std::string& script) override;
+  bool HasView(host::ViewId view) const override;
   void SetVisible(host::ViewId view, bool visible) override;
   void Focus(host::ViewId view) override;
   std::string SchemeOrigin(const std::string& scheme, bool https) const override;

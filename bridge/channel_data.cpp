@@ -1,0 +1,50 @@
+#include "bridge/channel_data.h"
+
+#include "bridge/command_name.h"
+#include "bridge/invoke.h"
+
+namespace orvane::bridge {
+
+std::uint32_t ChannelDataQueue::Park(ParkedBody body) {
+  std::lock_guard lock(mutex_);
+  std::uint32_t id = next_id_++;
+  bodies_[id] = std::move(body);
+  return id;
+}
+
+std::optional<ParkedBody> ChannelDataQueue::Take(std::uint32_t id) {
+  std::lock_guard lock(mutex_);
+  auto it = bodies_.find(id);
+  if (it == bodies_.end()) return std::nullopt;
+  ParkedBody body = std::move(it->second);
+  bodies_.erase(it);
+  return body;
+}
+
+app::Plugin ChannelDataFamily(ChannelDataQueue& queue) {
+  app::Plugin family;
+  family.name = kChannelPluginName;
+  family.commands = {"fetch"};
+  family.handler = [&queue](Invoke& invoke) {
+    if (invoke.command != "fetch") return false;
+    std::optional<std::string_view> header = invoke.headers.Get("Bridge-Channel-Id");
+    std::optional<std::uint32_t> id;
+    if (header && IsHeaderText(*header)) id = ParseU32(*header);
+    if (!id) {
+      invoke.responder.Reject(kMissingChannelIdText);
+      return true;
+    }
+    std::optional<ParkedBody> body = queue.Take(*id);
+    if (!body) {
+      invoke.responder.Reject(kDataNotFoundText);
+    } else if (body->is_json) {
+      invoke.responder.Respond(InvokeResponse::OkJson(std::move(body->data)));
+    } else {
+      invoke.responder.Respond(InvokeResponse::OkRaw(std::move(body->data)));
+    }
+    return true;
+  };
+  return family;
+}
+
+}  // namespace orvane::bridge

@@ -1,0 +1,40 @@
+#include "bridge/invoke_args.h"
+
+namespace orvane::bridge {
+
+std::string InvalidArgsText(std::string_view argument, std::string_view command, std::string_view reason) {
+  std::string text = "invalid args `";
+  text += argument;
+  text += "` for command `";
+  text += command;
+  text += "`: ";
+  text += reason;
+  return text;
+}
+
+namespace internal {
+
+Result<const nlohmann::json*> BodyObject(const Invoke& invoke, std::string_view name) {
+  if (!std::holds_alternative<nlohmann::json>(invoke.body)) {
+    return Error(InvalidArgsText(name, invoke.command, "expected a JSON object of arguments, found raw bytes"));
+  }
+  const nlohmann::json& body = std::get<nlohmann::json>(invoke.body);
+  if (!body.is_object()) {
+    return Error(InvalidArgsText(name, invoke.command,
+                                 std::string("expected a JSON object of arguments, found ") + body.type_name()));
+  }
+  return &body;
+}
+
+}  // namespace internal
+
+Result<nlohmann::json> ArgumentValue(const Invoke& invoke, std::string_view name) {
+  ORVANE_ASSIGN_OR_RETURN(const nlohmann::json* object, internal::BodyObject(invoke, name));
+  auto it = object->find(name);
+  if (it == object->end()) {
+    return Error(InvalidArgsText(name, invoke.command, "missing required key " + std::string(name)));
+  }
+  return *it;
+}
+
+}  // namespace orvane::bridge

@@ -1,0 +1,112 @@
+// The program's wiring of the bridge into every web view, against the recording
+// engine: the ipc scheme after the asset scheme, the scripts after the host's
+// own ipc script, and both transports answering.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/program.h"
+#include "bridge/invoke_key.h"
+#include "host/window_host.h"
+#include "support/json_text.h"
+#include "tests/support/fake_engine.h"
+
+namespace orvane::app {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class MainThreadLoop : public platform::EventLoop {
+ public:
+  void Run(std::function<void()> on_ready) override { on_ready(); }
+  void Quit() override {}
+  bool Post(std::function<void()> task) override {
+    task();
+    return true;
+  }
+  bool OnMainThread() const override { return true; }
+};
+
+class ProgramBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterCommandFamilies(app).ok());
+    ASSERT_TRUE(ConfigureWindowHost(app, windows).ok());
+    ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
+  }
+
+  std::optional<host::SchemeResponse> Ipc(const std::string& path, const std::string& key) {
+    auto it = std::find_if(engine.schemes.begin(), engine.schemes.end(), [](auto& s) { return s.name == "ipc"; });
+    if (it == engine.schemes.end()) return std::nullopt;
+    host::SchemeRequest request;
+    request.method = "POST";
+    request.path = path;
+    request.webview_label = "main";
+    request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", key},
+                       {"Origin", "https://app.orvane.test"}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
+    std::optional<host::SchemeResponse> reply;
+    it->handler(request, [] { return std::string("{}"); }, [&](host::SchemeResponse r) { reply = std::move(r); });
+    return reply;
+  }
+
+  MainThreadLoop loop;
+  Application app{BuildAppContext().value(), {}, loop, {}};
+  testing::FakeEngine engine;
+  host::WindowHost windows{app, engine};
+};
+
+TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
+  std::vector<std::string> relevant;
+  for (const std::string& call : engine.calls) {
+    if (call.rfind("RegisterScheme", 0) == 0) relevant.push_back(call);
+    if (call.rfind("AddDocumentStartScript", 0) == 0) relevant.push_back(call.substr(0, 40) + "..." +
+                                                                          call.substr(call.rfind(' ')));
+  }
+  ASSERT_EQ(relevant.size(), 7u) << ::testing::PrintToString(relevant);
+  EXPECT_EQ(relevant[0], "RegisterScheme bridge");
+  EXPECT_EQ(relevant[1], "RegisterScheme ipc");
+  EXPECT_THAT(relevant[2], StartsWith("AddDocumentStartScript HOST_IPC_SCRIPT"));
+  for (int i = 3; i < 7; ++i) EXPECT_THAT(relevant[i], ::testing::EndsWith(" frame)")) << relevant[i];
+  EXPECT_THAT(engine.calls, Contains(HasSubstr("currentWindow: { label: \"main\" }")));
+  EXPECT_THAT(engine.calls, Contains(HasSubstr("const schemeOrigin = \"{protocol}://localhost\";")));
+  EXPECT_THAT(engine.calls, Contains(HasSubstr(JsonQuote(bridge::ProcessInvokeKey()))));
+}
+
+TEST_F(ProgramBridgeTest, TheIpcSchemeAnswersWithTheProcessKeyOnly) {
+  auto reply = Ipc("/hello", bridge::ProcessInvokeKey());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "\"Command hello not found\"");
+  reply = Ipc("/plugin%3Aupdater%7Ccheck", bridge::ProcessInvokeKey());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "\"Command plugin:updater|check not allowed by ACL\"");
+  EXPECT_FALSE(Ipc("/hello", bridge::MakeInvokeKey()));
+}
+
+TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {
+  ASSERT_EQ(engine.handlers.size(), 1u);
+  nlohmann::json envelope = {{"cmd", "hello"}, {"callback", 5}, {"error", 6}, {"payload", nullptr},
+                             {"__BRIDGE_INVOKE_KEY__", bridge::ProcessInvokeKey()}};
+  engine.handlers[0].command_message(envelope.dump(), "https://app.orvane.test/home");
+  engine.handlers[0].command_message("nonsense", "https://app.orvane.test/home");
+  ASSERT_EQ(engine.evaluated.size(), 2u);
+  EXPECT_EQ(engine.evaluated[0].second, "window.__BRIDGE_INTERNALS__.runCallback(6, \"Command hello not found\")");
+  EXPECT_THAT(engine.evaluated[1].second, StartsWith("console.error(\"JSON error: "));
+}
+
+TEST_F(ProgramBridgeTest, AWebviewThatIsGoneIsNotFound) {
+  auto found = windows.FindWebview("main");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->window_label, "main");
+  EXPECT_FALSE(windows.FindWebview("other"));
+  engine.views.clear();  // the page closed its web view
+  EXPECT_FALSE(windows.FindWebview("main"));
+  auto reply = Ipc("/hello", bridge::ProcessInvokeKey());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 500);
+  EXPECT_EQ(reply->body, "failed to acquire webview reference");
+}
+
+}  // namespace
+}  // namespace orvane::app

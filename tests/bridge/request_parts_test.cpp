@@ -1,0 +1,111 @@
+// Small parts of the request protocol: command names, media types, numbers,
+// header text, argument decoding, and the command families' order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "bridge/command_families.h"
+#include "bridge/command_name.h"
+#include "bridge/invoke_args.h"
+#include "bridge/request_headers.h"
+#include "support/media_type_syntax.h"
+
+namespace orvane::bridge {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(CommandNameTest, SplitsPluginAndCommandAtTheFirstBar) {
+  struct Case {
+    const char* cmd;
+    bool is_plugin;
+    const char* plugin;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"plugin:window|start_dragging", true, "window", "start_dragging"},
+      {"plugin:window", true, "window", ""},
+      {"plugin:a|b|c", true, "a", "b"},
+      {"plugin:|x", true, "", "x"},
+      {"hello", false, "", "hello"},
+      {"Plugin:window|x", false, "", "Plugin:window|x"},
+  };
+  for (const Case& c : cases) {
+    CommandName name = SplitCommandName(c.cmd);
+    EXPECT_EQ(name.is_plugin, c.is_plugin) << c.cmd;
+    EXPECT_EQ(name.plugin, c.plugin) << c.cmd;
+    EXPECT_EQ(name.command, c.command) << c.cmd;
+  }
+}
+
+TEST(MediaTypeSyntaxTest, ParsesTypeSubtypeAndParameters) {
+  auto media = ParseMediaType(" Application/JSON ; charset=\"utf-8\";q=1 ");
+  ASSERT_TRUE(media);
+  EXPECT_EQ(media->essence(), "application/json");
+  EXPECT_THAT(media->parameters, ElementsAre(std::pair<std::string, std::string>("charset", "utf-8"),
+                                             std::pair<std::string, std::string>("q", "1")));
+  for (const char* bad : {"", "json", "/json", "application/", "application/json x", "a/b; c", "a/b; c=",
+                          "a/b; c=\"open", "a b/c", "a/b;;c=d"}) {
+    EXPECT_FALSE(ParseMediaType(bad)) << bad;
+  }
+  EXPECT_TRUE(ParseMediaType("text/plain;"));
+}
+
+TEST(RequestHeadersTest, NumbersTextAndLookup) {
+  EXPECT_EQ(ParseU32("+7"), 7u);
+  EXPECT_EQ(ParseU32("4294967295"), 4294967295u);
+  for (const char* bad : {"", "+", "-1", "4294967296", "1e3", " 1", "++1", "0x1"}) EXPECT_FALSE(ParseU32(bad)) << bad;
+  EXPECT_TRUE(IsHeaderText("a\tb ~"));
+  EXPECT_FALSE(IsHeaderText("a\nb"));
+  EXPECT_FALSE(IsHeaderText("\x7F"));
+  EXPECT_FALSE(IsHeaderText("\xC3\xA9"));
+  RequestHeaders headers({{"Content-Type", "a"}, {"content-type", "b"}});
+  EXPECT_EQ(headers.Get("CONTENT-TYPE"), "a");
+  EXPECT_FALSE(headers.Get("Origin"));
+}
+
+Invoke WithBody(InvokeBody body) {
+  Invoke invoke;
+  invoke.command = "set_title";
+  invoke.body = std::move(body);
+  return invoke;
+}
+
+TEST(InvokeArgsTest, DecodingErrorsNameTheArgumentAndTheCommand) {
+  Invoke invoke = WithBody(nlohmann::json{{"title", "Hi"}, {"width", "wide"}, {"empty", nullptr}});
+  EXPECT_EQ(Argument<std::string>(invoke, "title").value(), "Hi");
+  EXPECT_EQ(Argument<std::string>(invoke, "label").message(),
+            "invalid args `label` for command `set_title`: missing required key label");
+  EXPECT_EQ(Argument<int>(invoke, "width").message(),
+            "invalid args `width` for command `set_title`: type must be number, but is string");
+  EXPECT_FALSE(OptionalArgument<int>(invoke, "empty").value());
+  EXPECT_FALSE(OptionalArgument<int>(invoke, "absent").value());
+  EXPECT_EQ(OptionalArgument<int>(invoke, "width").message(),
+            "invalid args `width` for command `set_title`: type must be number, but is string");
+  EXPECT_EQ(Argument<int>(WithBody(RawBytes{"x"}), "width").message(),
+            "invalid args `width` for command `set_title`: expected a JSON object of arguments, found raw bytes");
+  EXPECT_EQ(OptionalArgument<int>(WithBody(nlohmann::json::array()), "width").message(),
+            "invalid args `width` for command `set_title`: expected a JSON object of arguments, found array");
+}
+
+app::Plugin Family(const std::string& name) {
+  app::Plugin p;
+  p.name = name;
+  return p;
+}
+
+TEST(CommandFamiliesTest, KeepTheFixedOrderWithTheChannelFamilyLast) {
+  CommandFamilies families;
+  ASSERT_TRUE(families.SetChannelFamily(Family("__BRIDGE_CHANNEL__")).ok());
+  for (const char* name : {"menu", "path", "app", "event"}) ASSERT_TRUE(families.Add(Family(name)).ok()) << name;
+  std::vector<std::string> order;
+  for (const app::Plugin* p : families.InOrder()) order.push_back(p->name);
+  EXPECT_THAT(order, ElementsAre("path", "event", "app", "menu", "__BRIDGE_CHANNEL__"));
+  EXPECT_FALSE(families.Add(Family("path")).ok());
+  EXPECT_FALSE(families.Add(Family("tray")).ok());
+  EXPECT_FALSE(families.SetChannelFamily(Family("channel")).ok());
+  EXPECT_EQ(families.Find("app")->name, "app");
+  EXPECT_EQ(families.Find("tray"), nullptr);
+}
+
+}  // namespace
+}  // namespace orvane::bridge
