@@ -60,15 +60,16 @@ std::optional<std::string> BaseFolder(BaseDirectory directory, std::string_view 
 }
 
 // Joins `path` below the executable's folder one component at a time, so
-// that no component can lead out of it.
+// that no component can lead out of it: each is appended as a name, even one
+// that reads as a drive («a/C:/x» stays below the folder).
 std::string JoinInsideResource(std::string folder, std::string_view path) {
   for (const wp::Component& c : wp::Parse(path).components) {
     switch (c.kind) {
       case wp::ComponentKind::kPrefix:
       case wp::ComponentKind::kCurrent: break;
-      case wp::ComponentKind::kRoot: folder = wp::Push(std::move(folder), "_root_"); break;
-      case wp::ComponentKind::kParent: folder = wp::Push(std::move(folder), "_up_"); break;
-      case wp::ComponentKind::kNormal: folder = wp::Push(std::move(folder), c.text); break;
+      case wp::ComponentKind::kRoot: folder = wp::AppendComponent(std::move(folder), "_root_"); break;
+      case wp::ComponentKind::kParent: folder = wp::AppendComponent(std::move(folder), "_up_"); break;
+      case wp::ComponentKind::kNormal: folder = wp::AppendComponent(std::move(folder), c.text); break;
     }
   }
   return folder;

@@ -51,11 +51,10 @@ std::optional<PrefixMatch> ParsePrefix(std::string_view path) {
       return PrefixMatch{PrefixKind::kDevice, 4 + name.size()};
     }
     auto [server, after_server] = NextComponent(path.substr(2), false);
+    if (server.empty()) return std::nullopt;
     auto [share, unused] = NextComponent(after_server, false);
-    if (!server.empty() && !share.empty()) {
-      return PrefixMatch{PrefixKind::kUnc, 2 + server.size() + 1 + share.size()};
-    }
-    return std::nullopt;
+    if (share.empty()) return std::nullopt;
+    return PrefixMatch{PrefixKind::kUnc, 2 + server.size() + 1 + share.size()};
   }
   if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') return PrefixMatch{PrefixKind::kDisk, 2};
   return std::nullopt;
@@ -158,6 +157,53 @@ std::string PushOntoVerbatim(const ParsedPath& base, std::string_view path) {
   return out;
 }
 
+// A path as prefix, root and body, the body still holding "." and "..".
+struct Assembled {
+  std::string_view prefix;  // as written
+  std::optional<PrefixKind> kind;
+  bool root = false;
+  bool verbatim = false;
+  std::vector<Component> body;
+};
+
+Assembled Assemble(const ParsedPath& parsed) {
+  Assembled out;
+  out.kind = parsed.prefix;
+  out.verbatim = parsed.verbatim;
+  for (const Component& c : parsed.components) {
+    if (c.kind == ComponentKind::kPrefix) {
+      out.prefix = c.text;
+    } else if (c.kind == ComponentKind::kRoot) {
+      out.root = true;
+    } else {
+      out.body.push_back(c);
+    }
+  }
+  return out;
+}
+
+// Lexical normalization of an assembled path (see NormalizeLexically).
+std::string RenderNormalized(const Assembled& path) {
+  std::vector<std::string_view> names;
+  for (const Component& c : path.body) {
+    if (c.kind == ComponentKind::kParent) {
+      if (!names.empty()) names.pop_back();
+    } else if (c.kind == ComponentKind::kNormal) {
+      names.push_back(c.text);
+    }
+  }
+  std::string out(path.prefix);
+  if (path.root) out += '\\';
+  // A name right after a bare drive («C:a») stays relative to that drive.
+  bool bare_drive = path.kind == PrefixKind::kDisk && !path.root;
+  for (std::string_view name : names) {
+    if (!out.empty() && !EndsWithSeparator(out) && !bare_drive) out += '\\';
+    out += name;
+    bare_drive = false;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool ParsedPath::HasRoot() const { return physical_root || (prefix && *prefix != PrefixKind::kDisk); }
@@ -230,38 +276,14 @@ std::string Push(std::string base, std::string_view path) {
   return base;
 }
 
-std::string NormalizeLexically(std::string_view path) {
-  const ParsedPath parsed = Parse(path);
-  std::string out;
-  bool bare_drive = false;
-  std::vector<std::string_view> names;
-  for (const Component& c : parsed.components) {
-    switch (c.kind) {
-      case ComponentKind::kPrefix:
-        out = std::string(c.text);
-        bare_drive = *parsed.prefix == PrefixKind::kDisk;
-        break;
-      case ComponentKind::kRoot:
-        out += '\\';
-        bare_drive = false;
-        break;
-      case ComponentKind::kCurrent:
-        break;
-      case ComponentKind::kParent:
-        if (!names.empty()) names.pop_back();
-        break;
-      case ComponentKind::kNormal:
-        names.push_back(c.text);
-        break;
-    }
-  }
-  for (std::string_view name : names) {
-    if (!out.empty() && !EndsWithSeparator(out) && !bare_drive) out += '\\';
-    out += name;
-    bare_drive = false;
-  }
-  return out;
+std::string AppendComponent(std::string base, std::string_view name) {
+  const bool bare_drive = base.size() == 2 && ParsePrefix(base).has_value();
+  if (!base.empty() && !EndsWithSeparator(base) && !bare_drive) base += '\\';
+  base += name;
+  return base;
 }
+
+std::string NormalizeLexically(std::string_view path) { return RenderNormalized(Assemble(Parse(path))); }
 
 std::string SimplifyVerbatim(std::string path) {
   const ParsedPath parsed = Parse(path);
@@ -301,9 +323,44 @@ std::string Normalize(std::string_view path) {
 }
 
 std::string Resolve(std::string_view current_dir, const std::vector<std::string>& paths) {
-  std::string path(current_dir);
-  for (const std::string& p : paths) path = Push(std::move(path), p);
-  return SimplifyVerbatim(NormalizeLexically(path));
+  // Pushes each path onto the components rather than onto a text, so that
+  // many paths cost time in proportion to their total length.
+  Assembled path = Assemble(Parse(current_dir));
+  for (const std::string& p : paths) {
+    ParsedPath added = Parse(p);
+    if (added.prefix) {
+      path = Assemble(added);
+      continue;
+    }
+    if (path.verbatim) {
+      // Windows leaves a verbatim path as written, so "." and ".." of a path
+      // pushed onto one are resolved here, and its "/" separate components.
+      for (const Component& c : added.components) {
+        switch (c.kind) {
+          case ComponentKind::kRoot:
+            path.root = true;
+            path.body.clear();
+            break;
+          case ComponentKind::kParent:
+            if (!path.body.empty() && path.body.back().kind == ComponentKind::kNormal) path.body.pop_back();
+            break;
+          case ComponentKind::kNormal: path.body.push_back(c); break;
+          default: break;
+        }
+      }
+      continue;
+    }
+    for (const Component& c : added.components) {
+      if (c.kind == ComponentKind::kRoot) {
+        // Rooted without a prefix («\x»): keeps only the prefix so far.
+        path.root = true;
+        path.body.clear();
+      } else {
+        path.body.push_back(c);
+      }
+    }
+  }
+  return SimplifyVerbatim(RenderNormalized(path));
 }
 
 Result<std::string> Dirname(std::string_view path) {

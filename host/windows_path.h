@@ -69,6 +69,11 @@ bool HasParentComponent(std::string_view path);
 // last normal component, since a verbatim path is never normalized by Windows.
 std::string Push(std::string base, std::string_view path);
 
+// `base` followed by the one component `name` after a "\" (none after a bare
+// drive or a separator). Unlike Push, a name that reads as a prefix («C:»)
+// is appended like any other and never replaces `base`.
+std::string AppendComponent(std::string base, std::string_view name);
+
 // Lexical normalization: the prefix as written; a root as "\"; "." dropped;
 // ".." removes the last component kept so far (nothing when there is none);
 // other components joined by "\". A component right after a bare drive

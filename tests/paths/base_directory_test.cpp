@@ -88,6 +88,9 @@ TEST(BaseDirectoryTest, JoinsThePath) {
       {BaseDirectory::kResource, "\\\\server\\share\\z", "C:\\Program Files\\Orvane\\_root_\\z"},
       {BaseDirectory::kResource, "\\\\?\\C:\\v", "C:\\Program Files\\Orvane\\_root_\\v"},
       {BaseDirectory::kResource, "a/../b", "C:\\Program Files\\Orvane\\a\\_up_\\b"},
+      // A component that reads as a drive is still a name below the folder.
+      {BaseDirectory::kResource, "a/C:/x", "C:\\Program Files\\Orvane\\a\\C:\\x"},
+      {BaseDirectory::kResource, "a/C:", "C:\\Program Files\\Orvane\\a\\C:"},
       {BaseDirectory::kResource, "", "C:\\Program Files\\Orvane"},
       // Other folders get the path as it is.
       {BaseDirectory::kAudio, "sub/x", "C:\\Users\\ana\\Music\\sub/x"},

@@ -139,6 +139,28 @@ TEST(WindowsPathTest, Resolve) {
   }
 }
 
+TEST(WindowsPathTest, ManyPathsAtOnce) {
+  // Large argument lists from a page are handled in one pass, not one pass
+  // per element.
+  std::vector<std::string> paths(200000, "a");
+  paths.push_back("..");
+  const std::string resolved = Resolve("C:\\", paths);
+  EXPECT_EQ(resolved.size(), 3 + 199999 * 2 - 1);
+  EXPECT_TRUE(resolved.starts_with("C:\\a\\a\\"));
+  const std::string joined = Join(paths);
+  EXPECT_EQ(joined.size(), 199999 * 2 - 1);
+  std::vector<std::string> verbatim(200000, "b");
+  EXPECT_EQ(Resolve("\\\\?\\C:\\v", verbatim).size(), 4 + 200000 * 2);
+}
+
+TEST(WindowsPathTest, AppendComponent) {
+  EXPECT_EQ(AppendComponent("C:\\a", "b"), "C:\\a\\b");
+  EXPECT_EQ(AppendComponent("C:\\a", "D:"), "C:\\a\\D:");  // never replaces
+  EXPECT_EQ(AppendComponent("C:\\", "b"), "C:\\b");
+  EXPECT_EQ(AppendComponent("C:", "b"), "C:b");
+  EXPECT_EQ(AppendComponent("", "b"), "b");
+}
+
 TEST(WindowsPathTest, Push) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"C:\\a", "b", "C:\\a\\b"},
