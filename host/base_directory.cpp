@@ -80,15 +80,18 @@ std::string JoinInsideResource(std::string folder, std::string_view path) {
 Result<BaseDirectory> ReadBaseDirectory(const nlohmann::json& value) {
   if (!value.is_number()) return json_fields::InvalidType(value, "a base directory number");
   if (value.is_number_integer()) {
-    const bool in_range = value.is_number_unsigned() ? value.get<std::uint64_t>() - 1 < 23
-                                                     : value.get<std::int64_t>() >= 1 && value.get<std::int64_t>() <= 23;
+    const bool in_range = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() - 1 < 23
+                              : value.get<std::int64_t>() >= 1 && value.get<std::int64_t>() <= 23;
     if (in_range) return static_cast<BaseDirectory>(value.get<int>());
   }
   return Error("invalid value: " + value.dump() + ", " + ExpectedCodes());
 }
 
 Status CheckNoTraversal(std::string_view path) {
-  if (wp::HasParentComponent(path)) return Error("cannot traverse directory, rewrite the path without the use of `../`");
+  if (wp::HasParentComponent(path)) {
+    return Error("cannot traverse directory, rewrite the path without the use of `../`");
+  }
   return Ok();
 }
 

@@ -7,7 +7,8 @@ Result<std::string> PagePath(std::string_view native) {
     return Error("the path \"" + std::string(native) + "\" is not absolute");
   }
   if (native.find('\\') != std::string_view::npos) {
-    return Error("the path \"" + std::string(native) + "\" has a backslash in a name, which a Windows path cannot hold");
+    return Error("the path \"" + std::string(native) +
+                 "\" has a backslash in a name, which a Windows path cannot hold");
   }
   std::string out = "Z:";
   for (char c : native) {

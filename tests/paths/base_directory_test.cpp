@@ -152,7 +152,9 @@ TEST(BaseDirectoryTest, PathMayNotClimbOut) {
     ASSERT_FALSE(status.ok()) << path;
     EXPECT_EQ(status.message(), "cannot traverse directory, rewrite the path without the use of `../`");
   }
-  for (const char* path : {"sub/x", "", "...", "a..b", "./x", "C:\\abs"}) EXPECT_TRUE(CheckNoTraversal(path).ok()) << path;
+  for (const char* path : {"sub/x", "", "...", "a..b", "./x", "C:\\abs"}) {
+    EXPECT_TRUE(CheckNoTraversal(path).ok()) << path;
+  }
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST(PathFamilyTest, Commands) {
       {"join", R"({"path":["a"]})", false, "invalid args `paths` for command `join`: missing required key paths"},
       {"normalize", R"({"path":"a/./b/../c/"})", true, R"("a\\c\\")"},
       {"normalize", R"({"path":"x/a\u0000b"})", true, R"("x\\a\u0000b")"},
-      {"normalize", R"({"path":null})", false, "invalid args `path` for command `normalize`: invalid type: null, expected a string"},
+      {"normalize", R"({"path":null})", false,
+       "invalid args `path` for command `normalize`: invalid type: null, expected a string"},
       {"dirname", R"({"path":"C:\\a\\b"})", true, R"("C:\\a")"},
       {"dirname", R"({"path":"C:\\"})", false, "path does not have a parent"},
       {"dirname", R"({"path":"a"})", true, R"("")"},
@@ -105,7 +106,9 @@ TEST(PathFamilyTest, Commands) {
 
 TEST(PathFamilyTest, ResolveReportsTheCurrentDirectorysFailure) {
   PathEnvironment env = TestEnvironment();
-  env.current_dir = [] { return Result<std::string>(Error("failed to read current dir: Permission denied (os error 13)")); };
+  env.current_dir = [] {
+    return Result<std::string>(Error("failed to read current dir: Permission denied (os error 13)"));
+  };
   auto answer = Call(PathFamily(std::move(env)), "resolve", json::parse(R"({"paths":["a"]})"));
   ASSERT_TRUE(answer.answered);
   EXPECT_FALSE(answer.ok);
@@ -116,7 +119,8 @@ TEST(PathFamilyTest, RawBytesAndUnknownCommands) {
   const app::Plugin family = PathFamily(TestEnvironment());
   auto raw = Call(family, "normalize", bridge::RawBytes{"abc"});
   EXPECT_FALSE(raw.ok);
-  EXPECT_EQ(raw.data, "invalid args `path` for command `normalize`: expected a JSON object of arguments, found raw bytes");
+  EXPECT_EQ(raw.data,
+            "invalid args `path` for command `normalize`: expected a JSON object of arguments, found raw bytes");
   auto unknown = Call(family, "format", json::object());
   EXPECT_FALSE(unknown.handled);
   EXPECT_FALSE(unknown.answered);
