@@ -14,6 +14,7 @@
 #include "app/context.h"
 #include "bridge/channel_data.h"
 #include "bridge/command_families.h"
+#include "host/resource_table.h"
 #include "platform/event_loop.h"
 #include "support/task_runtime.h"
 
@@ -33,6 +34,9 @@ class Application : public std::enable_shared_from_this<Application> {
   const bridge::CommandFamilies& families() const { return families_; }
   // Message bodies parked for the page to fetch. Thread-safe.
   bridge::ChannelDataQueue& channel_data() { return channel_data_; }
+  // The resource tables of the application, its windows and its web views.
+  // Thread-safe; emptied by the pre-exit clean-up.
+  const std::shared_ptr<host::ResourceTables>& resources() const { return resources_; }
   platform::EventLoop& loop() { return loop_; }
   TaskRuntime& tasks() { return tasks_; }
   // The process arguments without the executable name.
@@ -59,6 +63,7 @@ class Application : public std::enable_shared_from_this<Application> {
   std::vector<Plugin> plugins_;
   bridge::CommandFamilies families_;
   bridge::ChannelDataQueue channel_data_;
+  std::shared_ptr<host::ResourceTables> resources_ = std::make_shared<host::ResourceTables>();
   platform::EventLoop& loop_;
   TaskRuntime tasks_;
   std::vector<std::string> args_;

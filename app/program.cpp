@@ -4,12 +4,15 @@
 
 #include "bridge/authorization.h"
 #include "bridge/channel_data.h"
-#include "bridge/origin_class.h"
 #include "bridge/dispatcher.h"
 #include "bridge/invoke_key.h"
 #include "bridge/message_handler.h"
+#include "bridge/origin_class.h"
 #include "bridge/page_scripts.h"
 #include "bridge/scheme_handler.h"
+#include "host/image_family.h"
+#include "host/path_family.h"
+#include "host/resources_family.h"
 #include "host/window_host.h"
 #include "updater/updater_plugin.h"
 
@@ -64,8 +67,14 @@ Program ThisProgram() {
 }
 
 Status RegisterCommandFamilies(Application& app) {
-  // The built-in families join here in the order path, event, window, webview,
-  // app, resources, image, menu as their modules arrive.
+  // The families keep the order path, event, window, webview, app, resources,
+  // image, menu whatever the order they are added in; the others join as their
+  // modules arrive.
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::PathFamily(host::PlatformPathEnvironment(app.config().identifier))));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::ResourcesFamily(app.resources())));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::ImageFamily(app.resources())));
+  // Before a restart or an installer hand-off, every object pages hold is released.
+  app.AddPreExitCleanup([resources = app.resources()] { resources->ClearAll(); });
   return app.families().SetChannelFamily(bridge::ChannelDataFamily(app.channel_data()));
 }
 

@@ -57,3 +57,8 @@ orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js
   kCoreJs ${bridge_js}/core.js
   kEventDeliveryJs ${bridge_js}/event_delivery.js)
 target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js.h)
+
+# The page scripts of the built-in command families (host/js/*.js).
+orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/host/family_scripts_js
+  kPathPluginJs ${CMAKE_SOURCE_DIR}/host/js/path_plugin.js)
+target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/family_scripts_js.h)

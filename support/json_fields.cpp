@@ -1,5 +1,7 @@
 #include "support/json_fields.h"
 
+#include <limits>
+
 namespace orvane::json_fields {
 
 std::string Describe(const nlohmann::json& value) {
@@ -87,6 +89,41 @@ Result<std::optional<std::string>> ReadOptionalString(const nlohmann::json& valu
   if (value.is_null()) return std::optional<std::string>();
   ORVANE_ASSIGN_OR_RETURN(std::string text, ReadString(value));
   return std::optional<std::string>(std::move(text));
+}
+
+namespace {
+
+template <class T>
+Result<T> ReadUnsigned(const nlohmann::json& value, std::string_view expected) {
+  // Both signed and unsigned JSON integers; a value built in C++ from an int
+  // is signed even when not negative.
+  if (!value.is_number_integer()) return InvalidType(value, expected);
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n <= std::numeric_limits<T>::max()) return static_cast<T>(n);
+  } else {
+    const auto n = value.get<std::int64_t>();
+    if (n >= 0 && static_cast<std::uint64_t>(n) <= std::numeric_limits<T>::max()) return static_cast<T>(n);
+  }
+  return Error("invalid value: " + Describe(value) + ", expected " + std::string(expected));
+}
+
+}  // namespace
+
+Result<std::uint32_t> ReadU32(const nlohmann::json& value) { return ReadUnsigned<std::uint32_t>(value, "u32"); }
+
+Result<std::uint8_t> ReadU8(const nlohmann::json& value) { return ReadUnsigned<std::uint8_t>(value, "u8"); }
+
+Result<std::vector<std::uint8_t>> ReadBytes(const nlohmann::json& value) {
+  if (!value.is_array()) return InvalidType(value, "a sequence");
+  std::vector<std::uint8_t> out;
+  out.reserve(value.size());
+  for (const auto& item : value) {
+    auto byte = ReadU8(item);
+    if (!byte.ok()) return Error(byte.message() + " at index " + std::to_string(out.size()));
+    out.push_back(*byte);
+  }
+  return out;
 }
 
 }  // namespace orvane::json_fields

@@ -8,6 +8,7 @@
 //   "invalid length 3, expected struct ReleaseManifest with 6 elements"
 // Key names are matched exactly.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,5 +41,14 @@ Result<bool> ReadBool(const nlohmann::json& value);
 Result<std::vector<std::string>> ReadStringList(const nlohmann::json& value);
 // Null reads as absent.
 Result<std::optional<std::string>> ReadOptionalString(const nlohmann::json& value);
+
+// Integers only: a floating-point value fails as a wrong type ("invalid type:
+// floating point `1.5`, expected u32"), an integer out of range as a wrong
+// value ("invalid value: integer `-1`, expected u32").
+Result<std::uint32_t> ReadU32(const nlohmann::json& value);
+Result<std::uint8_t> ReadU8(const nlohmann::json& value);
+// A sequence of u8 values; an element's failure names its index:
+// "invalid value: integer `256`, expected u8 at index 3".
+Result<std::vector<std::uint8_t>> ReadBytes(const nlohmann::json& value);
 
 }  // namespace orvane::json_fields

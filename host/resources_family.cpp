@@ -1,0 +1,31 @@
+#include "host/resources_family.h"
+
+#include "bridge/invoke.h"
+#include "host/command_args.h"
+#include "support/json_fields.h"
+
+namespace orvane::host {
+
+app::Plugin ResourcesFamily(std::shared_ptr<ResourceTables> tables) {
+  app::Plugin family;
+  family.name = "resources";
+  family.commands = {"close"};
+  family.handler = [tables](bridge::Invoke& invoke) {
+    if (invoke.command != "close") return false;
+    auto rid = ReadArgument(invoke, "rid", json_fields::ReadU32);
+    if (!rid.ok()) {
+      invoke.responder.Reject(rid.message());
+      return true;
+    }
+    Status closed = tables->Close(invoke.webview.label, invoke.webview.window_label, *rid);
+    if (closed.ok()) {
+      invoke.responder.Resolve(nullptr);
+    } else {
+      invoke.responder.Reject(closed.message());
+    }
+    return true;
+  };
+  return family;
+}
+
+}  // namespace orvane::host

@@ -1,0 +1,43 @@
+// The program registers the path, resources and image families, and its
+// pre-exit clean-up releases every object pages hold.
+
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/program.h"
+#include "host/image.h"
+
+namespace orvane::app {
+namespace {
+
+class InlineLoop : public platform::EventLoop {
+ public:
+  void Run(std::function<void()> on_ready) override { on_ready(); }
+  void Quit() override {}
+  bool Post(std::function<void()> task) override {
+    task();
+    return true;
+  }
+  bool OnMainThread() const override { return true; }
+};
+
+TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
+  InlineLoop loop;
+  Application app(BuildAppContext().value(), {}, loop, {});
+  ASSERT_TRUE(RegisterCommandFamilies(app).ok());
+
+  std::vector<std::string> names;
+  for (const Plugin* family : app.families().InOrder()) names.push_back(family->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"path", "resources", "image", "__BRIDGE_CHANNEL__"}));
+
+  auto image = std::make_shared<host::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
+  std::weak_ptr<host::Image> watch = image;
+  app.resources()->Webview("main")->Add(image);
+  app.resources()->Window("main")->Add(image);
+  app.resources()->Application()->Add(std::move(image));
+  app.RunPreExitCleanup();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace orvane::app
