@@ -41,6 +41,7 @@ try:
           % local["windowTitle"])
     check(refused(local["notGranted"], "plugin:window|set_title"), "a command outside the grants is refused (%s)"
           % local["notGranted"])
+    check(local["basename"] == {"ok": "report.txt"}, "a granted command answers end to end (%s)" % local["basename"])
     close_window(main_window())
     check(app.wait() == 0, "the program ends with status 0")
 finally:

@@ -1,5 +1,5 @@
-// From the application's own origin: every command of the table passes the
-// permission check (no family answers yet), a command outside it is refused.
+// From the application's own origin: granted commands pass the permission check
+// (and a granted family answers end to end), a command outside the grants is refused.
 (async function () {
   async function outcome(cmd, args) {
     try {
@@ -11,5 +11,6 @@
   report({local: true, origin: location.origin,
           shellOpen: await outcome('plugin:shell|open', {path: 'https://example.org/'}),
           windowTitle: await outcome('plugin:window|title'),
-          notGranted: await outcome('plugin:window|set_title', {value: 'x'})});
+          notGranted: await outcome('plugin:window|set_title', {value: 'x'}),
+          basename: await outcome('plugin:path|basename', {path: 'C:\\docs\\report.txt'})});
 })();
