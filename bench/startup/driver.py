@@ -76,7 +76,10 @@ def main():
         "bare-webkitgtk": [os.path.join(BINARY_DIR, "bench", "orvane_bench_startup"), url, "@PROFILE@"],
         "chromium-app": ["chromium", f"--app={url}", "--user-data-dir=@PROFILE@", "--no-sandbox", "--no-first-run",
                          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                         "--window-size=1280,800", "--disable-gpu"],
+                         "--window-size=1280,800", "--disable-gpu",
+                         # Chromium trusts its own certificate store, not the system bundle the
+                         # isolated world adds the test CA to.
+                         "--ignore-certificate-errors"],
     }
     if not shutil.which("chromium"):
         del programs["chromium-app"]

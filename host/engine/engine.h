@@ -98,7 +98,7 @@ class EngineAdapter {
   virtual bool EngineAvailable() = 0;
   virtual void ShowMissingEngineDialog(const MissingEngineDialog& dialog) = 0;
 
-  virtual Result<WindowId> CreateWindow(const WindowSpec& spec) = 0;
+  virtual Result<WindowId> CreateWindow(const WindowSpec& window_spec) = 0;
   // The user's app theme (dark or light) when the desktop tells it.
   virtual std::optional<app::Theme> SystemTheme() = 0;
   virtual void SetWindowTheme(WindowId window, app::Theme theme) = 0;

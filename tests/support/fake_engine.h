@@ -24,7 +24,7 @@ class FakeEngine : public host::EngineAdapter {
 
   bool EngineAvailable() override;
   void ShowMissingEngineDialog(const host::MissingEngineDialog& dialog) override;
-  Result<host::WindowId> CreateWindow(const host::WindowSpec& spec) override;
+  Result<host::WindowId> CreateWindow(const host::WindowSpec& window_spec) override;
   std::optional<app::Theme> SystemTheme() override;
   void SetWindowTheme(host::WindowId window, app::Theme theme) override;
   Result<host::ContextId> CreateContext(const host::ContextOptions& options) override;
