@@ -10,6 +10,7 @@
 #include "host/window_host.h"
 #include "support/json_text.h"
 #include "tests/support/fake_engine.h"
+#include "tests/support/inline_event_loop.h"
 
 namespace orvane::app {
 namespace {
@@ -17,17 +18,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-class MainThreadLoop : public platform::EventLoop {
- public:
-  void Run(std::function<void()> on_ready) override { on_ready(); }
-  void Quit() override {}
-  bool Post(std::function<void()> task) override {
-    task();
-    return true;
-  }
-  bool OnMainThread() const override { return true; }
-};
 
 class ProgramBridgeTest : public ::testing::Test {
  protected:
@@ -51,7 +41,7 @@ class ProgramBridgeTest : public ::testing::Test {
     return reply;
   }
 
-  MainThreadLoop loop;
+  orvane::testing::InlineEventLoop loop;
   Application app{BuildAppContext().value(), {}, loop, {}};
   testing::FakeEngine engine;
   host::WindowHost windows{app, engine};

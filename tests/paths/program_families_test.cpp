@@ -6,23 +6,13 @@
 #include "app/application.h"
 #include "app/program.h"
 #include "host/image.h"
+#include "tests/support/inline_event_loop.h"
 
 namespace orvane::app {
 namespace {
 
-class InlineLoop : public platform::EventLoop {
- public:
-  void Run(std::function<void()> on_ready) override { on_ready(); }
-  void Quit() override {}
-  bool Post(std::function<void()> task) override {
-    task();
-    return true;
-  }
-  bool OnMainThread() const override { return true; }
-};
-
 TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
-  InlineLoop loop;
+  orvane::testing::InlineEventLoop loop;
   Application app(BuildAppContext().value(), {}, loop, {});
   ASSERT_TRUE(RegisterCommandFamilies(app).ok());
 

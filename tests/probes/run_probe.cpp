@@ -11,21 +11,11 @@
 #include <string>
 
 #include "app/run.h"
+#include "tests/support/inline_event_loop.h"
 
 namespace {
 
 using namespace orvane;
-
-class ImmediateLoop : public platform::EventLoop {
- public:
-  void Run(std::function<void()> on_ready) override { on_ready(); }
-  void Quit() override {}
-  bool Post(std::function<void()> task) override {
-    task();
-    return true;
-  }
-  bool OnMainThread() const override { return true; }
-};
 
 }  // namespace
 
@@ -35,7 +25,7 @@ int main(int argc, char** argv) {
 
   app::Program p;
   p.create_event_loop = []() -> Result<std::unique_ptr<platform::EventLoop>> {
-    return std::unique_ptr<platform::EventLoop>(new ImmediateLoop());
+    return std::unique_ptr<platform::EventLoop>(new orvane::testing::InlineEventLoop());
   };
   p.create_windows = [](const std::shared_ptr<app::Application>&) {
     std::cout << "windows" << std::endl;
@@ -119,7 +109,7 @@ int main(int argc, char** argv) {
     p.create_event_loop = []() -> Result<std::unique_ptr<platform::EventLoop>> {
       const char* v = std::getenv(app::kEngineFolderVariable);
       std::cout << "engine folder at loop creation: " << (v ? v : "(unset)") << std::endl;
-      return std::unique_ptr<platform::EventLoop>(new ImmediateLoop());
+      return std::unique_ptr<platform::EventLoop>(new orvane::testing::InlineEventLoop());
     };
   } else if (variant != "ok") {
     std::cerr << "unknown variant " << variant << std::endl;
