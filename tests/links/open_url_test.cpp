@@ -41,7 +41,7 @@ class RecordingPath : public ::testing::Test {
     const fs::path script = dir_ / name;
     const fs::path out = dir_ / (name + ".args");
     std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out.string()
-                          << ".tmp'\nmv '" << out.string() << ".tmp' '" << out.string() << "'\n";
+                          << ".tmp'\n/bin/mv '" << out.string() << ".tmp' '" << out.string() << "'\n";
     fs::permissions(script, fs::perms::owner_all);
   }
 
