@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program.h"
+#include "app/run.h"
 #include "links/shell_plugin.h"
 #include "tests/paths/family_call.h"
 
@@ -148,3 +150,19 @@ TEST(OpenCommandTest, ThePluginIsNamedShellAndBringsItsTopLevelScript) {
 
 }  // namespace
 }  // namespace orvane::links
+
+namespace orvane::app {
+namespace {
+
+TEST(ProgramPluginsTest, TheLinkPluginComesFirstThenTheUpdater) {
+  Program program = ThisProgram();
+  AppBuilder builder;
+  program.register_plugins(builder);
+  ASSERT_EQ(builder.plugins().size(), 2u);
+  EXPECT_EQ(builder.plugins()[0].name, "shell");
+  EXPECT_EQ(builder.plugins()[1].name, "updater");
+  for (const Plugin& plugin : builder.plugins()) EXPECT_TRUE(PluginIsValid(plugin)) << plugin.name;
+}
+
+}  // namespace
+}  // namespace orvane::app

@@ -26,7 +26,9 @@ TEST_P(DefaultPatternTest, AcceptsOnlyTheFourSchemesWithAWordAndMore) {
     ASSERT_TRUE(scope.ok()) << scope.message();
     Status checked = scope->Check(GetParam().address);
     EXPECT_EQ(checked.ok(), GetParam().accepted) << GetParam().address;
-    if (!checked.ok()) EXPECT_EQ(checked.message(), kDefaultRefusal);
+    if (!checked.ok()) {
+      EXPECT_EQ(checked.message(), kDefaultRefusal);
+    }
   }
 }
 
