@@ -25,7 +25,7 @@ Status ShellExecuteOpen(const std::string& file, const std::string& parameters);
 // names no folder) with exactly the arguments `argv`, never through a command
 // interpreter, in a session of its own, without waiting for it; it is reaped
 // when it ends. Returns 0, or the error number of the failure (ENOENT when the
-// program does not exist).
+// program does not exist, EINVAL when an argument contains a NUL character).
 int SpawnDetached(const std::vector<std::string>& argv);
 
 }  // namespace orvane::platform

@@ -80,6 +80,11 @@ void ReapLater(pid_t pid) {
 
 int SpawnDetached(const std::vector<std::string>& args) {
   if (args.empty()) return EINVAL;
+  // An argument cannot carry a NUL: it would be cut short there, and the program
+  // would receive something other than what was checked.
+  for (const std::string& a : args) {
+    if (a.find('\0') != std::string::npos) return EINVAL;
+  }
   std::vector<std::string> copies = args;
   std::vector<char*> argv;
   argv.reserve(copies.size() + 1);

@@ -83,6 +83,17 @@ TEST_F(RecordingPath, ANamedProgramGetsTheAddressAsOneArgument) {
   EXPECT_EQ(Recorded("firefox"), std::vector<std::string>{"https://x.y --new-instance --profile /tmp"});
 }
 
+TEST_F(RecordingPath, AnAddressWithANulIsRefusedAndNothingStarts) {
+  AddRecorder("xdg-open");
+  AddRecorder("firefox");
+  using namespace std::string_literals;
+  const std::string address = "https://example.org/a\0--new-window"s;
+  EXPECT_EQ(OpenWithDefaultHandler(address).message(), "Invalid argument (os error 22)");
+  EXPECT_EQ(OpenWithProgram("firefox", address).message(), "Invalid argument (os error 22)");
+  EXPECT_FALSE(fs::exists(dir_ / "xdg-open.args"));
+  EXPECT_FALSE(fs::exists(dir_ / "firefox.args"));
+}
+
 TEST_F(RecordingPath, OtherSystemsOpenersMeanTheDefaultHandler) {
   AddRecorder("xdg-open");
   ASSERT_TRUE(OpenWithProgram("start", "tel:123").ok());
