@@ -14,6 +14,7 @@
 #include "host/path_family.h"
 #include "host/resources_family.h"
 #include "host/window_host.h"
+#include "links/shell_plugin.h"
 #include "updater/updater_plugin.h"
 
 namespace orvane::app {
@@ -51,6 +52,7 @@ Program ThisProgram() {
   auto updater_state = std::make_shared<updater::UpdaterState>();
   Program program;
   program.register_plugins = [updater_state](AppBuilder& builder) {
+    builder.RegisterPlugin(links::ShellPlugin());
     builder.RegisterPlugin(updater::UpdaterPlugin(updater_state));
   };
   // Starts the startup update routine in the background and returns at once.

@@ -62,3 +62,8 @@ target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_scripts_j
 orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/host/family_scripts_js
   kPathPluginJs ${CMAKE_SOURCE_DIR}/host/js/path_plugin.js)
 target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/family_scripts_js.h)
+
+# The link plugin's page script (links/js/*.js).
+orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/links/link_scripts_js
+  kLinkInterceptionJs ${CMAKE_SOURCE_DIR}/links/js/link_interception.js)
+target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/links/link_scripts_js.h)

@@ -4,6 +4,7 @@
 // the show mode SW_SHOW).
 
 #include <string>
+#include <vector>
 
 #include "support/result.h"
 
@@ -19,5 +20,12 @@ namespace orvane::platform {
 // left behind when it ends (no unreaped child). Fails with the operating
 // system's text and number when the program cannot be started.
 Status ShellExecuteOpen(const std::string& file, const std::string& parameters);
+
+// Starts the program `argv[0]` (searched on the program search path when it
+// names no folder) with exactly the arguments `argv`, never through a command
+// interpreter, in a session of its own, without waiting for it; it is reaped
+// when it ends. Returns 0, or the error number of the failure (ENOENT when the
+// program does not exist, EINVAL when an argument contains a NUL character).
+int SpawnDetached(const std::vector<std::string>& argv);
 
 }  // namespace orvane::platform

@@ -78,24 +78,37 @@ void ReapLater(pid_t pid) {
 
 }  // namespace
 
-Status ShellExecuteOpen(const std::string& file, const std::string& parameters) {
-  std::vector<std::string> args = windows_cmdline::SplitArguments(parameters);
-  args.insert(args.begin(), file);
+int SpawnDetached(const std::vector<std::string>& args) {
+  if (args.empty()) return EINVAL;
+  // An argument cannot carry a NUL: it would be cut short there, and the program
+  // would receive something other than what was checked.
+  for (const std::string& a : args) {
+    if (a.find('\0') != std::string::npos) return EINVAL;
+  }
+  std::vector<std::string> copies = args;
   std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& a : args) argv.push_back(a.data());
+  argv.reserve(copies.size() + 1);
+  for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  if (int rc = setup.Configure()) return Error(OsErrorText(rc));
+  if (int rc = setup.Configure()) return rc;
 
   pid_t pid = 0;
+  const std::string& file = copies.front();
   const bool search_path = file.find('/') == std::string::npos;
   int rc = search_path
                ? posix_spawnp(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ)
                : posix_spawn(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
-  if (rc != 0) return Error(OsErrorText(rc));
+  if (rc != 0) return rc;
   ReapLater(pid);
+  return 0;
+}
+
+Status ShellExecuteOpen(const std::string& file, const std::string& parameters) {
+  std::vector<std::string> args = windows_cmdline::SplitArguments(parameters);
+  args.insert(args.begin(), file);
+  if (int rc = SpawnDetached(args)) return Error(OsErrorText(rc));
   return Ok();
 }
 

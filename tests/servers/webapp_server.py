@@ -63,7 +63,7 @@ a{color:#7aa2ff}
 <section><h2>Links</h2>
 <p><a href="https://example.org/" target="_blank">example.org in your browser</a> &middot;
 <a href="mailto:hello@orvane.test" target="_blank">mail hello@orvane.test</a> &middot;
-<a href="tel:+34900000000" target="_blank">call +34 900 000 000</a></p>
+<a href="tel:0034900000000" target="_blank">call 0034 900 000 000</a></p>
 <p>A link to <a href="bridge://localhost/">the application's own page</a>.</p>
 </section>
 </main>

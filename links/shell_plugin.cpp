@@ -1,0 +1,108 @@
+#include "links/shell_plugin.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "app/application.h"
+#include "bridge/invoke.h"
+#include "host/command_args.h"
+#include "links/link_scripts_js.h"
+#include "platform/open_url.h"
+#include "support/json_fields.h"
+
+namespace orvane::links {
+namespace {
+
+using nlohmann::json;
+
+Result<std::string> ReadProgramName(const json& value) {
+  ORVANE_ASSIGN_OR_RETURN(std::string name, json_fields::ReadString(value));
+  if (std::find(std::begin(kProgramNames), std::end(kProgramNames), name) == std::end(kProgramNames)) {
+    std::string expected;
+    for (std::string_view known : kProgramNames) {
+      expected += expected.empty() ? "" : ", ";
+      expected += "`" + std::string(known) + "`";
+    }
+    return Error("unknown variant `" + name + "`, expected one of " + expected);
+  }
+  return name;
+}
+
+Result<json> OpenCommand(const bridge::Invoke& invoke, const OpenScope& scope, const Opener& opener) {
+  ORVANE_ASSIGN_OR_RETURN(std::string path, host::ReadArgument(invoke, "path", json_fields::ReadString));
+  ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> with,
+                          host::ReadOptionalArgument(invoke, "with", ReadProgramName));
+  ORVANE_RETURN_IF_ERROR(OpenAddress(scope, opener, path, with));
+  return json(nullptr);
+}
+
+}  // namespace
+
+Status ShellState::Configure(const json& settings, TaskRuntime* tasks) {
+  json open = settings.is_object() && settings.contains("open") ? settings["open"] : json();
+  ORVANE_ASSIGN_OR_RETURN(OpenScope scope, OpenScope::FromSetting(open));
+  std::lock_guard lock(mutex_);
+  scope_ = std::make_shared<const OpenScope>(std::move(scope));
+  tasks_ = tasks;
+  return Ok();
+}
+
+std::shared_ptr<const OpenScope> ShellState::scope() const {
+  std::lock_guard lock(mutex_);
+  return scope_;
+}
+
+TaskRuntime* ShellState::tasks() const {
+  std::lock_guard lock(mutex_);
+  return tasks_;
+}
+
+Opener PlatformOpener() {
+  return [](const std::string& path, const std::optional<std::string>& with) -> Status {
+    return with ? platform::OpenWithProgram(*with, path) : platform::OpenWithDefaultHandler(path);
+  };
+}
+
+Status OpenAddress(const OpenScope& scope, const Opener& opener, const std::string& path,
+                   const std::optional<std::string>& with) {
+  ORVANE_RETURN_IF_ERROR(scope.Check(path));
+  if (Status opened = opener(path, with); !opened) return Error("Scoped shell IO error: " + opened.message());
+  return Ok();
+}
+
+app::Plugin ShellPlugin(Opener opener) { return ShellPlugin(std::make_shared<ShellState>(), std::move(opener)); }
+
+app::Plugin ShellPlugin(std::shared_ptr<ShellState> state, Opener opener) {
+  app::Plugin plugin;
+  plugin.name = "shell";
+  plugin.script = app::PluginScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size),
+                                    true};
+  plugin.commands = {"execute", "spawn", "stdin_write", "kill", "open"};
+  plugin.setup = [state](app::Application& app, const json& settings) -> Status {
+    return state->Configure(settings, &app.tasks());
+  };
+  plugin.handler = [state, opener = std::move(opener), commands = plugin.commands](bridge::Invoke& invoke) {
+    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
+    if (invoke.command != "open") {
+      // The permission data never grants these; a call that gets here anyway is
+      // answered, not run.
+      invoke.responder.Reject("Scoped command " + invoke.command + " not found");
+      return true;
+    }
+    std::shared_ptr<const OpenScope> scope = state->scope();
+    if (!scope) {
+      invoke.responder.Reject("the shell plugin is not set up");
+      return true;
+    }
+    auto run = [invoke, scope, opener]() { host::Answer(invoke, OpenCommand(invoke, *scope, opener)); };
+    if (TaskRuntime* tasks = state->tasks()) {
+      tasks->Spawn(std::move(run));
+    } else {
+      run();
+    }
+    return true;
+  };
+  return plugin;
+}
+
+}  // namespace orvane::links
