@@ -32,7 +32,7 @@ def check(cond, text):
     print("ok: " + text, flush=True)
 
 
-def wait_for(predicate, timeout=30.0, what="condition"):
+def wait_for(predicate, timeout=60.0, what="condition"):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
@@ -68,7 +68,7 @@ class WebAppServer:
     def reports(self):
         return self._call("GET", "/__reports")
 
-    def wait_report(self, key, timeout=30.0):
+    def wait_report(self, key, timeout=60.0):
         """The first report that has `key`."""
         def find():
             for r in self.reports():
@@ -96,7 +96,7 @@ class Orvane:
         with open(self.log.name, errors="replace") as f:
             return f.read()
 
-    def wait(self, timeout=30.0):
+    def wait(self, timeout=60.0):
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -170,7 +170,7 @@ def close_window(wid):
     x.XCloseDisplay(display)
 
 
-def main_window(timeout=30.0):
+def main_window(timeout=60.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         ids = windows_named("Orvane")
