@@ -12,8 +12,10 @@
 
 #include "app/builder.h"
 #include "app/context.h"
+#include "bridge/channel.h"
 #include "bridge/channel_data.h"
 #include "bridge/command_families.h"
+#include "bridge/webview_relay.h"
 #include "host/resource_table.h"
 #include "platform/event_loop.h"
 #include "support/task_runtime.h"
@@ -33,7 +35,12 @@ class Application : public std::enable_shared_from_this<Application> {
   bridge::CommandFamilies& families() { return families_; }
   const bridge::CommandFamilies& families() const { return families_; }
   // Message bodies parked for the page to fetch. Thread-safe.
-  bridge::ChannelDataQueue& channel_data() { return channel_data_; }
+  bridge::ChannelDataQueue& channel_data() { return *channel_data_; }
+  // The application's web views, reachable from any thread for as long as
+  // anything holds the reference; empty once the window host is gone.
+  const std::shared_ptr<bridge::WebviewRelay>& webviews() const { return webviews_; }
+  // Where channel messages of commands go.
+  bridge::ChannelRoute channel_route() const { return bridge::ChannelRoute{webviews_, channel_data_}; }
   // The resource tables of the application, its windows and its web views.
   // Thread-safe; emptied by the pre-exit clean-up.
   const std::shared_ptr<host::ResourceTables>& resources() const { return resources_; }
@@ -62,7 +69,8 @@ class Application : public std::enable_shared_from_this<Application> {
   AppContext context_;
   std::vector<Plugin> plugins_;
   bridge::CommandFamilies families_;
-  bridge::ChannelDataQueue channel_data_;
+  std::shared_ptr<bridge::ChannelDataQueue> channel_data_ = std::make_shared<bridge::ChannelDataQueue>();
+  std::shared_ptr<bridge::WebviewRelay> webviews_ = std::make_shared<bridge::WebviewRelay>();
   std::shared_ptr<host::ResourceTables> resources_ = std::make_shared<host::ResourceTables>();
   platform::EventLoop& loop_;
   TaskRuntime tasks_;

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/command_name.h"
+#include "bridge/channel.h"
 #include "support/json_text.h"
 
 namespace orvane::bridge {
@@ -27,15 +27,7 @@ std::string BytesAsJsonArray(std::string_view bytes) {
 }
 
 std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body, ChannelDataQueue& queue) {
-  if (body.is_json && body.data.size() < kInlineJsonLimit) return RunCallbackScript(callback, body.data);
-  if (!body.is_json && body.data.size() < kInlineBytesLimit) {
-    return RunCallbackScript(callback, "new Uint8Array(" + BytesAsJsonArray(body.data) + ").buffer");
-  }
-  std::uint32_t data_id = queue.Park(body);
-  return std::string("window.__BRIDGE_INTERNALS__.invoke('") + kChannelDataFetch +
-         "', null, { headers: { 'Bridge-Channel-Id': '" + std::to_string(data_id) +
-         "' } }).then((response) => window.__BRIDGE_INTERNALS__.runCallback(" + std::to_string(callback) +
-         ", response)).catch(console.error)";
+  return BodyDeliveryScript(callback, std::nullopt, body, queue);
 }
 
 std::string MessageReplyScript(const InvokeResponse& response, const MessageReplyTarget& target,

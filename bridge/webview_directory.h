@@ -18,10 +18,12 @@ class WebviewDirectory {
   // exists. Main thread.
   virtual std::optional<WebviewInfo> FindWebview(std::string_view label) const = 0;
 
-  // Evaluates `script` in the main frame of the web view called `label`;
-  // failures (the web view is gone, the script throws) are ignored. Thread-safe:
-  // called from another thread, the evaluation is posted to the main thread.
-  virtual void EvaluateScript(const std::string& label, std::string script) = 0;
+  // Evaluates `script` in the main frame of the web view called `label`.
+  // Returns false when the web view is known to be gone; a script that throws,
+  // or a view that vanishes while a posted evaluation waits, goes unnoticed.
+  // Thread-safe: called from another thread, the evaluation is posted to the
+  // main thread and runs in the order requested.
+  virtual bool EvaluateScript(const std::string& label, std::string script) = 0;
 };
 
 }  // namespace orvane::bridge

@@ -31,7 +31,10 @@ class Webviews : public bridge::WebviewDirectory {
     if (label != "main") return std::nullopt;
     return bridge::WebviewInfo{"main", "main"};
   }
-  void EvaluateScript(const std::string&, std::string script) override { scripts += script.size(); }
+  bool EvaluateScript(const std::string&, std::string script) override {
+    scripts += script.size();
+    return true;
+  }
   std::size_t scripts = 0;
 };
 

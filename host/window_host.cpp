@@ -6,12 +6,20 @@
 
 namespace orvane::host {
 
+WindowHost::WindowHost(app::Application& app, EngineAdapter& engine) : app_(app), engine_(engine) {
+  app_.webviews()->Attach(this);
+}
+
+WindowHost::~WindowHost() { app_.webviews()->Attach(nullptr); }
+
 Status WindowHost::CreateConfiguredWindows() {
   for (const app::WindowEntry& entry : app_.config().app.windows) {
     if (!entry.create) continue;
     ORVANE_ASSIGN_OR_RETURN(CreatedWindow created, CreateWindowFor(entry));
     // The window and its one web view share the entry's label.
     webviews_[entry.label] = CreatedWebview{entry.label, created.view};
+    std::lock_guard lock(labels_mutex_);
+    live_labels_.insert(entry.label);
   }
   return Ok();
 }
@@ -53,14 +61,30 @@ std::optional<bridge::WebviewInfo> WindowHost::FindWebview(std::string_view labe
   return bridge::WebviewInfo{it->first, it->second.window_label};
 }
 
-void WindowHost::EvaluateScript(const std::string& label, std::string script) {
+bool WindowHost::EvaluateScript(const std::string& label, std::string script) {
   if (!app_.loop().OnMainThread()) {
-    app_.loop().Post([this, label, script = std::move(script)]() mutable { EvaluateScript(label, std::move(script)); });
-    return;
+    {
+      std::lock_guard lock(labels_mutex_);
+      if (!live_labels_.contains(label)) return false;
+    }
+    // The relay keeps `this` alive only while attached; the posted call goes
+    // through the relay again so it finds nothing once the host is gone.
+    std::weak_ptr<bridge::WebviewRelay> relay = app_.webviews();
+    app_.loop().Post([relay, label, script = std::move(script)]() mutable {
+      if (auto r = relay.lock()) (void)r->EvaluateScript(label, std::move(script));
+    });
+    return true;
   }
   auto it = webviews_.find(label);
-  if (it == webviews_.end()) return;
-  (void)engine_.EvaluateScript(it->second.view, script);  // a vanished view just misses the reply
+  if (it == webviews_.end() || !engine_.HasView(it->second.view)) return false;
+  (void)engine_.EvaluateScript(it->second.view, script);  // a script that throws is the page's concern
+  return true;
+}
+
+void WindowHost::ForgetWebview(const std::string& label) {
+  webviews_.erase(label);
+  std::lock_guard lock(labels_mutex_);
+  live_labels_.erase(label);
 }
 
 }  // namespace orvane::host

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,11 @@ struct ScriptRequest {
 
 class WindowHost : public bridge::WebviewDirectory {
  public:
-  WindowHost(app::Application& app, EngineAdapter& engine) : app_(app), engine_(engine) {}
+  // Attaches itself to the application's web view relay until destroyed.
+  WindowHost(app::Application& app, EngineAdapter& engine);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
 
   // Custom schemes every web view gets besides the application's asset scheme.
   void AddScheme(CustomScheme scheme) { schemes_.push_back(std::move(scheme)); }
@@ -48,7 +54,11 @@ class WindowHost : public bridge::WebviewDirectory {
 
   // bridge::WebviewDirectory
   std::optional<bridge::WebviewInfo> FindWebview(std::string_view label) const override;
-  void EvaluateScript(const std::string& label, std::string script) override;
+  bool EvaluateScript(const std::string& label, std::string script) override;
+
+  // Drops a web view that was destroyed; evaluations for it fail from then on.
+  // Main thread.
+  void ForgetWebview(const std::string& label);
 
  private:
   struct CreatedWebview {
@@ -66,6 +76,9 @@ class WindowHost : public bridge::WebviewDirectory {
   // Web views by label. Main thread only.
   std::map<std::string, CreatedWebview, std::less<>> webviews_;
   std::function<void(const std::string&, const std::string&, const std::string&)> command_message_;
+  // Labels of the live web views, for callers on other threads.
+  mutable std::mutex labels_mutex_;
+  std::set<std::string, std::less<>> live_labels_;  // guarded by labels_mutex_
 };
 
 }  // namespace orvane::host

@@ -31,7 +31,11 @@ class FakeWebviews : public WebviewDirectory {
     if (it == views.end()) return std::nullopt;
     return it->second;
   }
-  void EvaluateScript(const std::string&, std::string script) override { scripts.push_back(std::move(script)); }
+  bool EvaluateScript(const std::string& label, std::string script) override {
+    if (!views.count(label)) return false;
+    scripts.push_back(std::move(script));
+    return true;
+  }
 };
 
 class BridgeFixture {
