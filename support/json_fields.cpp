@@ -114,6 +114,8 @@ Result<std::uint32_t> ReadU32(const nlohmann::json& value) { return ReadUnsigned
 
 Result<std::uint8_t> ReadU8(const nlohmann::json& value) { return ReadUnsigned<std::uint8_t>(value, "u8"); }
 
+Result<std::uint64_t> ReadU64(const nlohmann::json& value) { return ReadUnsigned<std::uint64_t>(value, "u64"); }
+
 Result<std::vector<std::uint8_t>> ReadBytes(const nlohmann::json& value) {
   if (!value.is_array()) return InvalidType(value, "a sequence");
   std::vector<std::uint8_t> out;

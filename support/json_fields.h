@@ -47,6 +47,7 @@ Result<std::optional<std::string>> ReadOptionalString(const nlohmann::json& valu
 // value ("invalid value: integer `-1`, expected u32").
 Result<std::uint32_t> ReadU32(const nlohmann::json& value);
 Result<std::uint8_t> ReadU8(const nlohmann::json& value);
+Result<std::uint64_t> ReadU64(const nlohmann::json& value);
 // A sequence of u8 values; an element's failure names its index:
 // "invalid value: integer `256`, expected u8 at index 3".
 Result<std::vector<std::uint8_t>> ReadBytes(const nlohmann::json& value);

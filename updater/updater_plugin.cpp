@@ -21,15 +21,58 @@ std::optional<UpdaterSettings> UpdaterState::settings() const {
   return settings_;
 }
 
+void UpdaterState::SetApplication(std::weak_ptr<app::Application> app) {
+  std::lock_guard lock(mutex_);
+  app_ = std::move(app);
+}
+
+std::shared_ptr<app::Application> UpdaterState::application() const {
+  std::lock_guard lock(mutex_);
+  return app_.lock();
+}
+
 app::Plugin UpdaterPlugin(std::shared_ptr<UpdaterState> state) {
   app::Plugin plugin;
   plugin.name = "updater";
-  plugin.setup = [state](app::Application&, const nlohmann::json& settings) -> Status {
+  plugin.setup = [state](app::Application& app, const nlohmann::json& settings) -> Status {
     ORVANE_ASSIGN_OR_RETURN(UpdaterSettings read, ReadUpdaterSettings(settings));
     state->SetSettings(std::move(read));
+    state->SetApplication(app.weak_from_this());
     return Ok();
   };
+  plugin.commands = UpdateCommandNames();
+  plugin.handler = [state](bridge::Invoke& invoke) {
+    std::shared_ptr<app::Application> app = state->application();
+    std::optional<UpdaterSettings> settings = state->settings();
+    if (!app || !settings) {
+      // Only reachable before set-up or while the program ends.
+      invoke.responder.Reject("the updater is not set up");
+      return true;
+    }
+    return HandleUpdateCommand(invoke, UpdateCommandEnvFor(app, *settings));
+  };
   return plugin;
+}
+
+UpdateCommandEnv UpdateCommandEnvFor(const std::shared_ptr<app::Application>& app, const UpdaterSettings& settings) {
+  std::weak_ptr<app::Application> weak = app;
+  UpdateCommandEnv env;
+  env.check_context = [weak, settings]() -> Result<CheckContext> {
+    auto a = weak.lock();
+    if (!a) return Error("the application has ended");
+    return CheckContextFor(*a, settings);
+  };
+  env.resources = app->resources();
+  env.channels = app->channel_route();
+  env.spawn = [weak](std::function<void()> task) {
+    if (auto a = weak.lock()) a->tasks().Spawn(std::move(task));
+  };
+  env.install = [weak](std::span<const std::uint8_t> bytes, const PendingUpdate& update) -> Status {
+    auto a = weak.lock();
+    if (!a) return Error("the application has ended");
+    return Install(bytes, update, InstallHooksFor(*a));
+  };
+  return env;
 }
 
 Result<CheckContext> CheckContextFor(const app::Application& app, const UpdaterSettings& settings) {

@@ -10,6 +10,7 @@
 #include "app/plugin.h"
 #include "updater/check.h"
 #include "updater/install.h"
+#include "updater/update_commands.h"
 #include "updater/updater_settings.h"
 
 namespace orvane::updater {
@@ -20,13 +21,22 @@ class UpdaterState {
  public:
   void SetSettings(UpdaterSettings settings);
   std::optional<UpdaterSettings> settings() const;
+  // The application the page commands work in, known from set-up on.
+  void SetApplication(std::weak_ptr<app::Application> app);
+  std::shared_ptr<app::Application> application() const;
 
  private:
   mutable std::mutex mutex_;
   std::optional<UpdaterSettings> settings_;  // guarded by mutex_
+  std::weak_ptr<app::Application> app_;      // guarded by mutex_
 };
 
+// The plugin: settings at set-up, and the page commands `check`, `download`,
+// `install` and `download_and_install`.
 app::Plugin UpdaterPlugin(std::shared_ptr<UpdaterState> state);
+
+// The page commands' view of the running application.
+UpdateCommandEnv UpdateCommandEnvFor(const std::shared_ptr<app::Application>& app, const UpdaterSettings& settings);
 
 // Everything a check needs of the running application, with no options.
 Result<CheckContext> CheckContextFor(const app::Application& app, const UpdaterSettings& settings);
