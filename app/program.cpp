@@ -20,7 +20,7 @@
 namespace orvane::app {
 namespace {
 
-bridge::CommandRoutes ProgramRoutes(const Application& app) {
+bridge::CommandRoutes ProgramRoutes(const Application& app, CommandHandler app_commands) {
   bridge::CommandRoutes routes;
   routes.find_plugin = [&app](std::string_view name) -> const Plugin* {
     for (const Plugin& plugin : app.plugins()) {
@@ -28,7 +28,7 @@ bridge::CommandRoutes ProgramRoutes(const Application& app) {
     }
     return app.families().Find(name);
   };
-  // The program defines no commands of its own; every bare name is not found.
+  routes.app_commands = std::move(app_commands);
   return routes;
 }
 
@@ -102,12 +102,12 @@ Result<bridge::Authorization> ProgramAuthorization(const Application& app, const
   return authorization;
 }
 
-Status ConfigureWindowHost(Application& app, host::WindowHost& windows) {
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows, CommandHandler app_commands) {
   ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
   auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
   ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.engine()));
   auto dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(authorization),
-                                                               ProgramRoutes(app));
+                                                               ProgramRoutes(app, std::move(app_commands)));
 
   windows.AddScheme(host::CustomScheme{
       bridge::kIpcScheme, [dispatcher, &windows](const host::SchemeRequest& request,

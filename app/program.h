@@ -22,8 +22,9 @@ Status RegisterCommandFamilies(Application& app);
 bridge::Authorization ProgramAuthorization(const Application& app);
 
 // Adds the page bridge to the window host: the `ipc` scheme, the page-message
-// handler and the bootstrap scripts of every web view. Fails when the scripts
-// cannot be rendered.
-Status ConfigureWindowHost(Application& app, host::WindowHost& windows);
+// handler and the bootstrap scripts of every web view. `app_commands` answers
+// the application's own (bare) command names; this program has none, tools
+// built on it may. Fails when the scripts cannot be rendered.
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows, CommandHandler app_commands = nullptr);
 
 }  // namespace orvane::app

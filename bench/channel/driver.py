@@ -1,0 +1,83 @@
+"""Driver of bench/channel/run (inside the isolated world)."""
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.environ["ORVANE_SOURCE_DIR"], "tests", "e2e"))
+from harness import BINARY_DIR, HOST, WebAppServer  # noqa: E402
+
+BENCH = os.path.join(BINARY_DIR, "bench", "orvane_bench_channel")
+SMALL = 100  # bytes of JSON text per small message
+
+
+def run(server, argv, key):
+    """The report posted under `key` by one fresh run of argv."""
+    server._call("DELETE", "/__reports")
+    log = tempfile.TemporaryFile()
+    proc = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    report, start = None, time.monotonic()
+    try:
+        while report is None and time.monotonic() - start < 300 and proc.poll() is None:
+            report = next((r[key] for r in server.reports() if isinstance(r, dict) and key in r), None)
+            time.sleep(0.05)
+    finally:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+    if report is None or "error" in report:
+        log.seek(0)
+        raise SystemExit(f"{key}: no report ({report}); output:\n" + log.read().decode(errors="replace")[-3000:])
+    return report
+
+
+def main():
+    rounds, count, bulk = (int(a) for a in sys.argv[1:4])
+    server = WebAppServer()
+    server.scenario(home_script=f"location.href = 'bridge://localhost/?case=bench_channel&count={count}&bulk={bulk}';")
+    program = [BENCH, "program"]
+    floor = [BENCH, "floor", f"https://{HOST}/report", str(count), str(SMALL), str(bulk)]
+    results = {"program": [], "floor": []}
+    try:
+        for i in range(rounds):
+            order = ["program", "floor"] if i % 2 == 0 else ["floor", "program"]
+            for name in order:
+                argv, key = (program, "channel") if name == "program" else (floor, "floor")
+                results[name].append(run(server, argv, key))
+    finally:
+        server.stop()
+
+    def med(name, part, field):
+        return statistics.median(r[part][field] for r in results[name])
+
+    for name in ("program", "floor"):
+        for r in results[name]:
+            if r["small"]["count"] != count or r["bulk"]["bytes"] != bulk:
+                raise SystemExit(f"{name}: incomplete run {r}")
+    print(f"channel host -> page, {rounds} rounds (medians)")
+    # Both measured from the first message's arrival to the last's.
+    small_p = statistics.median(r["small"]["ms"] - r["small"]["first_ms"] for r in results["program"])
+    small_f = med("floor", "small", "ms")
+    print(f"  inline path, {count} x {SMALL} B JSON (first to last arrival)")
+    print(f"    channel   {small_p:8.1f} ms  {count * 1000 / small_p:9.0f} msgs/s")
+    print(f"    floor     {small_f:8.1f} ms  {count * 1000 / small_f:9.0f} msgs/s   (evaluated scripts, no bridge)")
+    parked_n = results["program"][0]["parked"]["count"]
+    parked_p = med("program", "parked", "ms")
+    print(f"  parked path, {parked_n} x 8192 B JSON (each fetched by the page)")
+    print(f"    channel   {parked_p:8.1f} ms  {parked_n * 1000 / parked_p:9.0f} msgs/s "
+          f"{parked_n * 8192 / parked_p / 1000:8.1f} MB/s")
+    bulk_p, bulk_f = med("program", "bulk", "ms"), med("floor", "bulk", "ms")
+    print(f"  parked path, 1 x {bulk} B binary")
+    print(f"    channel   {bulk_p:8.1f} ms  {bulk / bulk_p / 1000:9.1f} MB/s")
+    print(f"    floor     {bulk_f:8.1f} ms  {bulk / bulk_f / 1000:9.1f} MB/s   (one fetch from a custom scheme)")
+    print(f"  ratios channel / floor (time): inline {small_p / small_f:.2f}, bulk {bulk_p / bulk_f:.2f}")
+    print(f"  load average: {open('/proc/loadavg').read().strip()}")
+
+
+if __name__ == "__main__":
+    main()
