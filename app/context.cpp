@@ -2,6 +2,7 @@
 
 #include "app/assets.h"
 #include "app/permission_data.h"
+#include "bridge/page_api.h"
 
 namespace orvane::app {
 
@@ -18,6 +19,7 @@ Result<AppContext> BuildAppContextFrom(Config config, const bridge::PermissionTa
   context.package = std::move(package);
   context.icon = host::WindowIcon{kWindowIconSize, kWindowIconSize, WindowIconPixels()};
   context.permissions = std::move(table);
+  context.global_api_scripts = bridge::GlobalApiScripts();
   return context;
 }
 

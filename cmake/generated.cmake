@@ -67,3 +67,21 @@ target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/family_scripts_j
 orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/links/link_scripts_js
   kLinkInterceptionJs ${CMAKE_SOURCE_DIR}/links/js/link_interception.js)
 target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/links/link_scripts_js.h)
+
+# The global page API: its modules (bridge/js/api/*.js) bundled into the main
+# script and the page modules of the link plugin and the updater, then embedded.
+file(GLOB page_api_modules CONFIGURE_DEPENDS ${bridge_js}/api/*.js)
+set(page_api_dir ${ORVANE_GENERATED_DIR}/bridge/page_api)
+set(page_api_scripts ${page_api_dir}/page_api.js ${page_api_dir}/page_api_shell.js ${page_api_dir}/page_api_updater.js)
+add_custom_command(
+  OUTPUT ${page_api_scripts}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/bundle_page_api.py ${bridge_js}/api ${page_api_dir}
+          --global app,core,dpi,event,image,menu,mocks,path,tray,webview,webviewWindow,window
+          --member shell --member updater
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/gen/bundle_page_api.py ${page_api_modules}
+  COMMENT "Bundling the global page API")
+orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/page_api_js
+  kPageApiJs ${page_api_dir}/page_api.js
+  kPageApiShellJs ${page_api_dir}/page_api_shell.js
+  kPageApiUpdaterJs ${page_api_dir}/page_api_updater.js)
+target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_api_js.h)
