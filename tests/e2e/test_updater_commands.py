@@ -81,7 +81,12 @@ try:
                    if r["path"] == "/api/desktop/update"]
     agents = [h.get("user-agent") for h in page_checks]
     check("page-agent/1" in agents, "the page's User-Agent replaced the check's default: %s" % agents)
+    check("object-agent/2" in agents, "the library's check turns a headers object into pairs: %s" % agents)
     check(all(h.get("user-agent", "").count("/") == 1 for h in page_checks), "one User-Agent per request")
+    lib = out["lib"]
+    check(lib["available"] is True and lib["version"] == "1.4.0", "the library's Update: %s" % lib)
+    check(lib["early"] == "Update.install called before Update.download", "install before download: %s" % lib)
+    check(lib["progress"][0] == "Started" and lib["progress"][-1] == "Finished", "library progress: %s" % lib)
 
     check(isinstance(out["first"].get("ok"), int) and isinstance(out["second"].get("ok"), int)
           and out["first"]["ok"] != out["second"]["ok"], "two downloads give two ids: %s %s" % (out["first"], out["second"]))

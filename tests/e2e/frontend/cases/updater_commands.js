@@ -32,6 +32,14 @@ async function run() {
   await invoke('plugin:resources|close', {rid: badUpdate.rid});
   out.closed = await outcome(invoke('plugin:updater|download', {rid: badUpdate.rid, onEvent: channel().arg}));
   out.badArgs = await outcome(invoke('plugin:updater|check', {headers: [['bad name', 'x']]}));
+  // The same through the page library: headers as an object, install too early.
+  const update = await window.__BRIDGE__.updater.check({target: 'page', headers: {'User-Agent': 'object-agent/2'}});
+  out.lib = {available: update.available, version: update.version};
+  try { await update.install(); out.lib.early = 'no error'; } catch (e) { out.lib.early = e.message; }
+  const progress = [];
+  await update.download((e) => progress.push(e.event));
+  out.lib.progress = progress;
+  await update.close();
   await report({updater: out});
   report({installing: true});
   invoke('plugin:updater|install', {updateRid: rid, bytesRid: out.first.ok});
