@@ -102,12 +102,18 @@ Result<bridge::Authorization> ProgramAuthorization(const Application& app, const
   return authorization;
 }
 
-Status ConfigureWindowHost(Application& app, host::WindowHost& windows, CommandHandler app_commands) {
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows, BridgeOptions options) {
   ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
   auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
-  ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.engine()));
-  auto dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(authorization),
-                                                               ProgramRoutes(app, std::move(app_commands)));
+  std::shared_ptr<const bridge::Dispatcher> dispatcher;
+  if (options.make_dispatcher) {
+    ORVANE_ASSIGN_OR_RETURN(bridge::Dispatcher made, options.make_dispatcher(app));
+    dispatcher = std::make_shared<const bridge::Dispatcher>(std::move(made));
+  } else {
+    ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.engine()));
+    dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(authorization),
+                                                           ProgramRoutes(app, std::move(options.app_commands)));
+  }
 
   windows.AddScheme(host::CustomScheme{
       bridge::kIpcScheme, [dispatcher, &windows](const host::SchemeRequest& request,

@@ -4,6 +4,9 @@
 
 #include "app/run.h"
 #include "bridge/authorization_seam.h"
+#include "bridge/dispatcher.h"
+
+#include <functional>
 
 namespace orvane::host {
 class WindowHost;
@@ -21,10 +24,19 @@ Status RegisterCommandFamilies(Application& app);
 // The permission check that dispatch consults for every request.
 bridge::Authorization ProgramAuthorization(const Application& app);
 
+// How a build of the program dispatches commands. The program itself uses the
+// defaults; tools and test builds built on it may add bare commands of their
+// own or replace the dispatcher altogether.
+struct BridgeOptions {
+  // Answers the application's own (bare) command names; this program has none.
+  CommandHandler app_commands;
+  // Makes the dispatcher in place of the program's (permission table and routes).
+  std::function<Result<bridge::Dispatcher>(Application& app)> make_dispatcher;
+};
+
 // Adds the page bridge to the window host: the `ipc` scheme, the page-message
-// handler and the bootstrap scripts of every web view. `app_commands` answers
-// the application's own (bare) command names; this program has none, tools
-// built on it may. Fails when the scripts cannot be rendered.
-Status ConfigureWindowHost(Application& app, host::WindowHost& windows, CommandHandler app_commands = nullptr);
+// handler and the bootstrap scripts of every web view. Fails when the scripts
+// cannot be rendered.
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows, BridgeOptions options = {});
 
 }  // namespace orvane::app

@@ -85,7 +85,7 @@ int RunProgram(std::vector<std::string> args) {
         },
         nullptr});
     windows = std::make_unique<host::WindowHost>(*app, *engine);
-    if (Status s = app::ConfigureWindowHost(*app, *windows, StreamCommand(*app)); !s) return s;
+    if (Status s = app::ConfigureWindowHost(*app, *windows, {.app_commands = StreamCommand(*app)}); !s) return s;
     return windows->CreateConfiguredWindows();
   };
   int status = app::Run(program, std::move(args));

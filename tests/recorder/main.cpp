@@ -10,6 +10,8 @@
 //   plugin:recorder|reply {cmd, value}   answer `cmd` with the JSON `value`
 //   plugin:recorder|reply {cmd, bytes}   answer `cmd` with these bytes (raw)
 //   plugin:recorder|reply {cmd, error}   reject `cmd` with `error`
+//   plugin:recorder|stream {onEvent, messages}  sends messages on a channel (below)
+//   plugin:recorder|fetches              the Bridge-Channel-Id of every channel-data fetch so far
 // A request with a raw body is recorded with args {"bytes": [...]}.
 // The page API end-to-end test uses it to check, from a page, which command
 // each function of `window.__BRIDGE__` sends with which argument object.
@@ -29,9 +31,6 @@
 #include "bridge/authorization.h"
 #include "bridge/dispatcher.h"
 #include "bridge/invoke_key.h"
-#include "bridge/message_handler.h"
-#include "bridge/page_scripts.h"
-#include "bridge/scheme_handler.h"
 #include "host/engine/webkit_engine.h"
 #include "host/window_host.h"
 #include "platform/event_loop.h"
@@ -57,7 +56,7 @@ class Recorder {
       return true;
     };
     control_.name = "recorder";
-    control_.commands = {"take", "reply"};
+    control_.commands = {"take", "reply", "stream", "fetches"};
     control_.handler = [this](bridge::Invoke& invoke) { return Control(invoke); };
   }
 
@@ -65,9 +64,32 @@ class Recorder {
   // the channel-data fetch, which pages need for large channel messages.
   const app::Plugin* Find(const app::Application& app, std::string_view name) const {
     if (name == "recorder") return &control_;
-    if (name == "__BRIDGE_CHANNEL__") return app.families().Find(name);
+    if (name == "__BRIDGE_CHANNEL__") return ChannelFamily(app);
     return &recording_;
   }
+
+  // The real channel-data family, behind a wrapper that notes the data id of
+  // every fetch (read back with plugin:recorder|fetches).
+  const app::Plugin* ChannelFamily(const app::Application& app) const {
+    std::lock_guard lock(mutex_);
+    if (!channel_.handler) {
+      const app::Plugin* real = app.families().Find("__BRIDGE_CHANNEL__");
+      if (!real) return nullptr;
+      channel_ = *real;
+      channel_.handler = [this, real_handler = real->handler](bridge::Invoke& invoke) {
+        {
+          std::lock_guard lock(mutex_);
+          auto id = invoke.headers.Get("Bridge-Channel-Id");
+          fetches_.push_back(id ? json(std::string(*id)) : json());
+        }
+        return real_handler(invoke);
+      };
+    }
+    return &channel_;
+  }
+
+  // Where `stream` sends its channel messages.
+  void SetChannelRoute(bridge::ChannelRoute route) { route_ = std::move(route); }
 
  private:
   void Record(const bridge::Invoke& invoke) {
@@ -99,8 +121,35 @@ class Recorder {
     }
   }
 
+  // plugin:recorder|stream {onEvent, messages: [{json: TEXT} | {bytes: N}]}:
+  // sends each message on the page's channel in order (N bytes of 0x5a), then
+  // releases the channel, which sends the end marker.
+  void Stream(const bridge::Invoke& invoke) {
+    auto channel = bridge::ChannelArgument(invoke, "onEvent", route_);
+    const json* args = std::get_if<json>(&invoke.body);
+    if (!channel.ok() || !args->contains("messages") || !(*args)["messages"].is_array()) {
+      invoke.responder.Reject("recorder: stream needs {onEvent, messages}");
+      return;
+    }
+    for (const json& message : (*args)["messages"]) {
+      Status sent = message.contains("json") ? channel->SendJson(message["json"].get<std::string>())
+                                             : channel->SendBytes(std::string(message.value("bytes", 0u), '\x5a'));
+      if (!sent.ok()) return invoke.responder.Reject(sent.message());
+    }
+    invoke.responder.Resolve(nullptr);
+  }
+
   bool Control(const bridge::Invoke& invoke) {
     const json* args = std::get_if<json>(&invoke.body);
+    if (invoke.command == "stream") {
+      Stream(invoke);
+      return true;
+    }
+    if (invoke.command == "fetches") {
+      std::lock_guard lock(mutex_);
+      invoke.responder.Resolve(json(fetches_));
+      return true;
+    }
     if (invoke.command == "take") {
       std::lock_guard lock(mutex_);
       json taken = json(std::move(requests_));
@@ -131,58 +180,29 @@ class Recorder {
 
   app::Plugin recording_;
   app::Plugin control_;
-  std::mutex mutex_;
+  bridge::ChannelRoute route_;
+  mutable app::Plugin channel_;      // guarded by mutex_ until made
+  mutable std::vector<json> fetches_;  // guarded by mutex_
+  mutable std::mutex mutex_;
   std::vector<json> requests_;           // guarded by mutex_
   std::map<std::string, Reply> replies_;  // guarded by mutex_
 };
 
-// The page scripts as the program renders them: plugins, families, global API.
-bridge::PageScriptSettings ScriptSettings(const app::Application& app) {
-  bridge::PageScriptSettings settings;
-  settings.invoke_key = bridge::ProcessInvokeKey();
-  settings.freeze_prototype = app.config().app.security.freeze_prototype;
-  for (const app::Plugin& plugin : app.plugins()) {
-    if (plugin.script) settings.plugin_scripts.push_back(*plugin.script);
-  }
-  for (const app::Plugin* family : app.families().InOrder()) {
-    if (family->script) settings.plugin_scripts.push_back(*family->script);
-  }
-  if (app.config().app.with_global_bridge) settings.global_api_scripts = app.context().global_api_scripts;
-  return settings;
-}
-
-Status ConfigureRecordingBridge(app::Application& app, host::WindowHost& windows,
-                                std::shared_ptr<Recorder> recorder) {
-  ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
-  auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
-
-  bridge::Authorization everything;
-  everything.authorize = [](const bridge::AuthorizationQuery&) -> std::optional<bridge::GrantsRef> {
-    return std::make_shared<const bridge::Grants>();
+// The program's bridge with a dispatcher that lets every request through to
+// the recorder.
+app::BridgeOptions RecordingBridge(std::shared_ptr<Recorder> recorder) {
+  app::BridgeOptions options;
+  options.make_dispatcher = [recorder](app::Application& app) -> Result<bridge::Dispatcher> {
+    bridge::Authorization everything;
+    everything.authorize = [](const bridge::AuthorizationQuery&) -> std::optional<bridge::GrantsRef> {
+      return std::make_shared<const bridge::Grants>();
+    };
+    recorder->SetChannelRoute(app.channel_route());
+    bridge::CommandRoutes routes;
+    routes.find_plugin = [recorder, &app](std::string_view name) { return recorder->Find(app, name); };
+    return bridge::Dispatcher(bridge::ProcessInvokeKey(), std::move(everything), std::move(routes));
   };
-  bridge::CommandRoutes routes;
-  routes.find_plugin = [recorder, &app](std::string_view name) { return recorder->Find(app, name); };
-  auto dispatcher =
-      std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(everything), std::move(routes));
-
-  windows.AddScheme(host::CustomScheme{
-      bridge::kIpcScheme, [dispatcher, &windows](const host::SchemeRequest& request,
-                                                 const host::SchemeBodyReader& read_body,
-                                                 host::SchemeResponder respond) {
-        bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
-      }});
-  windows.SetCommandMessageHandler(
-      [dispatcher, &windows, &app](const std::string& label, const std::string& message, const std::string& url) {
-        bridge::HandleMessage(label, message, url, windows, *dispatcher, app.channel_data());
-      });
-  windows.SetScriptSource([scripts, &windows](const host::ScriptRequest& request) {
-    bridge::ScriptTarget target;
-    target.window_label = request.window_label;
-    target.webview_label = request.webview_label;
-    target.scheme_origin = windows.engine().SchemeOrigin(bridge::kProtocolPlaceholder, request.custom_schemes_as_https);
-    return scripts->For(target);
-  });
-  return Ok();
+  return options;
 }
 
 }  // namespace
@@ -208,7 +228,7 @@ int main(int argc, char** argv) {
         },
         nullptr});
     windows = std::make_unique<host::WindowHost>(*app, *engine);
-    if (Status s = recorder::ConfigureRecordingBridge(*app, *windows, recorder); !s) return s;
+    if (Status s = app::ConfigureWindowHost(*app, *windows, recorder::RecordingBridge(recorder)); !s) return s;
     return windows->CreateConfiguredWindows();
   };
   int status = app::Run(program, std::move(args));
