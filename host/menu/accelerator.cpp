@@ -1,7 +1,6 @@
 #include "host/menu/accelerator.h"
 
 #include <array>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -14,7 +13,7 @@ constexpr std::string_view kReportInvitation =
 struct NamedKey {
   Key key;
   std::string_view display;                        // as a Windows menu shows it
-  std::initializer_list<std::string_view> names;  // upper case
+  std::vector<std::string_view> names;  // upper case
 };
 
 // Keys outside the contiguous ranges (letters, digits, F1-F24, numeric-pad digits).

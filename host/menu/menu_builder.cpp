@@ -50,7 +50,7 @@ Result<std::shared_ptr<MenuNode>> BuildObject(const ItemSpec& spec, std::optiona
   if (kind == MenuKind::kCheck) node->checked = spec.checked.value_or(false);
   node->accelerator = accelerator;
   node->icon = std::move(icon);
-  ORVANE_RETURN_IF_ERROR(node->Insert(0, items));
+  if (IsContainer(kind)) ORVANE_RETURN_IF_ERROR(node->Insert(0, items));
   node->handler = std::move(handler);
   return node;
 }
