@@ -11,6 +11,7 @@
 #include "bridge/page_scripts.h"
 #include "bridge/scheme_handler.h"
 #include "host/image_family.h"
+#include "host/menu/menu_family.h"
 #include "host/path_family.h"
 #include "host/resources_family.h"
 #include "host/window_host.h"
@@ -103,6 +104,19 @@ Result<bridge::Authorization> ProgramAuthorization(const Application& app, const
 }
 
 Status ConfigureWindowHost(Application& app, host::WindowHost& windows, BridgeOptions options) {
+  // The menu family: its menu bars go into the windows of this window host, so
+  // it joins here, before the scripts are rendered from the families.
+  {
+    host::menu::MenuFamilyParts menu_parts;
+    menu_parts.tables = app.resources();
+    menu_parts.route = app.channel_route();
+    menu_parts.backend = windows.engine().Menus();
+    menu_parts.loop = &app.loop();
+    menu_parts.package_name = app.context().package.name;
+    menu_parts.package_version = app.context().package.version;
+    menu_parts.request_exit = [&app] { app.RequestExit(0); };
+    ORVANE_RETURN_IF_ERROR(app.families().Add(host::menu::MenuFamily(std::move(menu_parts))));
+  }
   ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
   auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
   std::shared_ptr<const bridge::Dispatcher> dispatcher;

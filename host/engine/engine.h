@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "support/result.h"
 
 namespace orvane::host {
+
+namespace menu {
+class MenuBackend;
+}
 
 using WindowId = std::uint64_t;
 using ContextId = std::uint64_t;
@@ -128,6 +133,10 @@ class EngineAdapter {
   // The host's own document-start script defining `window.ipc`, whose `postMessage`
   // hands one string to the command-message handler.
   virtual std::string HostIpcScript() const = 0;
+
+  // --- Menus (menu family) ---
+  // The menu bars and pop-up menus of this engine's windows.
+  virtual std::shared_ptr<menu::MenuBackend> Menus() = 0;
 };
 
 }  // namespace orvane::host

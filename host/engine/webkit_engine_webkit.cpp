@@ -11,6 +11,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "host/menu/gtk_menu_backend.h"
+
 namespace orvane::host {
 namespace {
 
@@ -124,6 +126,8 @@ class WebKitEngine final : public EngineAdapter {
     WindowId id = next_id_++;
     windows_[id] = WindowState{window, container};
     g_object_set_data(G_OBJECT(window), "orvane-engine", this);
+    // Menus: the menu backend finds the window by its label.
+    g_object_set_data_full(G_OBJECT(window), menu::kGtkWindowLabelKey, g_strdup(s.label.c_str()), g_free);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer self) {
                        static_cast<WebKitEngine*>(self)->OnWindowDestroyed(w);
                      }),
@@ -436,6 +440,9 @@ class WebKitEngine final : public EngineAdapter {
            "Object.defineProperty(window,'ipc',{value:Object.freeze({postMessage:s=>p(s)})});})();";
   }
 
+  // --- Menus (menu family) ---
+  std::shared_ptr<menu::MenuBackend> Menus() override { return menus_; }
+
  private:
   static void SetColor(WebKitWebView* view, app::Rgba c) {
     GdkRGBA rgba{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
@@ -570,6 +577,8 @@ class WebKitEngine final : public EngineAdapter {
   std::map<ContextId, GRef<WebKitWebContext>> contexts_;
   std::map<ViewId, std::unique_ptr<ViewState>> views_;
   std::map<std::string, std::unique_ptr<SchemeState>> schemes_;
+  // Menus (menu family)
+  std::shared_ptr<menu::MenuBackend> menus_ = menu::CreateGtkMenuBackend();
 };
 
 }  // namespace

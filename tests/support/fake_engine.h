@@ -2,10 +2,12 @@
 // A recording engine adapter: every call is appended to `calls` as one line, so a
 // test can check the order of the creation sequence without a display.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/engine/engine.h"
+#include "tests/support/fake_menu_backend.h"
 
 namespace orvane::testing {
 
@@ -44,6 +46,10 @@ class FakeEngine : public host::EngineAdapter {
   void Focus(host::ViewId view) override;
   std::string SchemeOrigin(const std::string& scheme, bool https) const override;
   std::string HostIpcScript() const override { return "HOST_IPC_SCRIPT"; }
+
+  // Menus (menu family): a recording backend.
+  std::shared_ptr<FakeMenuBackend> menus = std::make_shared<FakeMenuBackend>();
+  std::shared_ptr<host::menu::MenuBackend> Menus() override { return menus; }
 
  private:
   Status Record(const std::string& name, const std::string& detail);

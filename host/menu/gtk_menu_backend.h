@@ -1,0 +1,18 @@
+#pragma once
+// Menus on GTK 3. A window is found among the top-level GtkWindows by the label
+// the engine stores on it under kGtkWindowLabelKey; the window's child is the
+// vertical GtkBox that holds its web view, and a menu bar goes first in it.
+// Create on the main thread once GTK is initialised.
+
+#include <memory>
+
+#include "host/menu/menu_backend.h"
+
+namespace orvane::host::menu {
+
+// GObject data key of a window's label (a string owned by the window).
+inline constexpr char kGtkWindowLabelKey[] = "orvane-window-label";
+
+std::shared_ptr<MenuBackend> CreateGtkMenuBackend();
+
+}  // namespace orvane::host::menu
