@@ -67,3 +67,10 @@ target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/family_scripts_j
 orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/links/link_scripts_js
   kLinkInterceptionJs ${CMAKE_SOURCE_DIR}/links/js/link_interception.js)
 target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/links/link_scripts_js.h)
+
+# The event family's scripts: the listener registration the host evaluates on
+# `listen`, and the page script with `unregisterListener` (bridge/js/event_*.js).
+orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js
+  kEventListenJs ${CMAKE_SOURCE_DIR}/bridge/js/event_listen.js
+  kEventPluginJs ${CMAKE_SOURCE_DIR}/bridge/js/event_plugin.js)
+target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js.h)
