@@ -728,14 +728,14 @@ class WebKitEngine final : public EngineAdapter {
     bool has_key = g_settings_schema_has_key(schema, "color-scheme");
     g_settings_schema_unref(schema);
     if (!has_key) return;
-    desktop_settings_ = GRef<GSettings>(g_settings_new("org.gnome.desktop.interface"));
-    g_signal_connect(desktop_settings_.get(), "changed::color-scheme",
+    desktop_settings_.emplace(g_settings_new("org.gnome.desktop.interface"));
+    g_signal_connect(desktop_settings_->get(), "changed::color-scheme",
                      G_CALLBACK(+[](GSettings*, const gchar*, gpointer self) {
                        static_cast<WebKitEngine*>(self)->OnThemeSetting();
                      }),
                      this);
     // GSettings reports changes only of keys read since the handler exists.
-    g_free(g_settings_get_string(desktop_settings_.get(), "color-scheme"));
+    g_free(g_settings_get_string(desktop_settings_->get(), "color-scheme"));
   }
 
   void OnThemeSetting() {
@@ -919,7 +919,7 @@ class WebKitEngine final : public EngineAdapter {
   std::map<ViewId, std::unique_ptr<DropState>> drops_;
   bool theme_watched_ = false;
   app::Theme last_theme_ = app::Theme::kLight;
-  GRef<GSettings> desktop_settings_;
+  std::optional<GRef<GSettings>> desktop_settings_;
 };
 
 }  // namespace
