@@ -54,13 +54,16 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
     if (call.rfind("AddDocumentStartScript", 0) == 0) relevant.push_back(call.substr(0, 40) + "..." +
                                                                           call.substr(call.rfind(' ')));
   }
-  ASSERT_EQ(relevant.size(), 8u) << ::testing::PrintToString(relevant);
+  ASSERT_EQ(relevant.size(), 9u) << ::testing::PrintToString(relevant);
   EXPECT_EQ(relevant[0], "RegisterScheme bridge");
   EXPECT_EQ(relevant[1], "RegisterScheme ipc");
   EXPECT_THAT(relevant[2], StartsWith("AddDocumentStartScript HOST_IPC_SCRIPT"));
-  for (int i = 3; i < 8; ++i) EXPECT_THAT(relevant[i], ::testing::EndsWith(" frame)")) << relevant[i];
-  // The last is the path family's script, wrapped like every plugin script.
+  for (int i = 3; i < 9; ++i) EXPECT_THAT(relevant[i], ::testing::EndsWith(" frame)")) << relevant[i];
+  // The last two are the path and the event families' scripts, wrapped like
+  // every plugin script.
   EXPECT_THAT(relevant[7], StartsWith("AddDocumentStartScript (function () { "));
+  EXPECT_THAT(relevant[8], StartsWith("AddDocumentStartScript (function () { "));
+  EXPECT_THAT(engine.calls, Contains(HasSubstr("Object.defineProperty(window, '__BRIDGE_EVENT_PLUGIN_INTERNALS__'")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("value: Object.freeze({ sep: \"\\\\\", delimiter: \";\" })")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("currentWindow: { label: \"main\" }")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("const schemeOrigin = \"{protocol}://localhost\";")));

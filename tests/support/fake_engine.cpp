@@ -55,6 +55,7 @@ void FakeEngine::ShowMissingEngineDialog(const host::MissingEngineDialog& dialog
 Result<host::WindowId> FakeEngine::CreateWindow(const host::WindowSpec& s) {
   ORVANE_RETURN_IF_ERROR(Record("CreateWindow", s.title + " " + std::to_string(int(s.width)) + "x" +
                                                      std::to_string(int(s.height))));
+  windows.push_back(next_);
   return next_++;
 }
 

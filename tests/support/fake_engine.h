@@ -25,6 +25,7 @@ class FakeEngine : public host::EngineAdapter {
   // Window and web view events: the receiver the host set, and the view
   // options of every view created.
   host::WindowEventHook window_event_hook;
+  std::vector<host::WindowId> windows;  // windows created, in order
   std::vector<host::ViewOptions> view_options;
   // Reports `event` as the engine would; the receiver's answer, false when none is set.
   bool RaiseWindowEvent(const host::WindowEvent& event);
