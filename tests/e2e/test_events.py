@@ -107,6 +107,18 @@ try:
                               and x["moved"] == {"x": 40, "y": 30}], what="bridge://move 40,30")
     check(bool(moved), "a move delivers bridge://move with the position {x: 40, y: 30}")
 
+    # Keyboard focus moved away to the root window and back.
+    root = [l for l in subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout.splitlines()
+            if "Window id" in l][0].split()[3]
+    xdotool("windowfocus", "--sync", wid)
+    xdotool("windowfocus", "--sync", root)
+    blur = wait_for(lambda: [x for x in server.reports() if "blur" in x], what="bridge://blur")[0]
+    xdotool("windowfocus", "--sync", wid)
+    focus = wait_for(lambda: [x for x in server.reports() if "focus" in x and x["received_at"] > blur["received_at"]],
+                     what="bridge://focus after the blur")[0]
+    check(blur["blur"] is None and focus["focus"] is None,
+          "moving the keyboard focus away and back delivers bridge://blur, then bridge://focus")
+
     close_window(wid)
     closing = server.wait_report("closeRequested")
     check(closing["closeRequested"] == {"event": "bridge://close-requested", "payload": None, "id": True},

@@ -169,6 +169,8 @@ async function run() {
   // The window's events, driven by the test.
   await listen('bridge://resize', {kind: 'Window', label: 'main'}, (e) => report({resized: e.payload}));
   await listen('bridge://move', {kind: 'Window', label: 'main'}, (e) => report({moved: e.payload}));
+  await listen('bridge://focus', {kind: 'Window', label: 'main'}, (e) => report({focus: e.payload}));
+  await listen('bridge://blur', {kind: 'Window', label: 'main'}, (e) => report({blur: e.payload}));
   // A close-request listener for a web view target does not match the window.
   await listen('bridge://close-requested', {kind: 'Webview', label: 'main'}, () => report({wrongTarget: true}));
   const closeId = await listen('bridge://close-requested', {kind: 'Window', label: 'main'}, async (e) => {
