@@ -17,7 +17,8 @@ Result<std::string> ListenerRegistrationScript(std::string_view event, std::uint
 
 std::string EventDeliveryScript(std::string_view event, const nlohmann::json& payload,
                                 const std::vector<std::uint32_t>& ids) {
-  std::string script = "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '";
+  std::string script =
+      "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '";
   script += event;
   script += "', payload: ";
   script += ScriptJson(payload);

@@ -51,8 +51,9 @@ bool WindowHost::OnWindowEvent(const WindowEvent& event) {
   bridge::EventSystem& events = *app_.events();
   // A page that listens for the close request of this window decides itself
   // whether it closes; without one the window closes once the event is out.
-  bool page_decides = event.kind == WindowEvent::Kind::kCloseRequested &&
-                      events.HasPageListener(bridge::builtin_event::kCloseRequested, bridge::EventTarget::Window(label));
+  bool page_decides =
+      event.kind == WindowEvent::Kind::kCloseRequested &&
+      events.HasPageListener(bridge::builtin_event::kCloseRequested, bridge::EventTarget::Window(label));
   (void)events.EmitToWindow(label, page_event->name, page_event->payload);
   if (event.kind == WindowEvent::Kind::kDestroyed) {
     window_labels_.erase(window);

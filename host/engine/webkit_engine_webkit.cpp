@@ -380,7 +380,9 @@ class WebKitEngine final : public EngineAdapter {
                            if (!st->handlers.page_load) return;
                            const char* uri = webkit_web_view_get_uri(wv);
                            // Started: the new document replaced the old one (committed).
-                           if (e == WEBKIT_LOAD_COMMITTED) st->handlers.page_load(PageLoadEvent::kStarted, uri ? uri : "");
+                           if (e == WEBKIT_LOAD_COMMITTED) {
+                             st->handlers.page_load(PageLoadEvent::kStarted, uri ? uri : "");
+                           }
                            if (e == WEBKIT_LOAD_FINISHED) st->handlers.page_load(PageLoadEvent::kFinished, uri ? uri : "");
                          }),
                          v);
@@ -767,7 +769,8 @@ class WebKitEngine final : public EngineAdapter {
     }
     DropState* s = state.get();
     g_signal_connect(widget, "drag-motion",
-                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time, gpointer d) -> gboolean {
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
+                                    gpointer d) -> gboolean {
                        auto* st = static_cast<DropState*>(d);
                        st->engine->OnDragMotion(*st, drag, x, y, time);
                        return TRUE;
@@ -787,7 +790,8 @@ class WebKitEngine final : public EngineAdapter {
                      }),
                      s);
     g_signal_connect(widget, "drag-drop",
-                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time, gpointer d) -> gboolean {
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
+                                    gpointer d) -> gboolean {
                        auto* st = static_cast<DropState*>(d);
                        st->engine->OnDragDrop(*st, drag, x, y, time);
                        return TRUE;

@@ -10,8 +10,8 @@ namespace {
 
 using host::testing::Answer;
 using host::testing::Call;
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 constexpr char kNameText[] = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
 
@@ -53,9 +53,9 @@ TEST_F(EventFamilyTest, EmitAndEmitToDeliverWithNullForAMissingPayload) {
   ASSERT_TRUE(Run("listen", {{"event", "e"}, {"target", {{"kind", "Window"}, {"label", "main"}}}, {"handler", 1}}).ok);
   webviews->scripts.clear();
   EXPECT_EQ(Run("emit", {{"event", "e"}}).data, "null");
-  EXPECT_EQ(Run("emit_to", {{"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"event", "e"}, {"payload", {1, 2}}})
-                .data,
-            "null");
+  EXPECT_EQ(
+      Run("emit_to", {{"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"event", "e"}, {"payload", {1, 2}}}).data,
+      "null");
   EXPECT_EQ(Run("emit_to", {{"target", {{"kind", "Webview"}, {"label", "main"}}}, {"event", "e"}}).data, "null");
   ASSERT_EQ(webviews->scripts.size(), 2u);
   EXPECT_THAT(webviews->scripts[0].second, HasSubstr("fn({event: 'e', payload: null}, [0])"));
@@ -77,37 +77,56 @@ TEST_F(EventFamilyTest, BadArgumentsGetTheInvalidArgsText) {
   };
   const json any = {{"kind", "Any"}};
   const Case cases[] = {
-      {"listen", {{"event", "a b"}, {"target", any}, {"handler", 1}},
+      {"listen",
+       {{"event", "a b"}, {"target", any}, {"handler", 1}},
        std::string("invalid args `event` for command `listen`: ") + kNameText},
-      {"listen", {{"event", "caf\xC3\xA9!"}, {"target", any}, {"handler", 1}},
+      {"listen",
+       {{"event", "caf\xC3\xA9!"}, {"target", any}, {"handler", 1}},
        std::string("invalid args `event` for command `listen`: ") + kNameText},
-      {"unlisten", {{"event", "."}, {"eventId", 1}}, std::string("invalid args `event` for command `unlisten`: ") + kNameText},
+      {"unlisten",
+       {{"event", "."}, {"eventId", 1}},
+       std::string("invalid args `event` for command `unlisten`: ") + kNameText},
       {"emit", {{"event", "!"}}, std::string("invalid args `event` for command `emit`: ") + kNameText},
-      {"emit_to", {{"target", any}, {"event", "x y"}}, std::string("invalid args `event` for command `emit_to`: ") + kNameText},
-      {"listen", {{"event", 5}, {"target", any}, {"handler", 1}},
+      {"emit_to",
+       {{"target", any}, {"event", "x y"}},
+       std::string("invalid args `event` for command `emit_to`: ") + kNameText},
+      {"listen",
+       {{"event", 5}, {"target", any}, {"handler", 1}},
        "invalid args `event` for command `listen`: invalid type: integer `5`, expected a string"},
-      {"listen", {{"target", any}, {"handler", 1}}, "invalid args `event` for command `listen`: missing required key event"},
-      {"listen", {{"event", "e"}, {"target", "main"}, {"handler", 1}},
+      {"listen",
+       {{"target", any}, {"handler", 1}},
+       "invalid args `event` for command `listen`: missing required key event"},
+      {"listen",
+       {{"event", "e"}, {"target", "main"}, {"handler", 1}},
        "invalid args `target` for command `listen`: invalid type: string \"main\", expected internally tagged enum "
        "EventTarget"},
-      {"listen", {{"event", "e"}, {"target", {{"kind", "Window"}}}, {"handler", 1}},
+      {"listen",
+       {{"event", "e"}, {"target", {{"kind", "Window"}}}, {"handler", 1}},
        "invalid args `target` for command `listen`: missing field `label`"},
-      {"listen", {{"event", "e"}, {"target", any}, {"handler", -1}},
+      {"listen",
+       {{"event", "e"}, {"target", any}, {"handler", -1}},
        "invalid args `handler` for command `listen`: invalid value: integer `-1`, expected u32"},
-      {"listen", {{"event", "e"}, {"target", any}, {"handler", 4294967296}},
+      {"listen",
+       {{"event", "e"}, {"target", any}, {"handler", 4294967296}},
        "invalid args `handler` for command `listen`: invalid value: integer `4294967296`, expected u32"},
-      {"listen", {{"event", "e"}, {"target", any}}, "invalid args `handler` for command `listen`: missing required key handler"},
-      {"unlisten", {{"event", "e"}, {"eventId", "0"}},
+      {"listen",
+       {{"event", "e"}, {"target", any}},
+       "invalid args `handler` for command `listen`: missing required key handler"},
+      {"unlisten",
+       {{"event", "e"}, {"eventId", "0"}},
        "invalid args `eventId` for command `unlisten`: invalid type: string \"0\", expected u32"},
       {"emit_to", {{"event", "e"}}, "invalid args `target` for command `emit_to`: missing required key target"},
-      {"emit_to", {{"target", {{"kind", "Elsewhere"}}}, {"event", "e"}},
+      {"emit_to",
+       {{"target", {{"kind", "Elsewhere"}}}, {"event", "e"}},
        "invalid args `target` for command `emit_to`: unknown variant `Elsewhere`, expected one of `Any`, `AnyLabel`, "
        "`App`, `Window`, `Webview`, `WebviewWindow`"},
       // The arguments are read in order: a bad event name of emit_to is found after the target.
-      {"emit_to", {{"target", 1}, {"event", "!"}},
+      {"emit_to",
+       {{"target", 1}, {"event", "!"}},
        "invalid args `target` for command `emit_to`: invalid type: integer `1`, expected internally tagged enum "
        "EventTarget"},
-      {"emit", json::array({"e"}), "invalid args `event` for command `emit`: expected a JSON object of arguments, found array"},
+      {"emit", json::array({"e"}),
+       "invalid args `event` for command `emit`: expected a JSON object of arguments, found array"},
   };
   for (const Case& c : cases) {
     Answer answer = Run(c.command, c.body);
@@ -121,12 +140,11 @@ TEST_F(EventFamilyTest, BadArgumentsGetTheInvalidArgsText) {
 
 TEST_F(EventFamilyTest, RawBytesAreRefused) {
   Answer answer = Call(family, "emit", RawBytes{"abc"});
-  EXPECT_EQ(answer.data, "invalid args `event` for command `emit`: expected a JSON object of arguments, found raw bytes");
+  EXPECT_EQ(answer.data,
+            "invalid args `event` for command `emit`: expected a JSON object of arguments, found raw bytes");
 }
 
-TEST_F(EventFamilyTest, UnknownCommandsAreLeftToDispatch) {
-  EXPECT_FALSE(Run("listen_all", json::object()).handled);
-}
+TEST_F(EventFamilyTest, UnknownCommandsAreLeftToDispatch) { EXPECT_FALSE(Run("listen_all", json::object()).handled); }
 
 TEST_F(EventFamilyTest, PageScriptDefinesTheEventPluginInternals) {
   ASSERT_TRUE(family.script.has_value());

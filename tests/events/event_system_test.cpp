@@ -9,9 +9,9 @@
 namespace orvane::bridge {
 namespace {
 
+using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using nlohmann::json;
 
 // Web views that record every evaluated script with its web view's label.
 class RecordingWebviews : public WebviewDirectory {
@@ -33,8 +33,8 @@ class RecordingWebviews : public WebviewDirectory {
 };
 
 std::string Delivery(const std::string& event, const std::string& payload, const std::string& ids) {
-  return "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '" +
-         event + "', payload: " + payload + "}, " + ids + ") })()";
+  return "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '" + event +
+         "', payload: " + payload + "}, " + ids + ") })()";
 }
 
 class EventSystemTest : public ::testing::Test {
@@ -105,9 +105,9 @@ TEST_F(EventSystemTest, UnlistenAndForgetStopDeliveries) {
   EventId b = events.Listen("main", "e", EventTarget::Any(), 2).value();
   ASSERT_TRUE(events.Listen("side", "e", EventTarget::Any(), 3).ok());
   ASSERT_TRUE(events.Unlisten("main", "e", a).ok());
-  ASSERT_TRUE(events.Unlisten("main", "e", 999).ok());      // not registered: nothing changes
-  ASSERT_TRUE(events.Unlisten("side", "e", b).ok());        // another web view's id: nothing changes
-  ASSERT_TRUE(events.Unlisten("main", "other", b).ok());    // another event: nothing changes
+  ASSERT_TRUE(events.Unlisten("main", "e", 999).ok());    // not registered: nothing changes
+  ASSERT_TRUE(events.Unlisten("side", "e", b).ok());      // another web view's id: nothing changes
+  ASSERT_TRUE(events.Unlisten("main", "other", b).ok());  // another event: nothing changes
   webviews->scripts.clear();
   ASSERT_TRUE(events.Emit("e", nullptr).ok());
   ASSERT_EQ(webviews->scripts.size(), 2u);
@@ -152,8 +152,9 @@ TEST_F(EventSystemTest, HostListenersRunWithTheSameFilter) {
   std::vector<std::string> seen;
   EventId id = events
                    .ListenHost("bridge://resize", EventTarget::Window("main"),
-                               [&](const HostEvent& e) { seen.push_back(e.event + " " + e.payload.dump() + " " +
-                                                                         std::to_string(e.id)); })
+                               [&](const HostEvent& e) {
+                                 seen.push_back(e.event + " " + e.payload.dump() + " " + std::to_string(e.id));
+                               })
                    .value();
   ASSERT_TRUE(events.EmitToWindow("main", "bridge://resize", json{{"width", 10}}).ok());
   ASSERT_TRUE(events.EmitToWindow("other", "bridge://resize", json{{"width", 20}}).ok());

@@ -19,8 +19,8 @@ using Kind = WindowEvent::Kind;
 using nlohmann::json;
 
 std::string Delivery(const std::string& event, const std::string& payload, const std::string& ids) {
-  return "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '" +
-         event + "', payload: " + payload + "}, " + ids + ") })()";
+  return "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '" + event +
+         "', payload: " + payload + "}, " + ids + ") })()";
 }
 
 class WindowEventsTest : public ::testing::Test {
@@ -29,8 +29,9 @@ class WindowEventsTest : public ::testing::Test {
     // Host listeners see what pages cannot: events raised before any page listens.
     for (const char* name : {bridge::builtin_event::kWindowCreated, bridge::builtin_event::kWebviewCreated}) {
       ASSERT_TRUE(app.events()
-                      ->ListenHost(name, bridge::EventTarget::Any(),
-                                   [this](const bridge::HostEvent& e) { announced.push_back(e.event + " " + e.payload.dump()); })
+                      ->ListenHost(
+                          name, bridge::EventTarget::Any(),
+                          [this](const bridge::HostEvent& e) { announced.push_back(e.event + " " + e.payload.dump()); })
                       .ok());
     }
     ASSERT_TRUE(app::RegisterCommandFamilies(app).ok());
