@@ -15,6 +15,7 @@
 #include "bridge/channel.h"
 #include "bridge/channel_data.h"
 #include "bridge/command_families.h"
+#include "bridge/event_system.h"
 #include "bridge/webview_relay.h"
 #include "host/resource_table.h"
 #include "platform/event_loop.h"
@@ -44,6 +45,8 @@ class Application : public std::enable_shared_from_this<Application> {
   // The resource tables of the application, its windows and its web views.
   // Thread-safe; emptied by the pre-exit clean-up.
   const std::shared_ptr<host::ResourceTables>& resources() const { return resources_; }
+  // Named events: page listeners, emits to pages and host listeners. Thread-safe.
+  const std::shared_ptr<bridge::EventSystem>& events() const { return events_; }
   platform::EventLoop& loop() { return loop_; }
   TaskRuntime& tasks() { return tasks_; }
   // The process arguments without the executable name.
@@ -72,6 +75,7 @@ class Application : public std::enable_shared_from_this<Application> {
   std::shared_ptr<bridge::ChannelDataQueue> channel_data_ = std::make_shared<bridge::ChannelDataQueue>();
   std::shared_ptr<bridge::WebviewRelay> webviews_ = std::make_shared<bridge::WebviewRelay>();
   std::shared_ptr<host::ResourceTables> resources_ = std::make_shared<host::ResourceTables>();
+  std::shared_ptr<bridge::EventSystem> events_ = std::make_shared<bridge::EventSystem>(webviews_);
   platform::EventLoop& loop_;
   TaskRuntime tasks_;
   std::vector<std::string> args_;

@@ -5,6 +5,7 @@
 #include "bridge/authorization.h"
 #include "bridge/channel_data.h"
 #include "bridge/dispatcher.h"
+#include "bridge/event_family.h"
 #include "bridge/invoke_key.h"
 #include "bridge/message_handler.h"
 #include "bridge/origin_class.h"
@@ -74,6 +75,7 @@ Status RegisterCommandFamilies(Application& app) {
   // image, menu whatever the order they are added in; the others join as their
   // modules arrive.
   ORVANE_RETURN_IF_ERROR(app.families().Add(host::PathFamily(host::PlatformPathEnvironment(app.config().identifier))));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(bridge::EventFamily(app.events())));
   ORVANE_RETURN_IF_ERROR(app.families().Add(host::ResourcesFamily(app.resources())));
   ORVANE_RETURN_IF_ERROR(app.families().Add(host::ImageFamily(app.resources())));
   // Before a restart or an installer hand-off, every object pages hold is released.

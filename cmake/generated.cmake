@@ -85,3 +85,10 @@ orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/page_api_js
   kPageApiShellJs ${page_api_dir}/page_api_shell.js
   kPageApiUpdaterJs ${page_api_dir}/page_api_updater.js)
 target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_api_js.h)
+
+# The event family's scripts: the listener registration the host evaluates on
+# `listen`, and the page script with `unregisterListener` (bridge/js/event_*.js).
+orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js
+  kEventListenJs ${CMAKE_SOURCE_DIR}/bridge/js/event_listen.js
+  kEventPluginJs ${CMAKE_SOURCE_DIR}/bridge/js/event_plugin.js)
+target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js.h)

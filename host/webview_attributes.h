@@ -90,6 +90,8 @@ struct WebViewAttributes {
   std::optional<std::string> additional_engine_arguments;
   std::optional<ProxyEndpoint> proxy;
   std::optional<app::Theme> theme;
+  // The host takes over file drops (the window entry's dragDropEnabled).
+  bool host_drop_target = false;
   std::vector<InitScript> initialization_scripts;
   std::vector<CustomScheme> custom_schemes;
   WebViewHandlers handlers;

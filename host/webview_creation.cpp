@@ -126,6 +126,7 @@ WebViewAttributes AttributesFor(const app::WindowEntry& e, const std::string& id
   a.custom_schemes_as_https = e.use_https_scheme;
   a.additional_engine_arguments = e.additional_browser_args;
   a.theme = e.theme;
+  a.host_drop_target = e.drag_drop_enabled;
   return a;
 }
 
@@ -183,6 +184,7 @@ Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, Wind
   view_options.label = a.label;
   view_options.private_mode = a.private_mode;
   view_options.default_background = a.background_color;
+  view_options.drop_target = a.host_drop_target;
   auto view = engine.CreateView(window, *context, view_options, a.handlers);
   if (!view) return CreationError(view.message());
 

@@ -1,6 +1,7 @@
 #include "host/window_host.h"
 
 #include "app/assets.h"
+#include "host/builtin_events.h"
 #include "platform/folders.h"
 #include "platform/ui_language.h"
 
@@ -8,20 +9,68 @@ namespace orvane::host {
 
 WindowHost::WindowHost(app::Application& app, EngineAdapter& engine) : app_(app), engine_(engine) {
   app_.webviews()->Attach(this);
+  engine_.SetWindowEventHook([this](const WindowEvent& event) { return OnWindowEvent(event); });
 }
 
-WindowHost::~WindowHost() { app_.webviews()->Attach(nullptr); }
+WindowHost::~WindowHost() {
+  engine_.SetWindowEventHook(nullptr);
+  app_.webviews()->Attach(nullptr);
+}
 
 Status WindowHost::CreateConfiguredWindows() {
   for (const app::WindowEntry& entry : app_.config().app.windows) {
     if (!entry.create) continue;
     ORVANE_ASSIGN_OR_RETURN(CreatedWindow created, CreateWindowFor(entry));
     // The window and its one web view share the entry's label.
-    webviews_[entry.label] = CreatedWebview{entry.label, created.view};
-    std::lock_guard lock(labels_mutex_);
-    live_labels_.insert(entry.label);
+    RecordCreated(entry.label, created);
   }
   return Ok();
+}
+
+void WindowHost::RecordCreated(const std::string& label, const CreatedWindow& created) {
+  webviews_[label] = CreatedWebview{label, created.view};
+  window_labels_[created.window] = label;
+  {
+    std::lock_guard lock(labels_mutex_);
+    live_labels_.insert(label);
+  }
+  const nlohmann::json payload = {{"label", label}};
+  (void)app_.events()->Emit(bridge::builtin_event::kWindowCreated, payload);
+  (void)app_.events()->Emit(bridge::builtin_event::kWebviewCreated, payload);
+}
+
+bool WindowHost::OnWindowEvent(const WindowEvent& event) {
+  if (event.kind == WindowEvent::Kind::kViewDestroyed) {
+    OnViewDestroyed(event.view);
+    return false;
+  }
+  auto window = window_labels_.find(event.window);
+  std::optional<PageEvent> page_event = PageEventFor(event);
+  if (window == window_labels_.end() || !page_event) return false;
+  const std::string label = window->second;
+  bridge::EventSystem& events = *app_.events();
+  // A page that listens for the close request of this window decides itself
+  // whether it closes; without one the window closes once the event is out.
+  bool page_decides =
+      event.kind == WindowEvent::Kind::kCloseRequested &&
+      events.HasPageListener(bridge::builtin_event::kCloseRequested, bridge::EventTarget::Window(label));
+  (void)events.EmitToWindow(label, page_event->name, page_event->payload);
+  if (event.kind == WindowEvent::Kind::kDestroyed) {
+    window_labels_.erase(window);
+    app_.resources()->ForgetWindow(label);
+  }
+  return page_decides;
+}
+
+void WindowHost::OnViewDestroyed(ViewId view) {
+  for (const auto& [label, created] : webviews_) {
+    if (created.view != view) continue;
+    std::string gone = label;  // ForgetWebview erases the entry `label` refers to
+    ForgetWebview(gone);
+    app_.resources()->ForgetWebview(gone);
+    app_.events()->ForgetWebview(gone);
+    return;
+  }
 }
 
 Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry) {
@@ -46,8 +95,12 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
   // No plugin of this program refuses a navigation; what a page may do is decided
   // per origin when it calls a command.
   attributes.handlers.navigation = [](const std::string&) { return true; };
-  attributes.handlers.page_load = [](PageLoadEvent, const std::string&) {};
   std::string label = entry.label;
+  // A new document has none of the old one's listeners: the host forgets them
+  // so that deliveries do not go on for ids no document holds.
+  attributes.handlers.page_load = [events = app_.events(), label](PageLoadEvent event, const std::string&) {
+    if (event == PageLoadEvent::kStarted) events->ForgetWebview(label);
+  };
   attributes.handlers.command_message = [this, label](const std::string& message, const std::string& url) {
     if (command_message_) command_message_(label, message, url);
   };

@@ -61,6 +61,16 @@ class WindowHost : public bridge::WebviewDirectory {
   void ForgetWebview(const std::string& label);
 
  private:
+  // --- Window and web view events ---
+  // Records a created window and its web view under `label` and tells pages
+  // (window-created and webview-created, to all).
+  void RecordCreated(const std::string& label, const CreatedWindow& created);
+  // Raises the page event of an engine event for its window; forgets
+  // destroyed windows and web views. Answers a close request: true when a
+  // page listens for it and so decides, false to let the window close.
+  bool OnWindowEvent(const WindowEvent& event);
+  void OnViewDestroyed(ViewId view);
+
   struct CreatedWebview {
     std::string window_label;
     ViewId view;
@@ -76,6 +86,8 @@ class WindowHost : public bridge::WebviewDirectory {
   // Web views by label. Main thread only.
   std::map<std::string, CreatedWebview, std::less<>> webviews_;
   std::function<void(const std::string&, const std::string&, const std::string&)> command_message_;
+  // Window labels by engine window. Main thread only.
+  std::map<WindowId, std::string> window_labels_;
   // Labels of the live web views, for callers on other threads.
   mutable std::mutex labels_mutex_;
   std::set<std::string, std::less<>> live_labels_;  // guarded by labels_mutex_

@@ -62,6 +62,9 @@ struct ViewOptions {
   std::string label;
   bool private_mode = false;
   std::optional<app::Rgba> default_background;
+  // The host takes over file drops on the view and reports them as drag
+  // events (WindowEvent); the page itself receives no drag.
+  bool drop_target = false;
 };
 
 // Web view settings, applied in the order the creation sequence gives.
@@ -88,6 +91,40 @@ enum class Handler {
   kDownloadStarting,
   kCommandMessage,
 };
+
+// --- Window and web view events (the built-in page events) ---
+// What happened to a window or a web view, as the engine reports it. Sizes
+// and positions are physical pixels (logical pixels times the scale factor).
+struct WindowEvent {
+  enum class Kind {
+    kResized,         // width, height: the new inner size
+    kMoved,           // x, y: the new outer position on the screen
+    kCloseRequested,  // the user asked to close the window
+    kDestroyed,       // the window is being destroyed
+    kFocused,
+    kBlurred,
+    kScaleChanged,    // scale_factor; width, height: the inner size
+    kThemeChanged,    // theme: the desktop's new app theme
+    kDragEnter,       // view; paths; x, y relative to the view
+    kDragOver,        // view; x, y relative to the view
+    kDragDrop,        // view; paths; x, y relative to the view
+    kDragLeave,       // view
+    kViewDestroyed,   // view: the web view is gone (its window may live on)
+  };
+  Kind kind = Kind::kResized;
+  WindowId window = 0;  // the window concerned (for view events, the view's window)
+  ViewId view = 0;      // view events only
+  int width = 0, height = 0;
+  int x = 0, y = 0;
+  double scale_factor = 1.0;
+  app::Theme theme = app::Theme::kLight;
+  std::vector<std::string> paths;  // native absolute paths of the dragged files
+};
+
+// Receives every window event on the main thread. The answer matters only for
+// kCloseRequested: true keeps the window open (someone else decides), false
+// lets it close.
+using WindowEventHook = std::function<bool(const WindowEvent& event)>;
 
 // The texts of the dialog shown when the engine cannot be found.
 struct MissingEngineDialog {
@@ -127,6 +164,10 @@ class EngineAdapter {
   virtual bool HasView(ViewId view) const = 0;
   virtual void SetVisible(ViewId view, bool visible) = 0;
   virtual void Focus(ViewId view) = 0;
+
+  // Window and web view events: sets the one receiver (null: none). Events
+  // before a receiver is set are not reported.
+  virtual void SetWindowEventHook(WindowEventHook hook) = 0;
 
   // How custom schemes appear to pages: WebKitGTK serves `<scheme>://localhost/`.
   virtual std::string SchemeOrigin(const std::string& scheme, bool https) const = 0;

@@ -5,11 +5,13 @@
 #include <webkit2/webkit2.h>
 
 #include <cassert>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "host/menu/gtk_menu_backend.h"
 
@@ -60,9 +62,46 @@ struct SchemeState {
   CustomScheme scheme;
 };
 
+// A file drag over a web view whose drops the host takes over. GTK reports
+// leave before drop, so a leave is held back until the main loop is idle and
+// dropped if the drop follows.
+struct DropState {
+  class WebKitEngine* engine = nullptr;
+  WindowId window = 0;
+  ViewId view = 0;
+  GtkWidget* widget = nullptr;
+  GdkDragContext* drag = nullptr;  // the drag in progress, referenced
+  std::vector<std::string> paths;
+  bool have_paths = false;  // the drag's file list has arrived
+  bool refused = false;     // the drag carries no file
+  bool entered = false;     // drag-enter was reported
+  bool drop_pending = false;
+  int x = 0, y = 0;         // logical, relative to the view
+  guint leave_source = 0;
+
+  ~DropState() { Reset(); }
+  void Reset() {
+    if (leave_source) g_source_remove(leave_source);
+    leave_source = 0;
+    if (drag) g_object_unref(drag);
+    drag = nullptr;
+    paths.clear();
+    have_paths = refused = entered = drop_pending = false;
+  }
+};
+
+// Last size and position reported for a window, in physical pixels.
+struct WindowTrack {
+  int width = -1, height = -1;
+  int x = INT_MIN, y = INT_MIN;
+};
+
 class WebKitEngine final : public EngineAdapter {
  public:
   explicit WebKitEngine(WebKitEngineHooks hooks) : hooks_(std::move(hooks)) {}
+  ~WebKitEngine() override {
+    if (theme_watched_) g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
+  }
 
   bool EngineAvailable() override { return access(WebProcessPath().c_str(), X_OK) == 0; }
 
@@ -132,6 +171,7 @@ class WebKitEngine final : public EngineAdapter {
                        static_cast<WebKitEngine*>(self)->OnWindowDestroyed(w);
                      }),
                      this);
+    WatchWindow(id, window);
     if (s.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
     if (s.maximized) gtk_window_maximize(GTK_WINDOW(window));
     if (s.visible) gtk_widget_show(window);
@@ -265,6 +305,7 @@ class WebKitEngine final : public EngineAdapter {
     gtk_box_pack_start(GTK_BOX(w->second.container), widget, TRUE, TRUE, 0);
     gtk_widget_show(widget);
     views_[id] = std::move(state);
+    if (o.drop_target) WatchDrops(window_id, id, widget);
     return id;
   }
 
@@ -342,7 +383,10 @@ class WebKitEngine final : public EngineAdapter {
                            auto* st = static_cast<ViewState*>(s);
                            if (!st->handlers.page_load) return;
                            const char* uri = webkit_web_view_get_uri(wv);
-                           if (e == WEBKIT_LOAD_STARTED) st->handlers.page_load(PageLoadEvent::kStarted, uri ? uri : "");
+                           // Started: the new document replaced the old one (committed).
+                           if (e == WEBKIT_LOAD_COMMITTED) {
+                             st->handlers.page_load(PageLoadEvent::kStarted, uri ? uri : "");
+                           }
                            if (e == WEBKIT_LOAD_FINISHED) st->handlers.page_load(PageLoadEvent::kFinished, uri ? uri : "");
                          }),
                          v);
@@ -431,6 +475,8 @@ class WebKitEngine final : public EngineAdapter {
   void Focus(ViewId id) override {
     if (ViewState* v = View(id)) gtk_widget_grab_focus(GTK_WIDGET(v->view));
   }
+
+  void SetWindowEventHook(WindowEventHook hook) override { window_events_ = std::move(hook); }
 
   std::string SchemeOrigin(const std::string& scheme, bool) const override { return scheme + "://localhost"; }
 
@@ -550,7 +596,12 @@ class WebKitEngine final : public EngineAdapter {
   void OnWindowDestroyed(GtkWidget* window) {
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
       if (it->second.window == window) {
+        WindowEvent destroyed;
+        destroyed.kind = WindowEvent::Kind::kDestroyed;
+        destroyed.window = it->first;
+        window_tracks_.erase(it->first);
         windows_.erase(it);
+        Raise(destroyed);
         break;
       }
     }
@@ -560,10 +611,306 @@ class WebKitEngine final : public EngineAdapter {
   void OnViewDestroyed(GtkWidget* view) {
     for (auto it = views_.begin(); it != views_.end(); ++it) {
       if (GTK_WIDGET(it->second->view) == view) {
+        WindowEvent gone;
+        gone.kind = WindowEvent::Kind::kViewDestroyed;
+        gone.view = it->first;
+        drops_.erase(it->first);
         views_.erase(it);
+        Raise(gone);
         break;
       }
     }
+  }
+
+  // --- Window and web view events ---
+
+  bool Raise(const WindowEvent& event) { return window_events_ && window_events_(event); }
+
+  std::optional<WindowId> WindowIdOf(GtkWidget* window) const {
+    for (const auto& [id, state] : windows_) {
+      if (state.window == window) return id;
+    }
+    return std::nullopt;
+  }
+
+  void WatchWindow(WindowId id, GtkWidget* window) {
+    window_tracks_[id] = WindowTrack{};
+    WatchTheme();
+    // The close button, Alt+F4 or the window menu: the window stays open when
+    // the receiver says someone else decides.
+    g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer self) -> gboolean {
+                       return static_cast<WebKitEngine*>(self)->OnWindowSignal(w, WindowEvent::Kind::kCloseRequested);
+                     }),
+                     this);
+    g_signal_connect(window, "size-allocate", G_CALLBACK(+[](GtkWidget* w, GdkRectangle*, gpointer self) {
+                       static_cast<WebKitEngine*>(self)->OnGeometry(w);
+                     }),
+                     this);
+    g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer self) -> gboolean {
+                       static_cast<WebKitEngine*>(self)->OnGeometry(w);
+                       return FALSE;
+                     }),
+                     this);
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer self) -> gboolean {
+                       static_cast<WebKitEngine*>(self)->OnWindowSignal(w, WindowEvent::Kind::kFocused);
+                       return FALSE;
+                     }),
+                     this);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer self) -> gboolean {
+                       static_cast<WebKitEngine*>(self)->OnWindowSignal(w, WindowEvent::Kind::kBlurred);
+                       return FALSE;
+                     }),
+                     this);
+    g_signal_connect(window, "notify::scale-factor", G_CALLBACK(+[](GtkWidget* w, GParamSpec*, gpointer self) {
+                       static_cast<WebKitEngine*>(self)->OnWindowSignal(w, WindowEvent::Kind::kScaleChanged);
+                     }),
+                     this);
+  }
+
+  bool OnWindowSignal(GtkWidget* window, WindowEvent::Kind kind) {
+    std::optional<WindowId> id = WindowIdOf(window);
+    if (!id) return false;
+    WindowEvent event;
+    event.kind = kind;
+    event.window = *id;
+    if (kind == WindowEvent::Kind::kScaleChanged) {
+      int scale = gtk_widget_get_scale_factor(window);
+      int width = 0, height = 0;
+      gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+      event.scale_factor = scale;
+      event.width = width * scale;
+      event.height = height * scale;
+    }
+    return Raise(event);
+  }
+
+  // Reports a new inner size (after GTK took the allocation) or a new
+  // position (the window's frame on the screen), each only when it changed.
+  void OnGeometry(GtkWidget* window) {
+    std::optional<WindowId> id = WindowIdOf(window);
+    if (!id) return;
+    WindowTrack& track = window_tracks_[*id];
+    int scale = gtk_widget_get_scale_factor(window);
+    int width = 0, height = 0, x = 0, y = 0;
+    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+    gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+    width *= scale, height *= scale, x *= scale, y *= scale;
+    if (width != track.width || height != track.height) {
+      track.width = width;
+      track.height = height;
+      WindowEvent resized;
+      resized.kind = WindowEvent::Kind::kResized;
+      resized.window = *id;
+      resized.width = width;
+      resized.height = height;
+      Raise(resized);
+    }
+    // The hook may have destroyed the window; look the track up again.
+    auto again = window_tracks_.find(*id);
+    if (again == window_tracks_.end() || !gtk_widget_get_realized(window)) return;
+    if (x != again->second.x || y != again->second.y) {
+      again->second.x = x;
+      again->second.y = y;
+      WindowEvent moved;
+      moved.kind = WindowEvent::Kind::kMoved;
+      moved.window = *id;
+      moved.x = x;
+      moved.y = y;
+      Raise(moved);
+    }
+  }
+
+  // The desktop's app theme: reported to every window when it changes.
+  void WatchTheme() {
+    if (theme_watched_) return;
+    theme_watched_ = true;
+    last_theme_ = SystemTheme().value_or(app::Theme::kLight);
+    g_signal_connect(gtk_settings_get_default(), "notify::gtk-theme-name",
+                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                       static_cast<WebKitEngine*>(self)->OnThemeSetting();
+                     }),
+                     this);
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema =
+        source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE) : nullptr;
+    if (!schema) return;
+    bool has_key = g_settings_schema_has_key(schema, "color-scheme");
+    g_settings_schema_unref(schema);
+    if (!has_key) return;
+    desktop_settings_.emplace(g_settings_new("org.gnome.desktop.interface"));
+    g_signal_connect(desktop_settings_->get(), "changed::color-scheme",
+                     G_CALLBACK(+[](GSettings*, const gchar*, gpointer self) {
+                       static_cast<WebKitEngine*>(self)->OnThemeSetting();
+                     }),
+                     this);
+    // GSettings reports changes only of keys read since the handler exists.
+    g_free(g_settings_get_string(desktop_settings_->get(), "color-scheme"));
+  }
+
+  void OnThemeSetting() {
+    app::Theme theme = SystemTheme().value_or(app::Theme::kLight);
+    if (theme == last_theme_) return;
+    last_theme_ = theme;
+    std::vector<WindowId> ids;
+    for (const auto& [id, state] : windows_) ids.push_back(id);
+    for (WindowId id : ids) {
+      WindowEvent changed;
+      changed.kind = WindowEvent::Kind::kThemeChanged;
+      changed.window = id;
+      changed.theme = theme;
+      Raise(changed);
+    }
+  }
+
+  // Takes over file drops on a web view: WebKit's own drop handlers on the
+  // widget are blocked, and drags that carry a file list become drag events.
+  void WatchDrops(WindowId window, ViewId view, GtkWidget* widget) {
+    auto state = std::make_unique<DropState>();
+    state->engine = this;
+    state->window = window;
+    state->view = view;
+    state->widget = widget;
+    for (const char* name : {"drag-motion", "drag-leave", "drag-drop", "drag-data-received"}) {
+      guint signal = g_signal_lookup(name, GTK_TYPE_WIDGET);
+      g_signal_handlers_block_matched(widget, G_SIGNAL_MATCH_ID, signal, 0, nullptr, nullptr, nullptr);
+    }
+    DropState* s = state.get();
+    g_signal_connect(widget, "drag-motion",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
+                                    gpointer d) -> gboolean {
+                       auto* st = static_cast<DropState*>(d);
+                       st->engine->OnDragMotion(*st, drag, x, y, time);
+                       return TRUE;
+                     }),
+                     s);
+    g_signal_connect(widget, "drag-leave", G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, guint, gpointer d) {
+                       auto* st = static_cast<DropState*>(d);
+                       if (st->drag != drag || st->leave_source) return;
+                       st->leave_source = g_idle_add(
+                           +[](gpointer data) -> gboolean {
+                             auto* held = static_cast<DropState*>(data);
+                             held->leave_source = 0;
+                             held->engine->OnDragLeft(*held);
+                             return G_SOURCE_REMOVE;
+                           },
+                           st);
+                     }),
+                     s);
+    g_signal_connect(widget, "drag-drop",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
+                                    gpointer d) -> gboolean {
+                       auto* st = static_cast<DropState*>(d);
+                       st->engine->OnDragDrop(*st, drag, x, y, time);
+                       return TRUE;
+                     }),
+                     s);
+    g_signal_connect(widget, "drag-data-received",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData* data, guint,
+                                    guint time, gpointer d) {
+                       auto* st = static_cast<DropState*>(d);
+                       st->engine->OnDragData(*st, drag, data, time);
+                     }),
+                     s);
+    drops_[view] = std::move(state);
+  }
+
+  WindowEvent DragEvent(const DropState& st, WindowEvent::Kind kind) const {
+    int scale = gtk_widget_get_scale_factor(st.widget);
+    WindowEvent event;
+    event.kind = kind;
+    event.window = st.window;
+    event.view = st.view;
+    event.x = st.x * scale;
+    event.y = st.y * scale;
+    if (kind == WindowEvent::Kind::kDragEnter || kind == WindowEvent::Kind::kDragDrop) event.paths = st.paths;
+    return event;
+  }
+
+  void OnDragMotion(DropState& st, GdkDragContext* drag, int x, int y, guint time) {
+    if (st.drag != drag) {
+      // Another drag: the last one left for good.
+      if (st.leave_source) {
+        g_source_remove(st.leave_source);
+        st.leave_source = 0;
+        OnDragLeft(st);
+      }
+      st.Reset();
+      st.drag = GDK_DRAG_CONTEXT(g_object_ref(drag));
+      GdkAtom uris = gdk_atom_intern_static_string("text/uri-list");
+      if (g_list_find(gdk_drag_context_list_targets(drag), uris)) {
+        gtk_drag_get_data(st.widget, drag, uris, time);
+      } else {
+        st.refused = true;
+      }
+    } else if (st.leave_source) {
+      // Back in after a leave that was not final.
+      g_source_remove(st.leave_source);
+      st.leave_source = 0;
+    }
+    st.x = x;
+    st.y = y;
+    gdk_drag_status(drag, st.refused ? GdkDragAction(0) : GDK_ACTION_COPY, time);
+    if (st.entered) Raise(DragEvent(st, WindowEvent::Kind::kDragOver));
+  }
+
+  void OnDragData(DropState& st, GdkDragContext* drag, GtkSelectionData* data, guint time) {
+    if (st.drag != drag || st.have_paths) return;
+    st.have_paths = true;
+    if (gchar** uris = gtk_selection_data_get_uris(data)) {
+      for (gchar** uri = uris; *uri; ++uri) {
+        if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+          st.paths.push_back(path);
+          g_free(path);
+        }
+      }
+      g_strfreev(uris);
+    }
+    if (st.paths.empty()) {
+      st.refused = true;
+      if (st.drop_pending) {
+        gtk_drag_finish(drag, FALSE, FALSE, time);
+        st.Reset();
+      }
+      return;
+    }
+    st.entered = true;
+    Raise(DragEvent(st, WindowEvent::Kind::kDragEnter));
+    if (st.drop_pending) FinishDrop(st, time);
+  }
+
+  void OnDragDrop(DropState& st, GdkDragContext* drag, int x, int y, guint time) {
+    if (st.leave_source) {
+      g_source_remove(st.leave_source);
+      st.leave_source = 0;
+    }
+    if (st.drag != drag || st.refused) {
+      gtk_drag_finish(drag, FALSE, FALSE, time);
+      if (st.drag == drag) st.Reset();
+      return;
+    }
+    st.x = x;
+    st.y = y;
+    if (st.have_paths) {
+      FinishDrop(st, time);
+    } else {
+      st.drop_pending = true;  // reported when the file list arrives
+    }
+  }
+
+  void FinishDrop(DropState& st, guint time) {
+    GdkDragContext* drag = GDK_DRAG_CONTEXT(g_object_ref(st.drag));
+    WindowEvent dropped = DragEvent(st, WindowEvent::Kind::kDragDrop);
+    st.Reset();
+    gtk_drag_finish(drag, TRUE, FALSE, time);
+    g_object_unref(drag);
+    Raise(dropped);
+  }
+
+  void OnDragLeft(DropState& st) {
+    bool entered = st.entered;
+    WindowEvent left = DragEvent(st, WindowEvent::Kind::kDragLeave);
+    st.Reset();
+    if (entered) Raise(left);
   }
 
   ViewState* View(ViewId id) {
@@ -579,6 +926,13 @@ class WebKitEngine final : public EngineAdapter {
   std::map<std::string, std::unique_ptr<SchemeState>> schemes_;
   // Menus (menu family)
   std::shared_ptr<menu::MenuBackend> menus_ = menu::CreateGtkMenuBackend();
+  // Window and web view events.
+  WindowEventHook window_events_;
+  std::map<WindowId, WindowTrack> window_tracks_;
+  std::map<ViewId, std::unique_ptr<DropState>> drops_;
+  bool theme_watched_ = false;
+  app::Theme last_theme_ = app::Theme::kLight;
+  std::optional<GRef<GSettings>> desktop_settings_;
 };
 
 }  // namespace

@@ -54,15 +54,17 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
     if (call.rfind("AddDocumentStartScript", 0) == 0) relevant.push_back(call.substr(0, 40) + "..." +
                                                                           call.substr(call.rfind(' ')));
   }
-  ASSERT_EQ(relevant.size(), 11u) << ::testing::PrintToString(relevant);
+  ASSERT_EQ(relevant.size(), 12u) << ::testing::PrintToString(relevant);
   EXPECT_EQ(relevant[0], "RegisterScheme bridge");
   EXPECT_EQ(relevant[1], "RegisterScheme ipc");
   EXPECT_THAT(relevant[2], StartsWith("AddDocumentStartScript HOST_IPC_SCRIPT"));
-  for (int i = 3; i < 11; ++i) EXPECT_THAT(relevant[i], ::testing::EndsWith(" frame)")) << relevant[i];
-  // The path family's script, wrapped like every plugin script, then the three
-  // global page API scripts.
+  for (int i = 3; i < 12; ++i) EXPECT_THAT(relevant[i], ::testing::EndsWith(" frame)")) << relevant[i];
+  // The path and the event families' scripts, wrapped like every plugin
+  // script, then the three global page API scripts.
   EXPECT_THAT(relevant[7], StartsWith("AddDocumentStartScript (function () { "));
-  EXPECT_THAT(relevant[8], StartsWith("AddDocumentStartScript // The global pag"));
+  EXPECT_THAT(relevant[8], StartsWith("AddDocumentStartScript (function () { "));
+  EXPECT_THAT(relevant[9], StartsWith("AddDocumentStartScript // The global pag"));
+  EXPECT_THAT(engine.calls, Contains(HasSubstr("Object.defineProperty(window, '__BRIDGE_EVENT_PLUGIN_INTERNALS__'")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("window.__BRIDGE__=__BRIDGE_IIFE__;")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("value: Object.freeze({ sep: \"\\\\\", delimiter: \";\" })")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("currentWindow: { label: \"main\" }")));

@@ -18,7 +18,7 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
 
   std::vector<std::string> names;
   for (const Plugin* family : app.families().InOrder()) names.push_back(family->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"path", "resources", "image", "__BRIDGE_CHANNEL__"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "resources", "image", "__BRIDGE_CHANNEL__"}));
 
   auto image = std::make_shared<host::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
   std::weak_ptr<host::Image> watch = image;

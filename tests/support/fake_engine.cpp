@@ -55,6 +55,7 @@ void FakeEngine::ShowMissingEngineDialog(const host::MissingEngineDialog& dialog
 Result<host::WindowId> FakeEngine::CreateWindow(const host::WindowSpec& s) {
   ORVANE_RETURN_IF_ERROR(Record("CreateWindow", s.title + " " + std::to_string(int(s.width)) + "x" +
                                                      std::to_string(int(s.height))));
+  windows.push_back(next_);
   return next_++;
 }
 
@@ -78,6 +79,7 @@ Status FakeEngine::RegisterScheme(host::ContextId, const host::CustomScheme& sch
 Result<host::ViewId> FakeEngine::CreateView(host::WindowId, host::ContextId, const host::ViewOptions& o,
                                             const host::WebViewHandlers& h) {
   handlers.push_back(h);
+  view_options.push_back(o);
   ORVANE_RETURN_IF_ERROR(Record("CreateView", o.label + (o.private_mode ? " private" : "")));
   views.push_back(next_);
   return next_++;
@@ -119,6 +121,10 @@ bool FakeEngine::HasView(host::ViewId view) const {
 
 void FakeEngine::SetVisible(host::ViewId, bool visible) { calls.push_back(visible ? "SetVisible on" : "SetVisible off"); }
 void FakeEngine::Focus(host::ViewId) { calls.push_back("Focus"); }
+
+bool FakeEngine::RaiseWindowEvent(const host::WindowEvent& event) {
+  return window_event_hook && window_event_hook(event);
+}
 
 std::string FakeEngine::SchemeOrigin(const std::string& scheme, bool) const { return scheme + "://localhost"; }
 

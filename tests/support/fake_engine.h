@@ -24,6 +24,14 @@ class FakeEngine : public host::EngineAdapter {
   std::vector<host::ViewId> views;                             // views created and not destroyed
   std::vector<host::CustomScheme> schemes;                     // schemes registered, in order
 
+  // Window and web view events: the receiver the host set, and the view
+  // options of every view created.
+  host::WindowEventHook window_event_hook;
+  std::vector<host::WindowId> windows;  // windows created, in order
+  std::vector<host::ViewOptions> view_options;
+  // Reports `event` as the engine would; the receiver's answer, false when none is set.
+  bool RaiseWindowEvent(const host::WindowEvent& event);
+
   bool EngineAvailable() override;
   void ShowMissingEngineDialog(const host::MissingEngineDialog& dialog) override;
   Result<host::WindowId> CreateWindow(const host::WindowSpec& window_spec) override;
@@ -46,6 +54,7 @@ class FakeEngine : public host::EngineAdapter {
   void Focus(host::ViewId view) override;
   std::string SchemeOrigin(const std::string& scheme, bool https) const override;
   std::string HostIpcScript() const override { return "HOST_IPC_SCRIPT"; }
+  void SetWindowEventHook(host::WindowEventHook hook) override { window_event_hook = std::move(hook); }
 
   // Menus (menu family): a recording backend.
   std::shared_ptr<FakeMenuBackend> menus = std::make_shared<FakeMenuBackend>();
