@@ -49,6 +49,17 @@ class GtkEventLoop final : public EventLoop {
   }
 
   bool Post(std::function<void()> task) override {
+    if (OnMainThread()) {
+      {
+        std::lock_guard lock(mutex_);
+        if (ended_) return false;
+      }
+      task();  // on the main thread a posted task runs here and now
+      return true;
+    }
+    // From another thread always through an idle source that only the running
+    // loop dispatches: GLib's invoke would run the task on the calling thread
+    // whenever the loop is not iterating (before it starts, after it ends).
     PendingTask* pending = nullptr;
     {
       std::lock_guard lock(mutex_);
@@ -56,9 +67,10 @@ class GtkEventLoop final : public EventLoop {
       pending = new PendingTask{this, std::move(task)};
       pending_.insert(pending);
     }
-    // Called on the main thread, the task runs here and now.
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
           auto* p = static_cast<PendingTask*>(data);
           std::function<void()> task;
@@ -72,6 +84,8 @@ class GtkEventLoop final : public EventLoop {
           return G_SOURCE_REMOVE;
         },
         pending, [](gpointer data) { delete static_cast<PendingTask*>(data); });
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
     return true;
   }
 
