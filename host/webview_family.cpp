@@ -1,6 +1,7 @@
 #include "host/webview_family.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "bridge/invoke.h"

@@ -1,5 +1,7 @@
 #include "host/window_family.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 

@@ -1,5 +1,6 @@
 #include "host/engine/gtk_window_queries.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace orvane::host::gtk {
@@ -43,7 +44,8 @@ void ApplyFunctions(GtkWidget* window) {
   GdkWindow* gdk = gtk_widget_get_window(window);
   if (!gdk) return;
   const KeptState& kept = Kept(window);
-  int functions = GDK_FUNC_MOVE | GDK_FUNC_RESIZE;
+  int functions = GDK_FUNC_MOVE;
+  if (gtk_window_get_resizable(GTK_WINDOW(window))) functions |= GDK_FUNC_RESIZE;
   if (kept.maximizable) functions |= GDK_FUNC_MAXIMIZE;
   if (kept.minimizable) functions |= GDK_FUNC_MINIMIZE;
   if (gtk_window_get_deletable(GTK_WINDOW(window))) functions |= GDK_FUNC_CLOSE;
@@ -223,7 +225,10 @@ Status RunWindowAction(GtkWidget* window, WindowAction action) {
 Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value) {
   GtkWindow* w = GTK_WINDOW(window);
   switch (flag) {
-    case WindowFlag::kResizable: gtk_window_set_resizable(w, value); break;
+    case WindowFlag::kResizable:
+      gtk_window_set_resizable(w, value);
+      ApplyFunctions(window);
+      break;
     case WindowFlag::kMaximizable:
       Kept(window).maximizable = value;
       ApplyFunctions(window);

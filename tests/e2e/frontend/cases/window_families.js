@@ -56,7 +56,12 @@
   r.maximizedBefore = await outcome('plugin:window|is_maximized');
   r.toggle1 = await outcome('plugin:window|internal_toggle_maximize');
   r.maximizedAfter1 = await waitMaximized(true);
-  r.innerSizeMaximized = await outcome('plugin:window|inner_size');
+  // The new state and the new size arrive from the window manager separately.
+  for (let i = 0; i < 100; i++) {
+    r.innerSizeMaximized = await outcome('plugin:window|inner_size');
+    if (JSON.stringify(r.innerSizeMaximized) !== JSON.stringify(r.innerSize)) break;
+    await sleep(50);
+  }
   r.toggle2 = await outcome('plugin:window|internal_toggle_maximize');
   r.maximizedAfter2 = await waitMaximized(false);
   // The restored size arrives with the window manager's configure event.
