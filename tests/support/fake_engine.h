@@ -49,7 +49,7 @@ class FakeEngine : public host::EngineAdapter {
   std::string HostIpcScript() const override { return "HOST_IPC_SCRIPT"; }
 
   // ---- Window, display and pointer state for the command families. A created
-  // window starts with facts from its spec; tests change them at will. Changes
+  // window starts with facts from its WindowSpec; tests change them at will. Changes
   // are recorded in `calls` and applied to the facts where they have one. ----
   std::map<host::WindowId, host::WindowFacts> window_facts;
   std::map<host::ViewId, std::pair<host::LogicalRect, double>> view_bounds;  // default: the window's inner size
