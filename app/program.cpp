@@ -11,10 +11,14 @@
 #include "bridge/origin_class.h"
 #include "bridge/page_scripts.h"
 #include "bridge/scheme_handler.h"
+#include "host/app_family.h"
 #include "host/image_family.h"
 #include "host/menu/menu_family.h"
+#include "host/main_thread_call.h"
 #include "host/path_family.h"
 #include "host/resources_family.h"
+#include "host/webview_family.h"
+#include "host/window_family.h"
 #include "host/window_host.h"
 #include "links/shell_plugin.h"
 #include "updater/updater_plugin.h"
@@ -105,7 +109,39 @@ Result<bridge::Authorization> ProgramAuthorization(const Application& app, const
   return authorization;
 }
 
+// The families that read and change the windows: window, webview and app.
+static Status AddWindowFamilies(Application& app, host::WindowHost& windows) {
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::WindowFamily(windows, app.loop())));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::WebviewFamily(windows, app.loop())));
+  host::AppFamilyParts parts;
+  parts.name = app.context().package.name;
+  parts.version = app.context().package.version;
+  parts.identifier = app.config().identifier;
+  parts.bundle_type = CurrentBundleType();
+  parts.listeners = std::make_shared<host::AppListeners>();
+  parts.icon = app.context().icon;
+  parts.resources = app.resources();
+  parts.set_theme = [&windows, &loop = app.loop()](std::optional<Theme> theme) -> Status {
+    auto done = host::AnswerOnMainThread(loop, [&windows, theme]() -> Result<nlohmann::json> {
+      for (const std::string& label : windows.WindowLabels()) {
+        auto window = windows.FindWindow(label);
+        if (!window) continue;
+        if (theme) {
+          windows.engine().SetWindowTheme(*window, *theme);
+        } else {
+          ORVANE_RETURN_IF_ERROR(windows.engine().ClearWindowTheme(*window));
+        }
+      }
+      return nlohmann::json(nullptr);
+    });
+    if (!done.ok()) return done.error();
+    return Ok();
+  };
+  return app.families().Add(host::AppFamily(std::move(parts)));
+}
+
 Status ConfigureWindowHost(Application& app, host::WindowHost& windows, BridgeOptions options) {
+  ORVANE_RETURN_IF_ERROR(AddWindowFamilies(app, windows));
   // The menu family: its menu bars go into the windows of this window host, so
   // it joins here, before the scripts are rendered from the families.
   {

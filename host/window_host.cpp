@@ -30,6 +30,7 @@ Status WindowHost::CreateConfiguredWindows() {
 void WindowHost::RecordCreated(const std::string& label, const CreatedWindow& created) {
   webviews_[label] = CreatedWebview{label, created.view};
   window_labels_[created.window] = label;
+  windows_[label] = created.window;
   {
     std::lock_guard lock(labels_mutex_);
     live_labels_.insert(label);
@@ -57,6 +58,7 @@ bool WindowHost::OnWindowEvent(const WindowEvent& event) {
   (void)events.EmitToWindow(label, page_event->name, page_event->payload);
   if (event.kind == WindowEvent::Kind::kDestroyed) {
     window_labels_.erase(window);
+    windows_.erase(label);
     app_.resources()->ForgetWindow(label);
   }
   return page_decides;
@@ -138,6 +140,34 @@ void WindowHost::ForgetWebview(const std::string& label) {
   webviews_.erase(label);
   std::lock_guard lock(labels_mutex_);
   live_labels_.erase(label);
+}
+
+// ---- Lookups for the window and webview command families. ----
+
+std::optional<WindowId> WindowHost::FindWindow(std::string_view label) const {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> WindowHost::WindowLabels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, window] : windows_) labels.push_back(label);
+  return labels;
+}
+
+std::optional<std::pair<bridge::WebviewInfo, ViewId>> WindowHost::FindView(std::string_view label) const {
+  auto it = webviews_.find(label);
+  if (it == webviews_.end() || !engine_.HasView(it->second.view)) return std::nullopt;
+  return std::pair{bridge::WebviewInfo{it->first, it->second.window_label}, it->second.view};
+}
+
+std::vector<bridge::WebviewInfo> WindowHost::Webviews() const {
+  std::vector<bridge::WebviewInfo> out;
+  for (const auto& [label, created] : webviews_) {
+    if (engine_.HasView(created.view)) out.push_back(bridge::WebviewInfo{label, created.window_label});
+  }
+  return out;
 }
 
 }  // namespace orvane::host

@@ -60,6 +60,16 @@ class WindowHost : public bridge::WebviewDirectory {
   // Main thread.
   void ForgetWebview(const std::string& label);
 
+  // ---- Lookups for the window and webview command families. Main thread. ----
+  std::optional<WindowId> FindWindow(std::string_view label) const;
+  // Labels of the windows created, in label order.
+  std::vector<std::string> WindowLabels() const;
+  // The live web view called `label`: its window's label and its engine view.
+  std::optional<std::pair<bridge::WebviewInfo, ViewId>> FindView(std::string_view label) const;
+  // Every live web view.
+  std::vector<bridge::WebviewInfo> Webviews() const;
+  // ---- end of the command families' lookups ----
+
  private:
   // --- Window and web view events ---
   // Records a created window and its web view under `label` and tells pages
@@ -85,6 +95,8 @@ class WindowHost : public bridge::WebviewDirectory {
   std::function<Result<std::vector<InitScript>>(const ScriptRequest&)> scripts_;
   // Web views by label. Main thread only.
   std::map<std::string, CreatedWebview, std::less<>> webviews_;
+  // Windows by label, for the window family. Main thread only.
+  std::map<std::string, WindowId, std::less<>> windows_;
   std::function<void(const std::string&, const std::string&, const std::string&)> command_message_;
   // Window labels by engine window. Main thread only.
   std::map<WindowId, std::string> window_labels_;

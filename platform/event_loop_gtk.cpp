@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <unordered_set>
+#include <vector>
 
 namespace orvane::platform {
 namespace {
@@ -23,9 +25,21 @@ class GtkEventLoop final : public EventLoop {
         },
         ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     gtk_main();
-    std::lock_guard lock(mutex_);
-    running_ = false;
-    ended_ = true;
+    // Tasks still waiting will never run: drop them now, so whatever they hold
+    // (a caller waiting for an answer) learns that the loop is gone. Their
+    // records stay with their sources, which are never dispatched again.
+    std::vector<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      running_ = false;
+      ended_ = true;
+      for (PendingTask* pending : pending_) {
+        pending->cancelled = true;
+        dropped.push_back(std::move(pending->task));
+      }
+      pending_.clear();
+    }
+    dropped.clear();
   }
 
   void Quit() override {
@@ -35,16 +49,43 @@ class GtkEventLoop final : public EventLoop {
   }
 
   bool Post(std::function<void()> task) override {
-    std::lock_guard lock(mutex_);
-    if (ended_) return false;
-    auto* fn = new std::function<void()>(std::move(task));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    if (OnMainThread()) {
+      {
+        std::lock_guard lock(mutex_);
+        if (ended_) return false;
+      }
+      task();  // on the main thread a posted task runs here and now
+      return true;
+    }
+    // From another thread always through an idle source that only the running
+    // loop dispatches: GLib's invoke would run the task on the calling thread
+    // whenever the loop is not iterating (before it starts, after it ends).
+    PendingTask* pending = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      if (ended_) return false;
+      pending = new PendingTask{this, std::move(task)};
+      pending_.insert(pending);
+    }
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
+          auto* p = static_cast<PendingTask*>(data);
+          std::function<void()> task;
+          {
+            std::lock_guard lock(p->loop->mutex_);
+            if (p->cancelled) return G_SOURCE_REMOVE;
+            p->loop->pending_.erase(p);
+            task = std::move(p->task);
+          }
+          task();
           return G_SOURCE_REMOVE;
         },
-        fn, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        pending, [](gpointer data) { delete static_cast<PendingTask*>(data); });
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
     return true;
   }
 
@@ -55,6 +96,12 @@ class GtkEventLoop final : public EventLoop {
   std::mutex mutex_;
   bool running_ = false;
   bool ended_ = false;
+  struct PendingTask {
+    GtkEventLoop* loop;
+    std::function<void()> task;
+    bool cancelled = false;  // guarded by loop->mutex_
+  };
+  std::unordered_set<PendingTask*> pending_;  // posted, not yet run; guarded by mutex_
 };
 
 }  // namespace

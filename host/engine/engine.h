@@ -13,9 +13,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/config.h"
+#include "host/engine/window_facts.h"
 #include "host/webview_attributes.h"
 #include "support/result.h"
 
@@ -178,6 +180,33 @@ class EngineAdapter {
   // --- Menus (menu family) ---
   // The menu bars and pop-up menus of this engine's windows.
   virtual std::shared_ptr<menu::MenuBackend> Menus() = 0;
+
+  // ---- Window, web view, display and pointer queries and changes, for the
+  // window, webview and app command families. Main thread. Geometry is in the
+  // engine's logical pixels with the scale factor to device pixels
+  // (window_facts.h). A window or view that no longer exists fails. ----
+  virtual Result<WindowFacts> QueryWindow(WindowId window) = 0;
+  // The view's rectangle relative to its window's client area, and its scale factor.
+  virtual Result<std::pair<LogicalRect, double>> ViewBounds(ViewId view) = 0;
+  // Every display, in the order the system enumerates them.
+  virtual std::vector<MonitorFacts> Monitors() = 0;
+  virtual std::optional<MonitorFacts> PrimaryMonitor() = 0;
+  // The display that holds most of the window.
+  virtual std::optional<MonitorFacts> MonitorOfWindow(WindowId window) = 0;
+  virtual std::optional<PointerFacts> Pointer() = 0;
+  virtual Status RunWindowAction(WindowId window, WindowAction action) = 0;
+  virtual Status SetWindowFlag(WindowId window, WindowFlag flag, bool value) = 0;
+  virtual Status SetWindowTitle(WindowId window, const std::string& title) = 0;
+  // kSize, kMinSize, kMaxSize use width and height, kPosition x and y; nullopt
+  // lifts a minimum or maximum.
+  virtual Status SetWindowGeometry(WindowId window, WindowGeometry which, std::optional<LogicalRect> value) = 0;
+  // Lets the window follow the system's theme again after SetWindowTheme.
+  virtual Status ClearWindowTheme(WindowId window) = 0;
+  virtual Status SetViewZoom(ViewId view, double zoom) = 0;
+  virtual Status CloseView(ViewId view) = 0;
+  virtual Status PrintView(ViewId view) = 0;
+  virtual Status ClearBrowsingData(ViewId view) = 0;
+  // ---- end of the command families' block ----
 };
 
 }  // namespace orvane::host

@@ -15,6 +15,8 @@
 
 #include "host/menu/gtk_menu_backend.h"
 
+#include "host/engine/gtk_window_queries.h"
+
 namespace orvane::host {
 namespace {
 
@@ -164,6 +166,7 @@ class WebKitEngine final : public EngineAdapter {
 
     WindowId id = next_id_++;
     windows_[id] = WindowState{window, container};
+    gtk::RememberWindowSpec(window, s);
     g_object_set_data(G_OBJECT(window), "orvane-engine", this);
     // Menus: the menu backend finds the window by its label.
     g_object_set_data_full(G_OBJECT(window), menu::kGtkWindowLabelKey, g_strdup(s.label.c_str()), g_free);
@@ -202,7 +205,8 @@ class WebKitEngine final : public EngineAdapter {
     return dark ? app::Theme::kDark : app::Theme::kLight;
   }
 
-  void SetWindowTheme(WindowId, app::Theme theme) override {
+  void SetWindowTheme(WindowId id, app::Theme theme) override {
+    if (auto w = windows_.find(id); w != windows_.end()) gtk::RememberWindowTheme(w->second.window, theme);
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == app::Theme::kDark,
                  nullptr);
   }
@@ -488,6 +492,104 @@ class WebKitEngine final : public EngineAdapter {
 
   // --- Menus (menu family) ---
   std::shared_ptr<menu::MenuBackend> Menus() override { return menus_; }
+
+  // ---- Window, web view, display and pointer queries and changes for the
+  // command families; the GTK work is in gtk_window_queries_gtk.cpp. ----
+  Result<WindowFacts> QueryWindow(WindowId id) override {
+    GtkWidget* window = Window(id);
+    if (!window) return Error("unknown window");
+    return gtk::QueryWindow(window, windows_[id].container);
+  }
+
+  Result<std::pair<LogicalRect, double>> ViewBounds(ViewId id) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    GtkWidget* container = gtk_widget_get_parent(GTK_WIDGET(v->view));
+    if (!container) return Error("the webview is not inside a window");
+    return gtk::ViewBounds(GTK_WIDGET(v->view), container);
+  }
+
+  std::vector<MonitorFacts> Monitors() override { return gtk::Monitors(); }
+  std::optional<MonitorFacts> PrimaryMonitor() override { return gtk::PrimaryMonitor(); }
+
+  std::optional<MonitorFacts> MonitorOfWindow(WindowId id) override {
+    GtkWidget* window = Window(id);
+    return window ? gtk::MonitorOfWindow(window) : std::nullopt;
+  }
+
+  std::optional<PointerFacts> Pointer() override { return gtk::Pointer(); }
+
+  Status RunWindowAction(WindowId id, WindowAction action) override {
+    GtkWidget* window = Window(id);
+    if (!window) return Error("unknown window");
+    return gtk::RunWindowAction(window, action);
+  }
+
+  Status SetWindowFlag(WindowId id, WindowFlag flag, bool value) override {
+    GtkWidget* window = Window(id);
+    if (!window) return Error("unknown window");
+    return gtk::SetWindowFlag(window, flag, value);
+  }
+
+  Status SetWindowTitle(WindowId id, const std::string& title) override {
+    GtkWidget* window = Window(id);
+    if (!window) return Error("unknown window");
+    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+    return Ok();
+  }
+
+  Status SetWindowGeometry(WindowId id, WindowGeometry which, std::optional<LogicalRect> value) override {
+    GtkWidget* window = Window(id);
+    if (!window) return Error("unknown window");
+    return gtk::SetWindowGeometry(window, which, value);
+  }
+
+  Status ClearWindowTheme(WindowId id) override {
+    GtkWidget* window = Window(id);
+    if (!window) return Error("unknown window");
+    gtk::RememberWindowTheme(window, std::nullopt);
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 SystemTheme() == app::Theme::kDark, nullptr);
+    return Ok();
+  }
+
+  Status SetViewZoom(ViewId id, double zoom) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    webkit_web_view_set_zoom_level(v->view, zoom);
+    return Ok();
+  }
+
+  Status CloseView(ViewId id) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    gtk_widget_destroy(GTK_WIDGET(v->view));
+    return Ok();
+  }
+
+  Status PrintView(ViewId id) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    WebKitPrintOperation* op = webkit_print_operation_new(v->view);
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(v->view));
+    webkit_print_operation_run_dialog(op, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+    g_object_unref(op);
+    return Ok();
+  }
+
+  Status ClearBrowsingData(ViewId id) override {
+    ViewState* v = View(id);
+    if (!v) return Error("unknown web view");
+    webkit_website_data_manager_clear(webkit_web_view_get_website_data_manager(v->view), WEBKIT_WEBSITE_DATA_ALL, 0,
+                                      nullptr, nullptr, nullptr);
+    return Ok();
+  }
+
+  GtkWidget* Window(WindowId id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : it->second.window;
+  }
+  // ---- end of the command families' block ----
 
  private:
   static void SetColor(WebKitWebView* view, app::Rgba c) {

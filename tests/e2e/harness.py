@@ -181,3 +181,26 @@ def main_window(timeout=60.0):
     app = getattr(Orvane, "last", None)
     state = "" if app is None else "program status %s, output:\n%s\n" % (app.proc.poll(), app.output()[-3000:])
     fail("timed out waiting for the Orvane window; " + state + "windows:\n" + tree)
+
+
+def start_window_manager():
+    """Starts openbox on the test display, so windows get frames and maximize
+    requests are answered as on a desktop. Returns its process (ends with the display)."""
+    proc = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def ready():
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+        return "window id" in out
+    wait_for(ready, 30, "the window manager")
+    return proc
+
+
+def screen_size():
+    """The X screen's size in pixels, as the X server reports it."""
+    out = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("dimensions:"):
+            w, h = line.split()[1].split("x")
+            return int(w), int(h)
+    fail("xdpyinfo gave no screen dimensions")

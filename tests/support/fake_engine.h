@@ -3,7 +3,10 @@
 // test can check the order of the creation sequence without a display.
 
 #include <memory>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/engine/engine.h"
@@ -59,6 +62,35 @@ class FakeEngine : public host::EngineAdapter {
   // Menus (menu family): a recording backend.
   std::shared_ptr<FakeMenuBackend> menus = std::make_shared<FakeMenuBackend>();
   std::shared_ptr<host::menu::MenuBackend> Menus() override { return menus; }
+
+  // ---- Window, display and pointer state for the command families. A created
+  // window starts with facts from its WindowSpec; tests change them at will. Changes
+  // are recorded in `calls` and applied to the facts where they have one. ----
+  std::map<host::WindowId, host::WindowFacts> window_facts;
+  std::map<host::ViewId, std::pair<host::LogicalRect, double>> view_bounds;  // default: the window's inner size
+  std::optional<std::string> bounds_error;                                  // ViewBounds fails with it when set
+  std::vector<host::MonitorFacts> monitors;
+  std::optional<std::size_t> primary_monitor, window_monitor;               // indexes into `monitors`
+  std::optional<host::PointerFacts> pointer;
+  std::map<host::ViewId, host::WindowId> view_windows;
+
+  Result<host::WindowFacts> QueryWindow(host::WindowId window) override;
+  Result<std::pair<host::LogicalRect, double>> ViewBounds(host::ViewId view) override;
+  std::vector<host::MonitorFacts> Monitors() override { return monitors; }
+  std::optional<host::MonitorFacts> PrimaryMonitor() override;
+  std::optional<host::MonitorFacts> MonitorOfWindow(host::WindowId window) override;
+  std::optional<host::PointerFacts> Pointer() override { return pointer; }
+  Status RunWindowAction(host::WindowId window, host::WindowAction action) override;
+  Status SetWindowFlag(host::WindowId window, host::WindowFlag flag, bool value) override;
+  Status SetWindowTitle(host::WindowId window, const std::string& title) override;
+  Status SetWindowGeometry(host::WindowId window, host::WindowGeometry which,
+                           std::optional<host::LogicalRect> value) override;
+  Status ClearWindowTheme(host::WindowId window) override;
+  Status SetViewZoom(host::ViewId view, double zoom) override;
+  Status CloseView(host::ViewId view) override;
+  Status PrintView(host::ViewId view) override;
+  Status ClearBrowsingData(host::ViewId view) override;
+  // ---- end of the command families' block ----
 
  private:
   Status Record(const std::string& name, const std::string& detail);
