@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "bridge/invoke.h"
+#include "support/json_nesting.h"
 
 namespace orvane::bridge {
 namespace {
@@ -53,6 +54,7 @@ Status ReadOptions(const nlohmann::json& options, MessageEnvelope& envelope) {
 
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   nlohmann::json root;
+  if (!JsonNestingWithin(text)) return Error(kJsonTooDeepText);
   try {
     root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

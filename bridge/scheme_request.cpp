@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "support/json_nesting.h"
 #include "support/media_type_syntax.h"
 #include "support/percent_decode.h"
 
@@ -74,6 +75,7 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const host::SchemeRequest& requ
 Result<InvokeBody> DecodeSchemeBody(BodyKind kind, std::string bytes) {
   if (kind == BodyKind::kRaw) return InvokeBody(RawBytes{std::move(bytes)});
   if (bytes.empty()) return InvokeBody(nlohmann::json::object());
+  if (!JsonNestingWithin(bytes)) return Error(kJsonTooDeepText);
   try {
     return InvokeBody(nlohmann::json::parse(bytes));
   } catch (const nlohmann::json::exception& e) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/json_nesting.h"
 #include "updater/endpoint_template.h"
 #include "updater/platform_selection.h"
 #include "updater/release_manifest.h"
@@ -18,33 +19,6 @@ bool SameHeaderName(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// Whether the JSON text nests arrays and objects no deeper than `limit`. Copying,
-// comparing and printing a parsed value recurse once per level, so a reply
-// nested without bound would exhaust the stack later on.
-bool NestingWithin(std::string_view text, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
   }
   return true;
 }
@@ -109,7 +83,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   }
   if (!sent.ok()) return sent.error();  // the body could not be read
 
-  if (!NestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  if (!JsonNestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
   answer.raw = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (answer.raw.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
   auto manifest = ConvertReleaseManifest(answer.raw);

@@ -1,12 +1,16 @@
 // Small parts of the request protocol: command names, media types, numbers,
-// header text, argument decoding, and the command families' order.
+// header text, argument decoding, the command families' order, and the nesting
+// limit of page JSON.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "bridge/command_families.h"
 #include "bridge/command_name.h"
 #include "bridge/invoke_args.h"
+#include "bridge/message_envelope.h"
 #include "bridge/request_headers.h"
+#include "bridge/scheme_request.h"
+#include "support/json_nesting.h"
 #include "support/media_type_syntax.h"
 
 namespace orvane::bridge {
@@ -105,6 +109,25 @@ TEST(CommandFamiliesTest, KeepTheFixedOrderWithTheChannelFamilyLast) {
   EXPECT_FALSE(families.SetChannelFamily(Family("channel")).ok());
   EXPECT_EQ(families.Find("app")->name, "app");
   EXPECT_EQ(families.Find("tray"), nullptr);
+}
+
+// Bodies and envelopes nested beyond the limit are refused before parsing: a
+// page could otherwise exhaust the host's stack with `[[[[...`.
+TEST(PageJsonNestingTest, DeepBodiesAndEnvelopesAreRefusedBeforeParsing) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(DecodeSchemeBody(BodyKind::kJson, nested(kMaxJsonNesting)).ok());
+  Result<InvokeBody> deep = DecodeSchemeBody(BodyKind::kJson, nested(kMaxJsonNesting + 1));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.message(), "recursion limit exceeded");
+  EXPECT_FALSE(DecodeSchemeBody(BodyKind::kJson, std::string(1'000'000, '[')).ok());
+  // Brackets inside strings do not count, escaped quotes included.
+  EXPECT_TRUE(DecodeSchemeBody(BodyKind::kJson, "\"\\\"" + std::string(1000, '[') + "\"").ok());
+  // Raw bodies are bytes, never parsed.
+  EXPECT_TRUE(DecodeSchemeBody(BodyKind::kRaw, std::string(1000, '[')).ok());
+
+  Result<MessageEnvelope> envelope = ParseMessageEnvelope("{\"payload\":" + std::string(500'000, '['));
+  ASSERT_FALSE(envelope.ok());
+  EXPECT_EQ(envelope.message(), "recursion limit exceeded");
 }
 
 }  // namespace

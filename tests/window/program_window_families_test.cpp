@@ -47,8 +47,8 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
 TEST_F(ProgramWindowFamiliesTest, FamiliesJoinInTheirFixedOrder) {
   std::vector<std::string> names;
   for (const Plugin* family : app.families().InOrder()) names.push_back(family->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"path", "window", "webview", "app", "resources", "image",
-                                             "__BRIDGE_CHANNEL__"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
+                                             "menu", "__BRIDGE_CHANNEL__"}));
 }
 
 TEST_F(ProgramWindowFamiliesTest, OwnOriginIsAnsweredAndTheWebAppIsRefused) {
