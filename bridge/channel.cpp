@@ -65,6 +65,11 @@ Channel::State::~State() {
 }
 
 Status Channel::SendBody(ParkedBody body) const {
+  // A JSON body is pasted into a script when small: anything but one
+  // well-formed JSON value could run as code in the page.
+  if (body.is_json && body.data.size() < kInlineJsonLimit && !nlohmann::json::accept(body.data)) {
+    return Error("the channel message is not valid JSON");
+  }
   // The index is taken before the body may be parked, so indexes follow the
   // order of the calls even when two threads send at once.
   std::uint32_t index = state_->next_index.fetch_add(1);

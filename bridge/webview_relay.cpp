@@ -7,6 +7,11 @@ void WebviewRelay::Attach(WebviewDirectory* target) {
   target_ = target;
 }
 
+bool WebviewRelay::IsAttachedTo(const WebviewDirectory* target) const {
+  std::lock_guard lock(mutex_);
+  return target_ == target;
+}
+
 std::optional<WebviewInfo> WebviewRelay::FindWebview(std::string_view label) const {
   std::lock_guard lock(mutex_);
   if (!target_) return std::nullopt;

@@ -17,6 +17,7 @@ class WebviewRelay : public WebviewDirectory {
  public:
   // Forwards to `target` from now on; null detaches. Thread-safe.
   void Attach(WebviewDirectory* target);
+  bool IsAttachedTo(const WebviewDirectory* target) const;
 
   std::optional<WebviewInfo> FindWebview(std::string_view label) const override;
   bool EvaluateScript(const std::string& label, std::string script) override;

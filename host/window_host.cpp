@@ -118,22 +118,55 @@ std::optional<bridge::WebviewInfo> WindowHost::FindWebview(std::string_view labe
 
 bool WindowHost::EvaluateScript(const std::string& label, std::string script) {
   if (!app_.loop().OnMainThread()) {
+    bool post = false;
     {
       std::lock_guard lock(labels_mutex_);
       if (!live_labels_.contains(label)) return false;
+      pending_.emplace_back(label, std::move(script));
+      post = !drain_posted_;
+      drain_posted_ = true;
     }
-    // The relay keeps `this` alive only while attached; the posted call goes
-    // through the relay again so it finds nothing once the host is gone.
-    std::weak_ptr<bridge::WebviewRelay> relay = app_.webviews();
-    app_.loop().Post([relay, label, script = std::move(script)]() mutable {
-      if (auto r = relay.lock()) (void)r->EvaluateScript(label, std::move(script));
-    });
+    // One posted drain takes every script queued until it runs: a channel that
+    // streams thousands of messages wakes the main loop once per batch, not
+    // once per message. The drain runs on the main thread, where the host is
+    // destroyed, so checking the relay's attachment there is enough.
+    if (post) {
+      std::weak_ptr<bridge::WebviewRelay> relay = app_.webviews();
+      app_.loop().Post([this, relay] {
+        if (auto r = relay.lock(); r && r->IsAttachedTo(this)) DrainPendingScripts();
+      });
+    }
     return true;
   }
   auto it = webviews_.find(label);
   if (it == webviews_.end() || !engine_.HasView(it->second.view)) return false;
   (void)engine_.EvaluateScript(it->second.view, script);  // a script that throws is the page's concern
   return true;
+}
+
+void WindowHost::DrainPendingScripts() {
+  std::vector<std::pair<std::string, std::string>> pending;
+  {
+    std::lock_guard lock(labels_mutex_);
+    pending.swap(pending_);
+    drain_posted_ = false;
+  }
+  // Consecutive scripts for one web view are evaluated together, in order; each
+  // is guarded so that one that throws does not stop the ones after it.
+  for (std::size_t i = 0; i < pending.size();) {
+    std::size_t end = i + 1;
+    while (end < pending.size() && pending[end].first == pending[i].first) ++end;
+    std::string batch;
+    if (end == i + 1) {
+      batch = std::move(pending[i].second);
+    } else {
+      for (std::size_t k = i; k < end; ++k) {
+        batch += "try {\n" + pending[k].second + "\n} catch (e) { console.error(e) }\n";
+      }
+    }
+    (void)EvaluateScript(pending[i].first, std::move(batch));
+    i = end;
+  }
 }
 
 void WindowHost::ForgetWebview(const std::string& label) {

@@ -56,6 +56,9 @@ class WindowHost : public bridge::WebviewDirectory {
   std::optional<bridge::WebviewInfo> FindWebview(std::string_view label) const override;
   bool EvaluateScript(const std::string& label, std::string script) override;
 
+  // Evaluates the scripts queued by other threads. Main thread.
+  void DrainPendingScripts();
+
   // Drops a web view that was destroyed; evaluations for it fail from then on.
   // Main thread.
   void ForgetWebview(const std::string& label);
@@ -103,6 +106,10 @@ class WindowHost : public bridge::WebviewDirectory {
   // Labels of the live web views, for callers on other threads.
   mutable std::mutex labels_mutex_;
   std::set<std::string, std::less<>> live_labels_;  // guarded by labels_mutex_
+  // Scripts from other threads waiting for the main thread, in order, and
+  // whether a drain is already posted.
+  std::vector<std::pair<std::string, std::string>> pending_;  // guarded by labels_mutex_
+  bool drain_posted_ = false;                                  // guarded by labels_mutex_
 };
 
 }  // namespace orvane::host

@@ -85,6 +85,19 @@ TEST(ChannelTest, InlinesBelowTheLimitsParksAtThemAndEndsWithTheCount) {
   EXPECT_FALSE(world.queue->Take(1).has_value());
 }
 
+TEST(ChannelTest, TextThatIsNotOneJsonValueIsNeverPasted) {
+  ChannelWorld world;
+  {
+    Channel channel(1, "main", world.route());
+    for (const char* text : {"1 }); alert(1); ({", "", "{\"a\": 1", "[1] [2]"}) {
+      EXPECT_FALSE(channel.SendJson(text).ok()) << text;
+    }
+  }
+  // Only the end marker went out, counting no message.
+  ASSERT_EQ(world.webviews->scripts.size(), 1u);
+  EXPECT_EQ(world.webviews->scripts[0], "window.__BRIDGE_INTERNALS__.runCallback(1, { end: true, index: 0 })");
+}
+
 TEST(ChannelTest, SendToAGoneWebviewFails) {
   ChannelWorld world;
   Channel channel(1, "gone", world.route());
