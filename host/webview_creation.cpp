@@ -79,8 +79,8 @@ std::optional<std::string> ProfileFolder(const app::WindowEntry& entry, const st
   return JoinPath(*local_data_dir, identifier);
 }
 
-WindowSpec WindowSpecFor(const app::WindowEntry& e, const WindowIcon& icon) {
-  WindowSpec s;
+WindowParams WindowParamsFor(const app::WindowEntry& e, const WindowIcon& icon) {
+  WindowParams s;
   s.label = e.label;
   s.title = e.title;
   s.width = e.width;
@@ -263,7 +263,7 @@ Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, Wind
 Result<CreatedWindow> CreateWindowWithWebView(EngineAdapter& engine, WebContextStore& store,
                                               const app::WindowEntry& entry, const WindowIcon& icon,
                                               const WebViewAttributes& attributes, const std::string& language) {
-  ORVANE_ASSIGN_OR_RETURN(WindowId window, engine.CreateWindow(WindowSpecFor(entry, icon)));
+  ORVANE_ASSIGN_OR_RETURN(WindowId window, engine.CreateWindow(WindowParamsFor(entry, icon)));
   std::optional<app::Theme> theme = entry.theme ? entry.theme : engine.SystemTheme();
   if (theme) engine.SetWindowTheme(window, *theme);
   ORVANE_ASSIGN_OR_RETURN(ViewId view, CreateWebView(engine, store, window, attributes, language));

@@ -31,7 +31,7 @@ Result<ProxyEndpoint> ParseProxyUrl(const std::string& url);
 std::optional<std::string> ProfileFolder(const app::WindowEntry& entry, const std::string& identifier,
                                          const std::optional<std::string>& local_data_dir);
 
-WindowSpec WindowSpecFor(const app::WindowEntry& entry, const WindowIcon& icon);
+WindowParams WindowParamsFor(const app::WindowEntry& entry, const WindowIcon& icon);
 
 WebViewAttributes AttributesFor(const app::WindowEntry& entry, const std::string& identifier,
                                 const std::optional<std::string>& local_data_dir);

@@ -36,7 +36,7 @@ struct WindowIcon {
   const std::uint8_t* rgba = nullptr;  // width * height * 4 bytes, rows top to bottom
 };
 
-struct WindowSpec {
+struct WindowParams {
   std::string label;
   std::string title;
   double width = 0, height = 0;  // inner size, logical pixels
@@ -142,7 +142,7 @@ class EngineAdapter {
   virtual bool EngineAvailable() = 0;
   virtual void ShowMissingEngineDialog(const MissingEngineDialog& dialog) = 0;
 
-  virtual Result<WindowId> CreateWindow(const WindowSpec& window_spec) = 0;
+  virtual Result<WindowId> CreateWindow(const WindowParams& window_params) = 0;
   // The user's app theme (dark or light) when the desktop tells it.
   virtual std::optional<app::Theme> SystemTheme() = 0;
   virtual void SetWindowTheme(WindowId window, app::Theme theme) = 0;

@@ -16,7 +16,7 @@ namespace orvane::host::gtk {
 
 // Keeps the flags GTK has no getter for (maximizable, minimizable, always on
 // top, the size limits) with the window.
-void RememberWindowSpec(GtkWidget* window, const WindowSpec& spec);
+void RememberWindowParams(GtkWidget* window, const WindowParams& params);
 // The theme set for the window; nullopt lets it follow the system again.
 void RememberWindowTheme(GtkWidget* window, std::optional<app::Theme> theme);
 

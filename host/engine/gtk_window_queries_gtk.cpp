@@ -73,7 +73,7 @@ int Clamp(double v) { return static_cast<int>(std::max(-1e6, std::min(v, 1e6)));
 
 }  // namespace
 
-void RememberWindowSpec(GtkWidget* window, const WindowSpec& s) {
+void RememberWindowParams(GtkWidget* window, const WindowParams& s) {
   KeptState& kept = Kept(window);
   kept.maximizable = s.maximizable;
   kept.minimizable = s.minimizable;

@@ -129,7 +129,7 @@ class WebKitEngine final : public EngineAdapter {
     gtk_widget_destroy(dialog);
   }
 
-  Result<WindowId> CreateWindow(const WindowSpec& s) override {
+  Result<WindowId> CreateWindow(const WindowParams& s) override {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), s.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(s.width), static_cast<int>(s.height));
@@ -166,7 +166,7 @@ class WebKitEngine final : public EngineAdapter {
 
     WindowId id = next_id_++;
     windows_[id] = WindowState{window, container};
-    gtk::RememberWindowSpec(window, s);
+    gtk::RememberWindowParams(window, s);
     g_object_set_data(G_OBJECT(window), "orvane-engine", this);
     // Menus: the menu backend finds the window by its label.
     g_object_set_data_full(G_OBJECT(window), menu::kGtkWindowLabelKey, g_strdup(s.label.c_str()), g_free);

@@ -36,42 +36,42 @@ Status ReadMember(const json& object, std::string_view name, Result<T> (*read)(c
 Result<std::vector<ItemEntry>> ReadEntries(const json& value, int level);
 
 // The members every kind may carry; `level` counts the nesting of payloads.
-Status ReadCommon(const json& object, ItemSpec& spec, int level) {
-  ORVANE_RETURN_IF_ERROR(ReadMember(object, "id", json_fields::ReadString, spec.id));
-  ORVANE_RETURN_IF_ERROR(ReadMember(object, "text", json_fields::ReadString, spec.text));
-  ORVANE_RETURN_IF_ERROR(ReadMember(object, "enabled", json_fields::ReadBool, spec.enabled));
-  ORVANE_RETURN_IF_ERROR(ReadMember(object, "checked", json_fields::ReadBool, spec.checked));
-  ORVANE_RETURN_IF_ERROR(ReadMember(object, "accelerator", json_fields::ReadString, spec.accelerator));
-  ORVANE_RETURN_IF_ERROR(ReadMember(object, "item", ReadPredefinedItem, spec.item));
-  if (const json* icon = Present(object, "icon")) spec.icon = *icon;
+Status ReadCommon(const json& object, ItemOptions& fields, int level) {
+  ORVANE_RETURN_IF_ERROR(ReadMember(object, "id", json_fields::ReadString, fields.id));
+  ORVANE_RETURN_IF_ERROR(ReadMember(object, "text", json_fields::ReadString, fields.text));
+  ORVANE_RETURN_IF_ERROR(ReadMember(object, "enabled", json_fields::ReadBool, fields.enabled));
+  ORVANE_RETURN_IF_ERROR(ReadMember(object, "checked", json_fields::ReadBool, fields.checked));
+  ORVANE_RETURN_IF_ERROR(ReadMember(object, "accelerator", json_fields::ReadString, fields.accelerator));
+  ORVANE_RETURN_IF_ERROR(ReadMember(object, "item", ReadPredefinedItem, fields.item));
+  if (const json* icon = Present(object, "icon")) fields.icon = *icon;
   if (const json* items = Present(object, "items")) {
     auto entries = ReadEntries(*items, level + 1);
     if (!entries.ok()) return Member("items", entries.error());
-    spec.items = std::move(entries).value();
+    fields.items = std::move(entries).value();
   }
   return Ok();
 }
 
-Result<ItemSpec> ReadPayload(const json& object, int level) {
-  ItemSpec spec;
+Result<ItemOptions> ReadPayload(const json& object, int level) {
+  ItemOptions fields;
   if (object.contains("items")) {
-    spec.kind = MenuKind::kSubmenu;
+    fields.kind = MenuKind::kSubmenu;
   } else if (object.contains("item")) {
-    spec.kind = MenuKind::kPredefined;
+    fields.kind = MenuKind::kPredefined;
   } else if (object.contains("checked")) {
-    spec.kind = MenuKind::kCheck;
+    fields.kind = MenuKind::kCheck;
   } else if (object.contains("icon")) {
-    spec.kind = MenuKind::kIcon;
+    fields.kind = MenuKind::kIcon;
   }
-  ORVANE_RETURN_IF_ERROR(ReadCommon(object, spec, level));
-  if (spec.kind == MenuKind::kPredefined && !spec.item) return Member("item", json_fields::InvalidType(
+  ORVANE_RETURN_IF_ERROR(ReadCommon(object, fields, level));
+  if (fields.kind == MenuKind::kPredefined && !fields.item) return Member("item", json_fields::InvalidType(
                                                                                   nullptr, "a predefined item"));
   if (const json* handler = Present(object, "handler")) {
     auto id = bridge::ParseChannelValue(*handler);
     if (!id.ok()) return Member("handler", id.error());
-    spec.handler = *id;
+    fields.handler = *id;
   }
-  return spec;
+  return fields;
 }
 
 Result<std::vector<ItemEntry>> ReadEntries(const json& value, int level) {
@@ -119,17 +119,17 @@ Result<double> ReadI32(const json& value) {
 
 }  // namespace
 
-Result<ItemSpec> ReadNewOptions(MenuKind kind, const json& options) {
-  ItemSpec spec;
-  spec.kind = kind;
+Result<ItemOptions> ReadNewOptions(MenuKind kind, const json& options) {
+  ItemOptions fields;
+  fields.kind = kind;
   if (options.is_null()) {
     if (kind == MenuKind::kPredefined) return json_fields::MissingField("item");
-    return spec;
+    return fields;
   }
   if (!options.is_object()) return json_fields::InvalidType(options, "the options of a menu object");
-  ORVANE_RETURN_IF_ERROR(ReadCommon(options, spec, 0));
-  if (kind == MenuKind::kPredefined && !spec.item) return json_fields::MissingField("item");
-  return spec;
+  ORVANE_RETURN_IF_ERROR(ReadCommon(options, fields, 0));
+  if (kind == MenuKind::kPredefined && !fields.item) return json_fields::MissingField("item");
+  return fields;
 }
 
 Result<std::vector<ItemEntry>> ReadItemEntries(const json& value) { return ReadEntries(value, 1); }

@@ -33,7 +33,7 @@ struct ItemEntry;
 
 // The options of `new`, or one nested payload. Images stay image arguments and
 // accelerators text until the object is built.
-struct ItemSpec {
+struct ItemOptions {
   MenuKind kind = MenuKind::kMenuItem;
   std::optional<std::string> id;
   std::optional<std::string> text;
@@ -48,12 +48,12 @@ struct ItemSpec {
 
 struct ItemEntry {
   std::optional<ItemRef> existing;
-  std::optional<ItemSpec> payload;
+  std::optional<ItemOptions> payload;
 };
 
 // The `options` of `new` for an object of `kind`; null reads as no options.
 // A predefined object needs `item`.
-Result<ItemSpec> ReadNewOptions(MenuKind kind, const nlohmann::json& options);
+Result<ItemOptions> ReadNewOptions(MenuKind kind, const nlohmann::json& options);
 
 // An array of pairs and nested payloads.
 Result<std::vector<ItemEntry>> ReadItemEntries(const nlohmann::json& value);

@@ -15,39 +15,39 @@ Result<std::shared_ptr<const Image>> IconFromArgument(const nlohmann::json& argu
   return image;
 }
 
-Result<std::shared_ptr<MenuNode>> BuildObject(const ItemSpec& spec, std::optional<bridge::Channel> handler,
+Result<std::shared_ptr<MenuNode>> BuildObject(const ItemOptions& fields, std::optional<bridge::Channel> handler,
                                               const BuildEnvironment& env) {
-  const MenuKind kind = spec.kind;
+  const MenuKind kind = fields.kind;
   // Parts that can fail come first, before any object exists.
   std::optional<Accelerator> accelerator;
-  if (spec.accelerator && (kind == MenuKind::kMenuItem || kind == MenuKind::kCheck || kind == MenuKind::kIcon)) {
-    ORVANE_ASSIGN_OR_RETURN(accelerator, ParseAccelerator(*spec.accelerator));
+  if (fields.accelerator && (kind == MenuKind::kMenuItem || kind == MenuKind::kCheck || kind == MenuKind::kIcon)) {
+    ORVANE_ASSIGN_OR_RETURN(accelerator, ParseAccelerator(*fields.accelerator));
   }
   std::shared_ptr<const Image> icon;
-  if (spec.icon && (kind == MenuKind::kIcon || kind == MenuKind::kSubmenu)) {
-    ORVANE_ASSIGN_OR_RETURN(icon, IconFromArgument(*spec.icon, env));
+  if (fields.icon && (kind == MenuKind::kIcon || kind == MenuKind::kSubmenu)) {
+    ORVANE_ASSIGN_OR_RETURN(icon, IconFromArgument(*fields.icon, env));
   }
   PredefinedItem predefined;
-  if (kind == MenuKind::kPredefined && spec.item) {
-    predefined = spec.item->item;
-    if (spec.item->about_icon) {
-      ORVANE_ASSIGN_OR_RETURN(predefined.about.icon, IconFromArgument(*spec.item->about_icon, env));
+  if (kind == MenuKind::kPredefined && fields.item) {
+    predefined = fields.item->item;
+    if (fields.item->about_icon) {
+      ORVANE_ASSIGN_OR_RETURN(predefined.about.icon, IconFromArgument(*fields.item->about_icon, env));
     }
   }
   std::vector<std::shared_ptr<MenuNode>> items;
   if (IsContainer(kind)) {
-    ORVANE_ASSIGN_OR_RETURN(items, ResolveEntries(spec.items, env));
+    ORVANE_ASSIGN_OR_RETURN(items, ResolveEntries(fields.items, env));
   }
 
-  auto node = MenuNode::Create(kind, spec.id ? *spec.id : env.new_id());
+  auto node = MenuNode::Create(kind, fields.id ? *fields.id : env.new_id());
   if (kind == MenuKind::kPredefined) {
     node->predefined = std::move(predefined);
-    node->text = spec.text ? *spec.text : std::string(PredefinedDefaultText(node->predefined.kind));
+    node->text = fields.text ? *fields.text : std::string(PredefinedDefaultText(node->predefined.kind));
   } else if (kind != MenuKind::kMenu) {
-    node->text = spec.text.value_or("");
+    node->text = fields.text.value_or("");
   }
-  if (kind != MenuKind::kMenu && kind != MenuKind::kPredefined) node->enabled = spec.enabled.value_or(true);
-  if (kind == MenuKind::kCheck) node->checked = spec.checked.value_or(false);
+  if (kind != MenuKind::kMenu && kind != MenuKind::kPredefined) node->enabled = fields.enabled.value_or(true);
+  if (kind == MenuKind::kCheck) node->checked = fields.checked.value_or(false);
   node->accelerator = accelerator;
   node->icon = std::move(icon);
   if (IsContainer(kind)) ORVANE_RETURN_IF_ERROR(node->Insert(0, items));

@@ -41,8 +41,8 @@ Result<std::shared_ptr<MenuNode>> LookUpObject(const ResourceTable& table, Resou
 // against its size, and the toolkit able to show it.
 Result<std::shared_ptr<const Image>> IconFromArgument(const nlohmann::json& argument, const BuildEnvironment& env);
 
-// A new object of `spec.kind`; `handler` receives its id when it is activated.
-Result<std::shared_ptr<MenuNode>> BuildObject(const ItemSpec& spec, std::optional<bridge::Channel> handler,
+// A new object of `fields.kind`; `handler` receives its id when it is activated.
+Result<std::shared_ptr<MenuNode>> BuildObject(const ItemOptions& fields, std::optional<bridge::Channel> handler,
                                               const BuildEnvironment& env);
 
 // The objects `entries` name or describe, in order.

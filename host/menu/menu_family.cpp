@@ -106,10 +106,10 @@ class MenuCommands {
     ORVANE_ASSIGN_OR_RETURN(MenuKind kind, ReadArgument(invoke, "kind", ReadMenuKind));
     ORVANE_ASSIGN_OR_RETURN(std::optional<json> options, bridge::OptionalArgument<json>(invoke, "options"));
     ORVANE_ASSIGN_OR_RETURN(bridge::Channel handler, bridge::ChannelArgument(invoke, "handler", parts_.route));
-    Result<ItemSpec> spec = ReadNewOptions(kind, options.value_or(json(nullptr)));
-    if (!spec.ok()) return Error(bridge::InvalidArgsText("options", invoke.command, spec.message()));
+    Result<ItemOptions> fields = ReadNewOptions(kind, options.value_or(json(nullptr)));
+    if (!fields.ok()) return Error(bridge::InvalidArgsText("options", invoke.command, fields.message()));
     auto table = TableOf(invoke);
-    ORVANE_ASSIGN_OR_RETURN(auto node, BuildObject(*spec, std::move(handler), Environment(invoke, *table)));
+    ORVANE_ASSIGN_OR_RETURN(auto node, BuildObject(*fields, std::move(handler), Environment(invoke, *table)));
     return Handout(*table, node, false);
   }
 

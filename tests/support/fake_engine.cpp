@@ -39,7 +39,7 @@ const char* ThemeName(app::Theme t) { return t == app::Theme::kDark ? "dark" : "
 
 // A new window as the fake shows it: at 100, 50 with a 1-pixel frame and a
 // 30-pixel title bar around the requested inner size, at scale 1.
-host::WindowFacts FactsOf(const host::WindowSpec& s) {
+host::WindowFacts FactsOf(const host::WindowParams& s) {
   host::WindowFacts f;
   f.title = s.title;
   f.inner = host::LogicalRect{101, 81, s.width, s.height};
@@ -118,7 +118,7 @@ void FakeEngine::ShowMissingEngineDialog(const host::MissingEngineDialog& dialog
   dialogs.push_back(dialog);
 }
 
-Result<host::WindowId> FakeEngine::CreateWindow(const host::WindowSpec& s) {
+Result<host::WindowId> FakeEngine::CreateWindow(const host::WindowParams& s) {
   ORVANE_RETURN_IF_ERROR(Record("CreateWindow", s.title + " " + std::to_string(int(s.width)) + "x" +
                                                      std::to_string(int(s.height))));
   windows.push_back(next_);

@@ -37,7 +37,7 @@ class FakeEngine : public host::EngineAdapter {
 
   bool EngineAvailable() override;
   void ShowMissingEngineDialog(const host::MissingEngineDialog& dialog) override;
-  Result<host::WindowId> CreateWindow(const host::WindowSpec& window_spec) override;
+  Result<host::WindowId> CreateWindow(const host::WindowParams& window_params) override;
   std::optional<app::Theme> SystemTheme() override;
   void SetWindowTheme(host::WindowId window, app::Theme theme) override;
   Result<host::ContextId> CreateContext(const host::ContextOptions& options) override;
@@ -64,7 +64,7 @@ class FakeEngine : public host::EngineAdapter {
   std::shared_ptr<host::menu::MenuBackend> Menus() override { return menus; }
 
   // ---- Window, display and pointer state for the command families. A created
-  // window starts with facts from its WindowSpec; tests change them at will. Changes
+  // window starts with facts from its WindowParams; tests change them at will. Changes
   // are recorded in `calls` and applied to the facts where they have one. ----
   std::map<host::WindowId, host::WindowFacts> window_facts;
   std::map<host::ViewId, std::pair<host::LogicalRect, double>> view_bounds;  // default: the window's inner size
