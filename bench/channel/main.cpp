@@ -23,13 +23,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/run.h"
+#include "app/webkit_run.h"
 #include "bridge/channel.h"
 #include "bridge/invoke_args.h"
 #include "host/command_args.h"
-#include "host/engine/webkit_engine.h"
-#include "host/window_host.h"
-#include "platform/event_loop.h"
 #include "support/json_fields.h"
 
 namespace {
@@ -56,10 +53,10 @@ app::CommandHandler StreamCommand(app::Application& app) {
       return true;
     }
     app.tasks().Spawn([args = std::move(args).value()]() mutable {
-      auto& [channel, spec] = args;
-      const auto count = spec["count"].get<std::uint32_t>();
-      const auto size = spec["size"].get<std::uint32_t>();
-      if (spec["binary"].get<bool>()) {
+      auto& [channel, request] = args;
+      const auto count = request["count"].get<std::uint32_t>();
+      const auto size = request["size"].get<std::uint32_t>();
+      if (request["binary"].get<bool>()) {
         const std::string bytes(size, '\x5a');
         for (std::uint32_t i = 0; i < count; ++i) (void)channel.SendBytes(bytes);
       } else {
@@ -73,24 +70,9 @@ app::CommandHandler StreamCommand(app::Application& app) {
 }
 
 int RunProgram(std::vector<std::string> args) {
-  std::unique_ptr<host::EngineAdapter> engine;
-  std::unique_ptr<host::WindowHost> windows;
-  app::Program program = app::ThisProgram();
-  program.create_event_loop = platform::CreateGtkEventLoop;
-  program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
-    std::weak_ptr<app::Application> weak = app;
-    engine = host::CreateWebKitEngine(host::WebKitEngineHooks{
-        [weak] {
-          if (auto a = weak.lock()) a->RequestExit(0);
-        },
-        nullptr});
-    windows = std::make_unique<host::WindowHost>(*app, *engine);
-    if (Status s = app::ConfigureWindowHost(*app, *windows, {.app_commands = StreamCommand(*app)}); !s) return s;
-    return windows->CreateConfiguredWindows();
-  };
-  int status = app::Run(program, std::move(args));
-  windows.reset();
-  engine.reset();
+  int status = app::RunWithWebKit(app::ThisProgram(), std::move(args), [](app::Application& app) {
+    return app::BridgeOptions{.app_commands = StreamCommand(app)};
+  });
   std::fflush(nullptr);
   std::_Exit(status);
 }

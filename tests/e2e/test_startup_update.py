@@ -4,32 +4,13 @@ development key with Debian's minisign, started with /P /R /UPDATE /ARGS and the
 program's arguments, and the program ends with status 0. A bad signature, a
 missing artefact, an endpoint that drops the connection or one that never answers
 leave the program running as if nothing happened."""
-import base64
 import os
-import stat
-import subprocess
-import tempfile
-import zipfile
 from harness import *
+from releases import DEV_KEY as dev_key, Releases
 
-work = tempfile.mkdtemp(prefix="e2e-update-")
-record = os.path.join(work, "installer-argv")
-dev_key = os.path.join(SOURCE_DIR, "tests", "keys", "dev.key")
-
-
-def release_zip(name):
-    path = os.path.join(work, name)
-    with zipfile.ZipFile(path, "w") as z:
-        info = zipfile.ZipInfo("Orvane_1.4.0_x64-setup.exe")
-        info.external_attr = (stat.S_IFREG | 0o755) << 16
-        z.writestr(info, f"#!/bin/sh\nprintf '%s\\n' \"$@\" > '{record}'\n")
-    return path
-
-
-def sign(path, key):
-    subprocess.run(["minisign", "-S", "-s", key, "-m", path], check=True, capture_output=True)
-    with open(path + ".minisig", "rb") as f:
-        return base64.b64encode(f.read()).decode()
+releases = Releases("e2e-update-")
+work, record = releases.work, releases.record
+release_zip, sign = releases.release_zip, releases.sign
 
 
 def manifest(url, signature):
@@ -39,8 +20,7 @@ def manifest(url, signature):
 
 good = release_zip("good.zip")
 good_sig = sign(good, dev_key)
-other_pub, other_key = os.path.join(work, "other.pub"), os.path.join(work, "other.key")
-subprocess.run(["minisign", "-G", "-W", "-p", other_pub, "-s", other_key], check=True, capture_output=True)
+other_key = releases.other_key()
 bad_sig = sign(release_zip("bad.zip"), other_key)
 
 server = WebAppServer()

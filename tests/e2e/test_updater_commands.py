@@ -7,38 +7,18 @@ hands over to the installer and ends the program with status 0.
 
 The startup routine sees the same manifest: its platform entry carries a bad
 signature, so it gives up silently; the page picks the good entry by target."""
-import base64
 import os
-import stat
-import subprocess
-import tempfile
-import zipfile
 from harness import *
+from releases import DEV_KEY as dev_key, Releases
 
-work = tempfile.mkdtemp(prefix="e2e-update-cmds-")
-record = os.path.join(work, "installer-argv")
-dev_key = os.path.join(SOURCE_DIR, "tests", "keys", "dev.key")
-
-
-def release_zip(name):
-    path = os.path.join(work, name)
-    with zipfile.ZipFile(path, "w") as z:
-        info = zipfile.ZipInfo("Orvane_1.4.0_x64-setup.exe")
-        info.external_attr = (stat.S_IFREG | 0o755) << 16
-        z.writestr(info, f"#!/bin/sh\nprintf '%s\\n' \"$@\" > '{record}'\n")
-    return path
-
-
-def sign(path, key):
-    subprocess.run(["minisign", "-S", "-s", key, "-m", path], check=True, capture_output=True)
-    with open(path + ".minisig", "rb") as f:
-        return base64.b64encode(f.read()).decode()
+releases = Releases("e2e-update-cmds-")
+work, record = releases.work, releases.record
+release_zip, sign = releases.release_zip, releases.sign
 
 
 good = release_zip("good.zip")
 good_sig = sign(good, dev_key)
-other_pub, other_key = os.path.join(work, "other.pub"), os.path.join(work, "other.key")
-subprocess.run(["minisign", "-G", "-W", "-p", other_pub, "-s", other_key], check=True, capture_output=True)
+other_key = releases.other_key()
 bad_sig = sign(good, other_key)
 size = os.path.getsize(good)
 

@@ -27,13 +27,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/program.h"
-#include "app/run.h"
+#include "app/webkit_run.h"
 #include "bridge/authorization.h"
 #include "bridge/dispatcher.h"
 #include "bridge/invoke_key.h"
-#include "host/engine/webkit_engine.h"
-#include "host/window_host.h"
-#include "platform/event_loop.h"
 #include "platform/process.h"
 
 namespace orvane::recorder {
@@ -212,28 +209,13 @@ int main(int argc, char** argv) {
   using namespace orvane;
   std::vector<std::string> args(argv + 1, argv + argc);
 
-  std::unique_ptr<host::EngineAdapter> engine;
-  std::unique_ptr<host::WindowHost> windows;
   auto recorder = std::make_shared<recorder::Recorder>();
 
   app::Program program = app::ThisProgram();
-  program.create_event_loop = platform::CreateGtkEventLoop;
   program.executable_dir = []() -> std::optional<std::string> { return std::nullopt; };
   program.relaunch = platform::Relaunch;
-  program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
-    std::weak_ptr<app::Application> weak = app;
-    engine = host::CreateWebKitEngine(host::WebKitEngineHooks{
-        [weak] {
-          if (auto a = weak.lock()) a->RequestExit(0);
-        },
-        nullptr});
-    windows = std::make_unique<host::WindowHost>(*app, *engine);
-    if (Status s = app::ConfigureWindowHost(*app, *windows, recorder::RecordingBridge(recorder)); !s) return s;
-    return windows->CreateConfiguredWindows();
-  };
-  int status = app::Run(program, std::move(args));
-  windows.reset();
-  engine.reset();
+  int status = app::RunWithWebKit(std::move(program), std::move(args),
+                                  [recorder](app::Application&) { return recorder::RecordingBridge(recorder); });
   std::fflush(nullptr);
   std::_Exit(status);
 }
