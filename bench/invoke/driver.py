@@ -8,31 +8,24 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.environ["ORVANE_SOURCE_DIR"], "tests", "e2e"))
-from harness import BINARY_DIR, HOST, ORVANE_TEST_FRONTEND, WebAppServer  # noqa: E402
+from harness import BINARY_DIR, WebAppServer  # noqa: E402
 
-FLOOR = os.path.join(BINARY_DIR, "bench", "orvane_bench_invoke")
+PROGRAM = os.path.join(BINARY_DIR, "bench", "orvane_bench_invoke")
 TARGET = 1.25  # invoke over the command scheme: per-call time at most this times the floor's
+PAGES = {"scheme": "", "message": "csp.html"}  # csp.html blocks ipc:, so invoke uses the message transport
 
 
-def to_case(page, calls, warmup):
-    """The web app's home page sends the window to the benchmark case of the own origin."""
-    return f"location.href = 'bridge://localhost/{page}?case=bench_invoke&calls={calls}&warmup={warmup}';"
-
-
-def measure(server, name, calls, warmup):
-    """Per-call milliseconds of one fresh program run."""
+def measure(server, transport, calls, warmup, block):
+    """One fresh program run: the page's report (invoke and floor per call, their ratio)."""
     server._call("DELETE", "/__reports")
-    if name == "floor":
-        argv, key = [FLOOR, f"https://{HOST}/report", str(calls), str(warmup)], "floor"
-    else:
-        server.scenario(home_script=to_case("csp.html" if name == "message" else "", calls, warmup))
-        argv, key = [ORVANE_TEST_FRONTEND], "invoke"
+    server.scenario(home_script=f"location.href = 'bridge://localhost/{PAGES[transport]}"
+                                f"?case=bench_invoke&calls={calls}&warmup={warmup}&block={block}';")
     log = tempfile.TemporaryFile()
-    proc = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    proc = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     report, start = None, time.monotonic()
     try:
-        while report is None and time.monotonic() - start < 120 and proc.poll() is None:
-            report = next((r[key] for r in server.reports() if isinstance(r, dict) and key in r), None)
+        while report is None and time.monotonic() - start < 300 and proc.poll() is None:
+            report = next((r["invoke"] for r in server.reports() if isinstance(r, dict) and "invoke" in r), None)
             time.sleep(0.05)
     finally:
         try:
@@ -42,46 +35,39 @@ def measure(server, name, calls, warmup):
         proc.wait()
     if report is None:
         log.seek(0)
-        raise SystemExit(f"{name}: no report; program output:\n" + log.read().decode(errors="replace")[-3000:])
-    if key == "invoke":
-        expected_fallbacks = 1 if name == "message" else 0
-        if "error" in report:
-            raise SystemExit(f"{name}: invoke failed: {report['error']}")
-        if report["answer"] != "b.txt" or report["fallbacks"] != expected_fallbacks:
-            raise SystemExit(f"{name}: unexpected run {report}")
-    return report["per_call_ms"]
+        raise SystemExit(f"{transport}: no report; program output:\n" + log.read().decode(errors="replace")[-3000:])
+    if "error" in report:
+        raise SystemExit(f"{transport}: invoke failed: {report['error']}")
+    expected_fallbacks = 1 if transport == "message" else 0
+    if report["answer"] != "b.txt" or report["floor_answer"] != "b.txt" or report["fallbacks"] != expected_fallbacks:
+        raise SystemExit(f"{transport}: unexpected run {report}")
+    return report
 
 
 def main():
-    rounds, calls, warmup = (int(a) for a in sys.argv[1:4])
+    rounds, calls, warmup, block = (int(a) for a in sys.argv[1:5])
     server = WebAppServer()
-    names = ["floor", "scheme", "message"]
-    labels = {"floor": "floor: bare fetch to a custom scheme",
-              "scheme": "invoke over the command scheme",
-              "message": "invoke over the message transport"}
-    results = {n: [] for n in names}
+    runs = {t: [] for t in PAGES}
     try:
-        for n in names:  # one warm-up run each (page cache, shared libraries)
-            measure(server, n, calls // 4, warmup)
+        for t in PAGES:  # one short run each first (page cache, shared libraries)
+            measure(server, t, block * 2, warmup, block)
         for i in range(rounds):
-            order = names if i % 2 == 0 else names[::-1]  # alternate the order round by round
-            for n in order:
-                results[n].append(measure(server, n, calls, warmup))
+            for t in (PAGES if i % 2 == 0 else reversed(list(PAGES))):
+                runs[t].append(measure(server, t, calls, warmup, block))
     finally:
         server.stop()
 
-    print(f"sequential round trips of plugin:path|basename, {calls} timed calls after {warmup} warm-up, "
-          f"{rounds} rounds (medians)")
-    for n in names:
-        ms = statistics.median(results[n])
-        spread = f"{min(results[n]) * 1000:.0f}-{max(results[n]) * 1000:.0f} us"
-        print(f"  {labels[n]:38s} {ms * 1000:7.1f} us/call  {1000 / ms:7.0f} calls/s  (range {spread})")
-    for n in ("scheme", "message"):
-        pair = statistics.median(a / b for a, b in zip(results[n], results["floor"]))
-        print(f"  {n} / floor per-call time: {pair:.3f} (median of round ratios), "
-              f"{statistics.median(results[n]) / statistics.median(results['floor']):.3f} (ratio of medians)")
-    pair = statistics.median(a / b for a, b in zip(results["scheme"], results["floor"]))
-    print(f"  target scheme / floor <= {TARGET}: {'met' if pair <= TARGET else 'NOT met'}")
+    print(f"sequential round trips of plugin:path|basename: {rounds} runs per transport, each {calls} timed "
+          f"invoke calls and {calls} floor fetches in alternating blocks of {block}, after {warmup} warm-up (medians)")
+    for t, label in (("scheme", "invoke over the command scheme"), ("message", "invoke over the message transport")):
+        invoke_us = statistics.median(r["per_call_ms"] for r in runs[t]) * 1000
+        floor_us = statistics.median(r["floor_per_call_ms"] for r in runs[t]) * 1000
+        ratios = [r["ratio"] for r in runs[t]]
+        print(f"  {label:34s} {invoke_us:7.1f} us/call {1e6 / invoke_us:6.0f} calls/s | floor beside it "
+              f"{floor_us:6.1f} us/call | ratio {statistics.median(ratios):.3f} "
+              f"(runs {min(ratios):.3f}-{max(ratios):.3f})")
+    ratio = statistics.median(r["ratio"] for r in runs["scheme"])
+    print(f"  target: command scheme / floor <= {TARGET}: {'met' if ratio <= TARGET else 'NOT met'}")
     print(f"  load average: {open('/proc/loadavg').read().strip()}")
 
 

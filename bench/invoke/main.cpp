@@ -1,115 +1,78 @@
-// The floor of the invoke benchmark: the smallest GTK + WebKitGTK program in
-// which a page makes sequential fetch round trips to a custom scheme. It serves
-// its own page at bridge://localhost/ and answers every ipc://localhost/ request
-// at once, in the scheme callback, with the headers a page's fetch needs to read
-// a cross-scheme reply (Content-Type, Access-Control-Allow-Origin,
-// Access-Control-Expose-Headers). Both schemes are secure and CORS-enabled, as in
-// the program. The page runs WARMUP calls, then times CALLS calls and posts
-// {"floor": {...}} to REPORT_URL.
+// The invoke benchmark's program: Orvane with the test front-end, plus the
+// engine's floor in the same web context: a `floor` custom scheme registered
+// straight with WebKitGTK whose handler answers every request at once, in the
+// scheme callback, with the headers a page's fetch needs to read a cross-scheme
+// reply. The page (the front-end's bench_invoke case) times invoke and bare
+// fetches to `floor:` in alternating blocks, so both share the same processes,
+// profile and moment, and the ratio is not swayed by how the machine schedules
+// one run against another.
 //
-//   orvane_bench_invoke REPORT_URL CALLS WARMUP
+//   orvane_bench_invoke
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "app/program.h"
+#include "app/webkit_run.h"
 
 namespace {
 
-constexpr char kPage[] = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>Orvane</title></head><body>
-<script>
-(async function () {
-  const calls = %CALLS%, warmup = %WARMUP%;
-  async function once() {
-    const r = await fetch('ipc://localhost/bench', {method: 'POST', body: '{"path":"C:\\\\a\\\\b.txt"}',
-                                                    headers: {'Content-Type': 'application/json'}});
-    return r.json();
-  }
-  for (let i = 0; i < warmup; i++) await once();
-  const start = performance.now();
-  for (let i = 0; i < calls; i++) await once();
-  const ms = performance.now() - start;
-  fetch('%REPORT%', {method: 'POST', body: JSON.stringify({floor: {calls, ms, per_call_ms: ms / calls,
-                                                                   calls_per_s: calls * 1000 / ms}})});
-})();
-</script></body></html>
-)";
+constexpr char kFloorScheme[] = "floor";
+constexpr char kFloorAnswer[] = "\"b.txt\"";  // what plugin:path|basename answers for the same path
 
-struct Config {
-  std::string page;
-};
-
-void Reply(WebKitURISchemeRequest* request, const char* type, const std::string& body) {
-  GBytes* bytes = g_bytes_new(body.data(), body.size());
+void AnswerAtOnce(WebKitURISchemeRequest* request, gpointer) {
+  GBytes* bytes = g_bytes_new_static(kFloorAnswer, sizeof kFloorAnswer - 1);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof kFloorAnswer - 1);
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, type);
+  webkit_uri_scheme_response_set_content_type(response, "application/json");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type);
+  soup_message_headers_append(headers, "Content-Type", "application/json");
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
-  soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Bridge-Response");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }
 
-void Replace(std::string& text, const std::string& token, const std::string& value) {
-  for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
-    text.replace(at, token.size(), value);
+void FindWebView(GtkWidget* widget, gpointer found) {
+  if (*static_cast<WebKitWebView**>(found)) return;
+  if (WEBKIT_IS_WEB_VIEW(widget)) {
+    *static_cast<WebKitWebView**>(found) = WEBKIT_WEB_VIEW(widget);
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), FindWebView, found);
   }
 }
 
-bool IsNumber(const char* text) {
-  return *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
+// Runs from the main loop until the program's web view exists, then adds the
+// floor scheme to its web context (secure and CORS-enabled, like the bridge's).
+gboolean AddFloorScheme(gpointer) {
+  WebKitWebView* view = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) FindWebView(GTK_WIDGET(l->data), &view);
+  g_list_free(toplevels);
+  if (!view) return G_SOURCE_CONTINUE;
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  webkit_web_context_register_uri_scheme(context, kFloorScheme, AnswerAtOnce, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kFloorScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kFloorScheme);
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 4 || !IsNumber(argv[2]) || !IsNumber(argv[3]) || std::strchr(argv[1], '\'') != nullptr) {
-    g_printerr("usage: orvane_bench_invoke REPORT_URL CALLS WARMUP\n");
-    return 2;
-  }
-  gtk_init(&argc, &argv);
-  Config config{kPage};
-  Replace(config.page, "%CALLS%", argv[2]);
-  Replace(config.page, "%WARMUP%", argv[3]);
-  Replace(config.page, "%REPORT%", argv[1]);
-
-  WebKitWebContext* context = webkit_web_context_new_ephemeral();
-  webkit_web_context_register_uri_scheme(
-      context, "bridge",
-      +[](WebKitURISchemeRequest* request, gpointer data) {
-        Reply(request, "text/html", static_cast<Config*>(data)->page);
-      },
-      &config, nullptr);
-  webkit_web_context_register_uri_scheme(
-      context, "ipc",
-      +[](WebKitURISchemeRequest* request, gpointer) {
-        // The same small reply the program's path command gives; the body is
-        // not read, as a bare answer-at-once handler would not.
-        Reply(request, "application/json", "\"b.txt\"");
-      },
-      nullptr, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  for (const char* scheme : {"bridge", "ipc"}) {
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
-  }
-
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bridge://localhost/");
-  gtk_widget_show_all(window);
-  gtk_main();
-  g_object_unref(context);
-  return 0;
+int main() {
+  using namespace orvane;
+  int status = app::RunWithWebKit(app::ThisProgram(), {}, [](app::Application&) {
+    g_timeout_add(1, AddFloorScheme, nullptr);
+    return app::BridgeOptions{};
+  });
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
