@@ -14,8 +14,12 @@
 
   const callbacks = new Map();
 
+  // Ids are drawn into one reused one-element array.
+  const crypto = window.crypto;
+  const idSource = new Uint32Array(1);
+
   function transformCallback(callback, once = false) {
-    const id = window.crypto.getRandomValues(new Uint32Array(1))[0];
+    const id = crypto.getRandomValues(idSource)[0];
     callbacks.set(id, (data) => {
       if (once) unregisterCallback(id);
       return callback && callback(data);

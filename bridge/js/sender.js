@@ -12,6 +12,9 @@
   const fetchFunction = window.fetch.bind(window);
   const HeadersClass = window.Headers;
   const messageChannel = window.ipc;
+  // convertFileSrc(cmd, 'ipc') is this prefix and the encoded command name;
+  // taken at the first send, as the core script defines it after this one.
+  let ipcBase = null;
   let customProtocolIpcFailed = false;
 
   function readReply(response) {
@@ -19,6 +22,25 @@
     if (type === 'application/json') return response.json();
     if (type === 'text/plain') return response.text();
     return response.arrayBuffer();
+  }
+
+  // The caller's headers with the four of the protocol set over them. Without
+  // caller headers a plain object does: fetch builds the header list itself.
+  function requestHeaders(options, contentType, callback, error) {
+    if (!options || !options.headers) {
+      return {
+        'Content-Type': contentType,
+        'Bridge-Callback': callback,
+        'Bridge-Error': error,
+        'Bridge-Invoke-Key': __BRIDGE_INVOKE_KEY__
+      };
+    }
+    const headers = new HeadersClass(options.headers);
+    headers.set('Content-Type', contentType);
+    headers.set('Bridge-Callback', callback);
+    headers.set('Bridge-Error', error);
+    headers.set('Bridge-Invoke-Key', __BRIDGE_INVOKE_KEY__);
+    return headers;
   }
 
   function plainHeaders(headers) {
@@ -32,12 +54,12 @@
     const { cmd, callback, error, payload, options } = message;
     if (!customProtocolIpcFailed) {
       const { contentType, data } = processIpcMessage(payload);
-      const headers = new HeadersClass((options && options.headers) || {});
-      headers.set('Content-Type', contentType);
-      headers.set('Bridge-Callback', callback);
-      headers.set('Bridge-Error', error);
-      headers.set('Bridge-Invoke-Key', __BRIDGE_INVOKE_KEY__);
-      fetchFunction(internals.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers }).then(
+      if (ipcBase === null) ipcBase = internals.convertFileSrc('', 'ipc');
+      fetchFunction(ipcBase + encodeURIComponent(cmd), {
+        method: 'POST',
+        body: data,
+        headers: requestHeaders(options, contentType, callback, error)
+      }).then(
         (response) => {
           const id = response.headers.get('Bridge-Response') === 'ok' ? callback : error;
           return readReply(response).then((value) => internals.runCallback(id, value));
