@@ -64,14 +64,20 @@
 
   function invoke(cmd, payload = {}, options) {
     return new Promise((resolve, reject) => {
-      const callback = transformCallback((value) => {
+      // Two one-shot entries of the registry: whichever runs removes both and
+      // settles the promise (transformCallback's once wrappers, inlined).
+      const callback = crypto.getRandomValues(idSource)[0];
+      const error = crypto.getRandomValues(idSource)[0];
+      callbacks.set(callback, (value) => {
+        callbacks.delete(callback);
+        callbacks.delete(error);
         resolve(value);
-        unregisterCallback(error);
-      }, true);
-      const error = transformCallback((value) => {
+      });
+      callbacks.set(error, (value) => {
+        callbacks.delete(error);
+        callbacks.delete(callback);
         reject(value);
-        unregisterCallback(callback);
-      }, true);
+      });
       send({ cmd, callback, error, payload, options });
     });
   }
