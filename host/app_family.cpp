@@ -108,17 +108,9 @@ app::Plugin AppFamily(AppFamilyParts parts) {
   app::Plugin family;
   family.name = "app";
   family.commands = AppCommands();
-  family.handler = [parts = std::move(parts)](bridge::Invoke& invoke) {
-    const auto& commands = AppCommands();
-    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
-    // A JSON reader exception must not cross into the dispatcher.
-    try {
-      Answer(invoke, RunCommand(invoke, parts));
-    } catch (const nlohmann::json::exception& e) {
-      invoke.responder.Reject(bridge::InvalidArgsText("value", invoke.command, bridge::JsonErrorText(e)));
-    }
-    return true;
-  };
+  family.handler = CommandListHandler(family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) {
+    return RunCommand(invoke, parts);
+  });
   return family;
 }
 

@@ -3,11 +3,16 @@
 // support/json_fields.h; a reader's failure becomes the shared text
 //   invalid args `<name>` for command `<command>`: <reason>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/plugin.h"
 #include "bridge/invoke.h"
 #include "bridge/invoke_args.h"
 #include "support/result.h"
@@ -45,6 +50,22 @@ inline void Answer(const bridge::Invoke& invoke, const Result<nlohmann::json>& r
   } else {
     invoke.responder.Reject(result.message());
   }
+}
+
+// A family's handler: takes the names in `commands`, answers each with `run`.
+// A JSON reader exception inside `run` becomes the command's invalid-args
+// error instead of crossing into the dispatcher.
+inline app::CommandHandler CommandListHandler(std::vector<std::string> commands,
+                                              std::function<Result<nlohmann::json>(bridge::Invoke&)> run) {
+  return [commands = std::move(commands), run = std::move(run)](bridge::Invoke& invoke) {
+    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
+    try {
+      Answer(invoke, run(invoke));
+    } catch (const nlohmann::json::exception& e) {
+      invoke.responder.Reject(bridge::InvalidArgsText("value", invoke.command, bridge::JsonErrorText(e)));
+    }
+    return true;
+  };
 }
 
 }  // namespace orvane::host

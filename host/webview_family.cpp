@@ -180,17 +180,8 @@ app::Plugin WebviewFamily(WindowHost& host, platform::EventLoop& loop) {
   app::Plugin family;
   family.name = "webview";
   family.commands = WebviewCommands();
-  family.handler = [&host, &loop](bridge::Invoke& invoke) {
-    const auto& commands = WebviewCommands();
-    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
-    // A JSON reader exception must not cross into the dispatcher.
-    try {
-      Answer(invoke, RunCommand(invoke, host, loop));
-    } catch (const nlohmann::json::exception& e) {
-      invoke.responder.Reject(bridge::InvalidArgsText("value", invoke.command, bridge::JsonErrorText(e)));
-    }
-    return true;
-  };
+  family.handler = CommandListHandler(family.commands,
+                                      [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
   return family;
 }
 
