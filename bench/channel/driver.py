@@ -1,39 +1,15 @@
 """Driver of bench/channel/run (inside the isolated world)."""
 import os
-import signal
 import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.environ["ORVANE_SOURCE_DIR"], "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.environ["ORVANE_SOURCE_DIR"], "bench"))
 from harness import BINARY_DIR, HOST, WebAppServer  # noqa: E402
+from report_run import run_for_report  # noqa: E402
 
 BENCH = os.path.join(BINARY_DIR, "bench", "orvane_bench_channel")
 SMALL = 100  # bytes of JSON text per small message
-
-
-def run(server, argv, key):
-    """The report posted under `key` by one fresh run of argv."""
-    server._call("DELETE", "/__reports")
-    log = tempfile.TemporaryFile()
-    proc = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-    report, start = None, time.monotonic()
-    try:
-        while report is None and time.monotonic() - start < 300 and proc.poll() is None:
-            report = next((r[key] for r in server.reports() if isinstance(r, dict) and key in r), None)
-            time.sleep(0.05)
-    finally:
-        try:
-            os.killpg(proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        proc.wait()
-    if report is None or "error" in report:
-        log.seek(0)
-        raise SystemExit(f"{key}: no report ({report}); output:\n" + log.read().decode(errors="replace")[-3000:])
-    return report
 
 
 def main():
@@ -48,7 +24,7 @@ def main():
             order = ["program", "floor"] if i % 2 == 0 else ["floor", "program"]
             for name in order:
                 argv, key = (program, "channel") if name == "program" else (floor, "floor")
-                results[name].append(run(server, argv, key))
+                results[name].append(run_for_report(server, argv, key))
     finally:
         server.stop()
 

@@ -1,14 +1,12 @@
 """Driver of bench/invoke/run (inside the isolated world)."""
 import os
-import signal
 import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.environ["ORVANE_SOURCE_DIR"], "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.environ["ORVANE_SOURCE_DIR"], "bench"))
 from harness import BINARY_DIR, WebAppServer  # noqa: E402
+from report_run import run_for_report  # noqa: E402
 
 PROGRAM = os.path.join(BINARY_DIR, "bench", "orvane_bench_invoke")
 TARGET = 1.25  # invoke over the command scheme: per-call time at most this times the floor's
@@ -17,27 +15,9 @@ PAGES = {"scheme": "", "message": "csp.html"}  # csp.html blocks ipc:, so invoke
 
 def measure(server, transport, calls, warmup, block):
     """One fresh program run: the page's report (invoke and floor per call, their ratio)."""
-    server._call("DELETE", "/__reports")
     server.scenario(home_script=f"location.href = 'bridge://localhost/{PAGES[transport]}"
                                 f"?case=bench_invoke&calls={calls}&warmup={warmup}&block={block}';")
-    log = tempfile.TemporaryFile()
-    proc = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-    report, start = None, time.monotonic()
-    try:
-        while report is None and time.monotonic() - start < 300 and proc.poll() is None:
-            report = next((r["invoke"] for r in server.reports() if isinstance(r, dict) and "invoke" in r), None)
-            time.sleep(0.05)
-    finally:
-        try:
-            os.killpg(proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        proc.wait()
-    if report is None:
-        log.seek(0)
-        raise SystemExit(f"{transport}: no report; program output:\n" + log.read().decode(errors="replace")[-3000:])
-    if "error" in report:
-        raise SystemExit(f"{transport}: invoke failed: {report['error']}")
+    report = run_for_report(server, [PROGRAM], "invoke")
     expected_fallbacks = 1 if transport == "message" else 0
     if report["answer"] != "b.txt" or report["floor_answer"] != "b.txt" or report["fallbacks"] != expected_fallbacks:
         raise SystemExit(f"{transport}: unexpected run {report}")
