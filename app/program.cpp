@@ -173,10 +173,14 @@ Status ConfigureWindowHost(Application& app, host::WindowHost& windows, BridgeOp
                                                  host::SchemeResponder respond) {
         bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
       }});
-  windows.SetCommandMessageHandler(
-      [dispatcher, &windows, &app](const std::string& label, const std::string& message, const std::string& url) {
-        bridge::HandleMessage(label, message, url, windows, *dispatcher, app.channel_data());
-      });
+  auto console = std::make_shared<bridge::ConsoleBudget>();
+  windows.SetCommandMessageHandler([dispatcher, console, &windows, &app](const std::string& label,
+                                                                        const std::string& message,
+                                                                        const host::MessageSource& source,
+                                                                        host::MessageReply reply) {
+    bridge::HandleMessage(label, message, source, std::move(reply),
+                          bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console});
+  });
   windows.SetScriptSource([scripts, &windows](const host::ScriptRequest& request) {
     bridge::ScriptTarget target;
     target.window_label = request.window_label;

@@ -8,19 +8,21 @@
 
 namespace orvane::bridge {
 
-void HandleMessage(const std::string& webview_label, const std::string& message, const std::string& page_url,
-                   WebviewDirectory& webviews, const Dispatcher& dispatcher, ChannelDataQueue& channel_data) {
-  std::optional<WebviewInfo> webview = webviews.FindWebview(webview_label);
+void HandleMessage(const std::string& webview_label, const std::string& message, const host::MessageSource& source,
+                   host::MessageReply reply, const MessageServices& services) {
+  std::optional<WebviewInfo> webview = services.webviews.FindWebview(webview_label);
   if (!webview) return;
 
   Result<MessageEnvelope> envelope = ParseMessageEnvelope(message);
   if (!envelope) {
-    webviews.EvaluateScript(webview_label, "console.error(" + JsonQuote("JSON error: " + envelope.message()) + ")");
+    if (services.console.Take(webview_label)) {
+      reply("console.error(" + JsonQuote("JSON error: " + envelope.message()) + ")");
+    }
     return;
   }
-  auto url = url::Url::Parse(page_url);
+  auto url = url::Url::Parse(source.frame_url);
   if (!url) {
-    log::Warn("a page message came from a document whose URL does not parse; it gets no reply");
+    log::Warn("a page message came from a frame whose URL does not parse; it gets no reply");
     return;
   }
 
@@ -38,11 +40,12 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   request.headers = std::move(envelope->headers);
   request.invoke_key = std::move(envelope->invoke_key);
 
-  std::string label = webview_label;
-  dispatcher.Dispatch(*webview, std::move(request),
-                      InvokeResponder([&webviews, &channel_data, label, target](InvokeResponse response) {
-                        webviews.EvaluateScript(label, MessageReplyScript(response, target, channel_data));
-                      }));
+  ChannelDataQueue& channel_data = services.channel_data;
+  services.dispatcher.Dispatch(*webview, std::move(request),
+                               InvokeResponder([&channel_data, reply = std::move(reply), target](
+                                                   InvokeResponse response) {
+                                 reply(MessageReplyScript(response, target, channel_data));
+                               }));
 }
 
 }  // namespace orvane::bridge

@@ -1,7 +1,8 @@
 # Source collection by naming rule, so a new file needs no build edit:
 #   *_gtk.cpp, *_webkit.cpp               -> platform library (the only files that include GTK/WebKit)
 #   *_linux.cpp                            -> core library (Linux implementations on plain POSIX)
-#   *_test.cpp, main.cpp, folders tools/   -> never in a library
+#   *_test.cpp, main.cpp, folders tools/,
+#   folders webext/ (web process modules)  -> never in a library
 #   every other .cpp                       -> core (must not include GTK/WebKit)
 function(orvane_collect_sources out kind)
   set(result)
@@ -9,7 +10,7 @@ function(orvane_collect_sources out kind)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
     foreach(f IN LISTS found)
       get_filename_component(name "${f}" NAME)
-      if(name MATCHES "_test\\.cpp$" OR name STREQUAL "main.cpp" OR f MATCHES "/tools/")
+      if(name MATCHES "_test\\.cpp$" OR name STREQUAL "main.cpp" OR f MATCHES "/tools/" OR f MATCHES "/webext/")
         continue()
       endif()
       if(name MATCHES "_(gtk|webkit)\\.cpp$")

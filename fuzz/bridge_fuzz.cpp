@@ -7,6 +7,8 @@
 //
 // Scheme input: first line the path, then "Name: value" header lines, an empty
 // line, then the body. The word KEY in a header value stands for the right key.
+// Message input: first line the sending frame's URL (as the web process
+// extension reports it), then the message text; KEY stands for the right key.
 
 #include <cstdint>
 #include <cstdlib>
@@ -132,10 +134,15 @@ void Scheme(World& world, const std::string& text) {
   }
 }
 
-void Message(World& world, const std::string& text) {
+void Message(World& world, const std::string& input) {
   bridge::Dispatcher dispatcher = world.MakeDispatcher();
-  bridge::HandleMessage("main", ReplaceKey(text), "https://allowed.test/page", world.webviews, dispatcher,
-                        world.channel_data);
+  bridge::ConsoleBudget console;
+  std::size_t newline = input.find('\n');
+  std::string frame_url = newline == std::string::npos ? std::string() : input.substr(0, newline);
+  std::string text = newline == std::string::npos ? input : input.substr(newline + 1);
+  bridge::HandleMessage("main", ReplaceKey(text), host::MessageSource{frame_url, frame_url.size() % 2 == 0},
+                        [&world](std::string script) { world.webviews.scripts += script.size(); },
+                        bridge::MessageServices{world.webviews, dispatcher, world.channel_data, console});
 }
 
 }  // namespace

@@ -53,6 +53,17 @@ struct CustomScheme {
 
 enum class PageLoadEvent { kStarted, kFinished };
 
+// Where a page message came from: the sending frame as the engine knows it.
+// No page script can change either value.
+struct MessageSource {
+  std::string frame_url;  // URL of the sending frame's document
+  bool main_frame = true;
+};
+
+// Evaluates a script in the document that sent a message, or does nothing when
+// that document is gone. Callable from any thread; only the first call counts.
+using MessageReply = std::function<void(std::string script)>;
+
 // Handlers the creation wires up. Navigation and page load always exist; the
 // others only when supplied.
 struct WebViewHandlers {
@@ -62,7 +73,7 @@ struct WebViewHandlers {
   std::function<void()> download_started;
   std::function<void()> download_finished;
   std::function<void(const std::string& title)> title_changed;
-  std::function<void(const std::string& message, const std::string& page_url)> command_message;
+  std::function<void(const std::string& message, const MessageSource& source, MessageReply reply)> command_message;
   std::function<void()> drop;
 };
 

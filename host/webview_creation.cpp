@@ -239,10 +239,6 @@ Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, Wind
   };
   for (const HandlerStep& step : handlers) {
     if (!step.wanted) continue;
-    if (step.handler == Handler::kCommandMessage) {
-      // The host's own ipc script comes before every other script.
-      ORVANE_RETURN_IF_ERROR(check(engine.AddDocumentStartScript(*view, engine.HostIpcScript(), false)));
-    }
     ORVANE_RETURN_IF_ERROR(check(engine.ConnectHandler(*view, step.handler)));
   }
 

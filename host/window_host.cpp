@@ -103,8 +103,9 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
   attributes.handlers.page_load = [events = app_.events(), label](PageLoadEvent event, const std::string&) {
     if (event == PageLoadEvent::kStarted) events->ForgetWebview(label);
   };
-  attributes.handlers.command_message = [this, label](const std::string& message, const std::string& url) {
-    if (command_message_) command_message_(label, message, url);
+  attributes.handlers.command_message = [this, label](const std::string& message, const MessageSource& source,
+                                                      MessageReply reply) {
+    if (command_message_) command_message_(label, message, source, std::move(reply));
   };
 
   return CreateWindowWithWebView(engine_, store_, entry, app_.context().icon, attributes, platform::UserUiLanguage());

@@ -40,11 +40,11 @@ class WindowHost : public bridge::WebviewDirectory {
   void SetScriptSource(std::function<Result<std::vector<InitScript>>(const ScriptRequest& request)> source) {
     scripts_ = std::move(source);
   }
-  // Receives each string a page posts through `window.ipc.postMessage`.
-  void SetCommandMessageHandler(
-      std::function<void(const std::string& webview_label, const std::string& message, const std::string& url)> h) {
-    command_message_ = std::move(h);
-  }
+  // Receives each string a page posts through `window.ipc.postMessage`, with
+  // the web view's label, the sending frame and the way back to its document.
+  using CommandMessageHandler = std::function<void(const std::string& webview_label, const std::string& message,
+                                                   const MessageSource& source, MessageReply reply)>;
+  void SetCommandMessageHandler(CommandMessageHandler h) { command_message_ = std::move(h); }
 
   // Creates every window entry with `create` set, in list order.
   Status CreateConfiguredWindows();
@@ -100,7 +100,7 @@ class WindowHost : public bridge::WebviewDirectory {
   std::map<std::string, CreatedWebview, std::less<>> webviews_;
   // Windows by label, for the window family. Main thread only.
   std::map<std::string, WindowId, std::less<>> windows_;
-  std::function<void(const std::string&, const std::string&, const std::string&)> command_message_;
+  CommandMessageHandler command_message_;
   // Window labels by engine window. Main thread only.
   std::map<WindowId, std::string> window_labels_;
   // Labels of the live web views, for callers on other threads.

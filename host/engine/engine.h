@@ -91,6 +91,10 @@ enum class Handler {
   kNavigationStarting,
   kNewWindowRequest,
   kDownloadStarting,
+  // The page message channel: every document of every frame gets `window.ipc`,
+  // a frozen object whose `postMessage` hands one string to the view's
+  // command_message handler with the sending frame's URL as the engine knows
+  // it; the reply goes back into that document only.
   kCommandMessage,
 };
 
@@ -173,9 +177,6 @@ class EngineAdapter {
 
   // How custom schemes appear to pages: WebKitGTK serves `<scheme>://localhost/`.
   virtual std::string SchemeOrigin(const std::string& scheme, bool https) const = 0;
-  // The host's own document-start script defining `window.ipc`, whose `postMessage`
-  // hands one string to the command-message handler.
-  virtual std::string HostIpcScript() const = 0;
 
   // --- Menus (menu family) ---
   // The menu bars and pop-up menus of this engine's windows.

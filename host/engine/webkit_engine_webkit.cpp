@@ -7,15 +7,19 @@
 #include <cassert>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "host/menu/gtk_menu_backend.h"
 
+#include "host/engine/frame_channel_protocol.h"
 #include "host/engine/gtk_window_queries.h"
+#include "support/log.h"
 
 namespace orvane::host {
 namespace {
@@ -41,6 +45,37 @@ class GRef {
 std::string WebProcessPath() {
   if (const char* dir = std::getenv("WEBKIT_EXEC_PATH")) return std::string(dir) + "/WebKitWebProcess";
   return std::string(ORVANE_WEBKIT_EXEC_DIR) + "/WebKitWebProcess";
+}
+
+// The folder of the web process extension that serves the page message
+// channel: beside the program, in the installed tree, or in the build tree.
+std::optional<std::string> WebExtensionDir() {
+  std::vector<std::string> candidates;
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    self[n] = '\0';
+    gchar* dir = g_path_get_dirname(self);
+    candidates.push_back(std::string(dir) + "/web-extensions");
+    candidates.push_back(std::string(dir) + "/../" ORVANE_INSTALLED_WEB_EXTENSION_SUBDIR);
+    g_free(dir);
+  }
+  candidates.push_back(ORVANE_BUILD_WEB_EXTENSION_DIR);
+  for (const std::string& dir : candidates) {
+    if (access((dir + "/" + frame_channel::kModuleFile).c_str(), R_OK) == 0) return dir;
+  }
+  return std::nullopt;
+}
+
+// Programs the web process sandbox needs (bubblewrap and the D-Bus proxy).
+std::vector<std::string> MissingSandboxTools() {
+  std::vector<std::string> missing;
+  for (const char* tool : {"bwrap", "xdg-dbus-proxy"}) {
+    gchar* found = g_find_program_in_path(tool);
+    if (!found) missing.push_back(tool);
+    g_free(found);
+  }
+  return missing;
 }
 
 struct ViewState;
@@ -232,8 +267,33 @@ class WebKitEngine final : public EngineAdapter {
       webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
       webkit_network_proxy_settings_free(proxy);
     }
+    // Every web process runs in WebKit's sandbox (its own namespaces, a
+    // seccomp filter, only the files the engine needs), so a page that breaks
+    // the engine still cannot read the user's files.
+    if (std::vector<std::string> missing = MissingSandboxTools(); !missing.empty()) {
+      g_object_unref(manager);
+      std::string names;
+      for (const std::string& tool : missing) names += (names.empty() ? "" : ", ") + tool;
+      return Error("the web process sandbox cannot start: " + names +
+                   " not found (install the bubblewrap and xdg-dbus-proxy packages)");
+    }
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    if (std::optional<std::string> dir = WebExtensionDir()) {
+      webkit_web_context_add_path_to_sandbox(context, dir->c_str(), TRUE);
+      web_extension_dir_ = *dir;
+      g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
+                         auto* engine = static_cast<WebKitEngine*>(self);
+                         webkit_web_context_set_web_extensions_directory(c, engine->web_extension_dir_.c_str());
+                         webkit_web_context_set_web_extensions_initialization_user_data(
+                             c, g_variant_new_uint64(frame_channel::kMaxMessageBytes));
+                       }),
+                       this);
+    } else {
+      log::Error(std::string("the page message channel is unavailable: ") + frame_channel::kModuleFile +
+                 " was not found beside the program or in " ORVANE_BUILD_WEB_EXTENSION_DIR);
+    }
     if (!o.language.empty()) {
       const gchar* languages[] = {o.language.c_str(), nullptr};
       webkit_web_context_set_preferred_languages(context, languages);
@@ -292,6 +352,16 @@ class WebKitEngine final : public EngineAdapter {
                        static_cast<WebKitEngine*>(self)->OnViewDestroyed(view);
                      }),
                      this);
+    // A web process that cannot start (the sandbox needs bubblewrap and user
+    // namespaces) or that dies leaves the view blank: say why.
+    g_signal_connect(widget, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                       log::Error(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                      ? "the web process ended: it exceeded its memory limit"
+                                      : "the web process could not start or crashed; its sandbox needs bubblewrap "
+                                        "(bwrap), xdg-dbus-proxy and user namespaces on this machine");
+                     }),
+                     nullptr);
     g_signal_connect(widget, "scroll-event", G_CALLBACK(+[](GtkWidget*, GdkEventScroll* e, gpointer s) -> gboolean {
                        auto* st = static_cast<ViewState*>(s);
                        return st->block_zoom && (e->state & GDK_CONTROL_MASK);
@@ -420,18 +490,9 @@ class WebKitEngine final : public EngineAdapter {
                          v);
         break;
       case Handler::kCommandMessage:
-        webkit_user_content_manager_register_script_message_handler(v->content, "ipc");
-        g_signal_connect(v->content, "script-message-received::ipc",
-                         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer s) {
-                           auto* st = static_cast<ViewState*>(s);
-                           JSCValue* value = webkit_javascript_result_get_js_value(result);
-                           if (!st->handlers.command_message || !jsc_value_is_string(value)) return;
-                           gchar* text = jsc_value_to_string(value);
-                           const char* uri = webkit_web_view_get_uri(st->view);
-                           st->handlers.command_message(text, uri ? uri : "");
-                           g_free(text);
-                         }),
-                         v);
+        // window.ipc is defined in every frame by the web process extension,
+        // which sends each message with its frame's URL (frame_channel_protocol.h).
+        g_signal_connect(view, "user-message-received", G_CALLBACK(&WebKitEngine::OnUserMessage), v);
         break;
     }
     return Ok();
@@ -483,12 +544,6 @@ class WebKitEngine final : public EngineAdapter {
   void SetWindowEventHook(WindowEventHook hook) override { window_events_ = std::move(hook); }
 
   std::string SchemeOrigin(const std::string& scheme, bool) const override { return scheme + "://localhost"; }
-
-  std::string HostIpcScript() const override {
-    // Captures the message channel before any page script can replace it.
-    return "(function(){const h=window.webkit.messageHandlers.ipc;const p=h.postMessage.bind(h);"
-           "Object.defineProperty(window,'ipc',{value:Object.freeze({postMessage:s=>p(s)})});})();";
-  }
 
   // --- Menus (menu family) ---
   std::shared_ptr<menu::MenuBackend> Menus() override { return menus_; }
@@ -627,6 +682,61 @@ class WebKitEngine final : public EngineAdapter {
       }
     }
     return FALSE;  // the engine's default: load, or download what it cannot show
+  }
+
+  // A page message from the web process extension. The reply is sent once,
+  // on the main thread; a message never answered is released there too, and
+  // the extension then drops it.
+  static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer s) {
+    auto* st = static_cast<ViewState*>(s);
+    if (g_strcmp0(webkit_user_message_get_name(message), frame_channel::kMessageName) != 0) return FALSE;
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (!st->handlers.command_message || !parameters ||
+        !g_variant_is_of_type(parameters, G_VARIANT_TYPE(frame_channel::kMessageType))) {
+      return TRUE;
+    }
+    const char* uri = nullptr;
+    gboolean main_frame = FALSE;
+    const char* text = nullptr;
+    g_variant_get(parameters, "(&sb&s)", &uri, &main_frame, &text);
+    if (strlen(text) > frame_channel::kMaxMessageBytes) return TRUE;
+    if (log::DebugEnabled()) log::Debug(std::string("page message from ") + uri + (main_frame ? " (top)" : " (frame)"));
+
+    // Owns the message until the reply; released on the main thread.
+    struct Pending {
+      explicit Pending(WebKitUserMessage* m) : message(WEBKIT_USER_MESSAGE(g_object_ref(m))) {}
+      Pending(const Pending&) = delete;
+      Pending& operator=(const Pending&) = delete;
+      WebKitUserMessage* message;
+      bool replied = false;
+      ~Pending() {
+        g_main_context_invoke(
+            nullptr, +[](gpointer m) -> gboolean {
+              g_object_unref(m);
+              return G_SOURCE_REMOVE;
+            },
+            message);
+      }
+    };
+    auto pending = std::make_shared<Pending>(message);
+    MessageReply reply = [pending](std::string script) {
+      auto* boxed = new std::pair<std::shared_ptr<Pending>, std::string>(pending, std::move(script));
+      g_main_context_invoke(
+          nullptr,
+          +[](gpointer data) -> gboolean {
+            std::unique_ptr<std::pair<std::shared_ptr<Pending>, std::string>> b(
+                static_cast<std::pair<std::shared_ptr<Pending>, std::string>*>(data));
+            if (b->first->replied) return G_SOURCE_REMOVE;
+            b->first->replied = true;
+            GVariant* body = g_variant_new_take_string(g_strdup(b->second.c_str()));
+            webkit_user_message_send_reply(b->first->message,
+                                           webkit_user_message_new(frame_channel::kReplyName, body));
+            return G_SOURCE_REMOVE;
+          },
+          boxed);
+    };
+    st->handlers.command_message(text, MessageSource{uri, main_frame != FALSE}, std::move(reply));
+    return TRUE;
   }
 
   void OnSchemeRequest(SchemeState* state, WebKitURISchemeRequest* request) {
@@ -1026,6 +1136,7 @@ class WebKitEngine final : public EngineAdapter {
   std::map<ContextId, GRef<WebKitWebContext>> contexts_;
   std::map<ViewId, std::unique_ptr<ViewState>> views_;
   std::map<std::string, std::unique_ptr<SchemeState>> schemes_;
+  std::string web_extension_dir_;
   // Menus (menu family)
   std::shared_ptr<menu::MenuBackend> menus_ = menu::CreateGtkMenuBackend();
   // Window and web view events.

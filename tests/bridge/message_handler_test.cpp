@@ -25,9 +25,11 @@ nlohmann::json Envelope(const std::string& cmd, nlohmann::json options = nullptr
 
 class MessageHandlerTest : public ::testing::Test {
  protected:
-  void Post(const std::string& text, const std::string& label = "main") {
+  void Post(const std::string& text, const std::string& label = "main",
+            host::MessageSource source = {kPage, true}) {
     Dispatcher dispatcher = bridge.MakeDispatcher();
-    HandleMessage(label, text, kPage, bridge.webviews, dispatcher, bridge.channel_data);
+    HandleMessage(label, text, source, [this](std::string script) { bridge.webviews.scripts.push_back(script); },
+                  MessageServices{bridge.webviews, dispatcher, bridge.channel_data, console});
   }
   void Post(const nlohmann::json& envelope) { Post(envelope.dump()); }
   void Post(const char* text) { Post(std::string(text)); }
@@ -43,6 +45,7 @@ class MessageHandlerTest : public ::testing::Test {
   const std::vector<std::string>& scripts() { return bridge.webviews.scripts; }
 
   BridgeFixture bridge;
+  ConsoleBudget console;
 };
 
 TEST_F(MessageHandlerTest, EnvelopeFailuresLogAJsonErrorAndRunNoCallback) {
@@ -111,6 +114,37 @@ TEST_F(MessageHandlerTest, RefusalsRunTheErrorCallbackAndTheDocumentUrlIsClassif
                              "window.__BRIDGE_INTERNALS__.runCallback(22, \"Command hello not found\")"));
   EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|echo|main-window|main|https://app.orvane.test/home",
                                           "hello|main-window|main|https://app.orvane.test/home"));
+}
+
+TEST_F(MessageHandlerTest, AMessageIsJudgedByTheFrameThatSentIt) {
+  bridge.answer = std::nullopt;
+  Post(Envelope("hello").dump(), "main", {"https://elsewhere.test/frame.html", false});
+  Post(Envelope("hello").dump(), "main", {"bridge://localhost/index.html", true});
+  EXPECT_THAT(bridge.queries, ElementsAre("hello|main-window|main|https://elsewhere.test/frame.html",
+                                          "hello|main-window|main|bridge://localhost/index.html"));
+}
+
+TEST_F(MessageHandlerTest, MalformedMessagesGetAFewConsoleLinesNotOneEach) {
+  for (int i = 0; i < 500; ++i) Post("nonsense");
+  EXPECT_EQ(scripts().size(), static_cast<std::size_t>(ConsoleBudget::kBurst));
+  // Another web view has its own budget.
+  bridge.webviews.views.emplace("second", WebviewInfo{"second", "main-window"});
+  bridge.webviews.scripts.clear();
+  Post("nonsense", "second");
+  EXPECT_EQ(scripts().size(), 1u);
+}
+
+TEST(ConsoleBudgetTest, RefillsOverTimeUpToTheBurst) {
+  ConsoleBudget budget;
+  const auto start = ConsoleBudget::Clock::time_point{} + std::chrono::hours(1);
+  int taken = 0;
+  while (budget.Take("main", start)) ++taken;
+  EXPECT_EQ(taken, static_cast<int>(ConsoleBudget::kBurst));
+  EXPECT_FALSE(budget.Take("main", start + std::chrono::milliseconds(100)));
+  EXPECT_TRUE(budget.Take("main", start + std::chrono::seconds(1)));
+  taken = 0;
+  while (budget.Take("main", start + std::chrono::hours(1))) ++taken;
+  EXPECT_EQ(taken, static_cast<int>(ConsoleBudget::kBurst));
 }
 
 TEST_F(MessageHandlerTest, PayloadAndHeaderOptionsReachTheCommand) {

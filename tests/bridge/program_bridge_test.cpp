@@ -54,16 +54,17 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
     if (call.rfind("AddDocumentStartScript", 0) == 0) relevant.push_back(call.substr(0, 40) + "..." +
                                                                           call.substr(call.rfind(' ')));
   }
-  ASSERT_EQ(relevant.size(), 12u) << ::testing::PrintToString(relevant);
+  ASSERT_EQ(relevant.size(), 11u) << ::testing::PrintToString(relevant);
   EXPECT_EQ(relevant[0], "RegisterScheme bridge");
   EXPECT_EQ(relevant[1], "RegisterScheme ipc");
-  EXPECT_THAT(relevant[2], StartsWith("AddDocumentStartScript HOST_IPC_SCRIPT"));
-  for (int i = 3; i < 12; ++i) EXPECT_THAT(relevant[i], ::testing::EndsWith(" frame)")) << relevant[i];
+  // Every bootstrap script is for the top frame only; the message channel
+  // in every frame is the engine's own.
+  EXPECT_THAT(engine.calls, ::testing::Not(Contains(HasSubstr("(all frames)"))));
   // The path and the event families' scripts, wrapped like every plugin
   // script, then the three global page API scripts.
+  EXPECT_THAT(relevant[6], StartsWith("AddDocumentStartScript (function () { "));
   EXPECT_THAT(relevant[7], StartsWith("AddDocumentStartScript (function () { "));
-  EXPECT_THAT(relevant[8], StartsWith("AddDocumentStartScript (function () { "));
-  EXPECT_THAT(relevant[9], StartsWith("AddDocumentStartScript // The global pag"));
+  EXPECT_THAT(relevant[8], StartsWith("AddDocumentStartScript // The global pag"));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("Object.defineProperty(window, '__BRIDGE_EVENT_PLUGIN_INTERNALS__'")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("window.__BRIDGE__=__BRIDGE_IIFE__;")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("value: Object.freeze({ sep: \"\\\\\", delimiter: \";\" })")));
@@ -86,11 +87,14 @@ TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {
   ASSERT_EQ(engine.handlers.size(), 1u);
   nlohmann::json envelope = {{"cmd", "hello"}, {"callback", 5}, {"error", 6}, {"payload", nullptr},
                              {"__BRIDGE_INVOKE_KEY__", bridge::ProcessInvokeKey()}};
-  engine.handlers[0].command_message(envelope.dump(), "https://app.orvane.test/home");
-  engine.handlers[0].command_message("nonsense", "https://app.orvane.test/home");
-  ASSERT_EQ(engine.evaluated.size(), 2u);
-  EXPECT_EQ(engine.evaluated[0].second, "window.__BRIDGE_INTERNALS__.runCallback(6, \"Command hello not found\")");
-  EXPECT_THAT(engine.evaluated[1].second, StartsWith("console.error(\"JSON error: "));
+  std::vector<std::string> replies;
+  auto reply = [&replies](std::string script) { replies.push_back(std::move(script)); };
+  const host::MessageSource page{"https://app.orvane.test/home", true};
+  engine.handlers[0].command_message(envelope.dump(), page, reply);
+  engine.handlers[0].command_message("nonsense", page, reply);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0], "window.__BRIDGE_INTERNALS__.runCallback(6, \"Command hello not found\")");
+  EXPECT_THAT(replies[1], StartsWith("console.error(\"JSON error: "));
 }
 
 TEST_F(ProgramBridgeTest, AWebviewThatIsGoneIsNotFound) {

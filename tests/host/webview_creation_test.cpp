@@ -48,7 +48,6 @@ TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
                                 "ConnectHandler PageLoad",
                                 "ConnectHandler NavigationStarting",
                                 "ConnectHandler NewWindowRequest",
-                                "AddDocumentStartScript HOST_IPC_SCRIPT (all frames)",
                                 "ConnectHandler CommandMessage",
                                 "AddDocumentStartScript SCRIPT_1 (main frame)",
                                 "AddDocumentStartScript SCRIPT_2 (main frame)",

@@ -22,6 +22,8 @@ Routes:
                               "home_status": 500 (answer /home and / with this status),
                               "home_headers": {"Content-Security-Policy": "..."},
                               "pages": {"/frame": "<!doctype html>..."},
+                              "redirects": {"/go": "bridge://localhost/index.html"}
+                                        (302 to that address),
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
                                         or {"delay": seconds, ...},
@@ -139,6 +141,10 @@ class Handler(BaseHTTPRequestHandler):
             page = STATE.scenario.get("pages", {}).get(path)
         if page is not None:
             return self._send(200, page.encode())
+        with STATE.lock:
+            target = STATE.scenario.get("redirects", {}).get(path)
+        if target is not None:
+            return self._send(302, b"", "text/plain", {"Location": target})
         if path == "/api/desktop/update":
             with STATE.lock:
                 upd = STATE.scenario.get("update")

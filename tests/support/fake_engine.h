@@ -56,7 +56,6 @@ class FakeEngine : public host::EngineAdapter {
   void SetVisible(host::ViewId view, bool visible) override;
   void Focus(host::ViewId view) override;
   std::string SchemeOrigin(const std::string& scheme, bool https) const override;
-  std::string HostIpcScript() const override { return "HOST_IPC_SCRIPT"; }
   void SetWindowEventHook(host::WindowEventHook hook) override { window_event_hook = std::move(hook); }
 
   // Menus (menu family): a recording backend.

@@ -1,0 +1,144 @@
+"""The message channel judges every message by the frame that sent it, as the
+engine knows that frame. Played with the key in hand (the key-telling test
+build), so only the origin check stands between the page and the command:
+
+- a page of the web app posts an own-origin command in a loop while the window
+  goes through a server redirect to the application's own origin, and while it
+  goes straight there: none of them runs (the old document is judged as itself
+  until the new one replaces it, however the frame's address reads meanwhile);
+- a frame of another origin inside a page of the application's own origin is
+  judged by its own origin, and its reply reaches only the frame.
+
+The command is `plugin:updater|check`, granted to the application's own origin
+only: each check that runs is a request to the update endpoint, counted by the
+server. The own-origin page runs it once as the control."""
+from harness import *
+
+KEYHOLDER = os.path.join(BINARY_DIR, "tests", "orvane_test_keyholder")
+CHECK = "plugin:updater|check"
+REFUSED = "Command plugin:updater|check not allowed by ACL"
+
+# /home waits until the test has put the attacking page in place, then goes there.
+POLL = r"""
+(function () {
+  if (location.pathname !== '/home') return;
+  fetch('/ready').then((r) => {
+    if (r.ok) location.href = %s;
+    else setTimeout(() => location.reload(), 300);
+  });
+})();
+"""
+
+ATTACK_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"><title>Orvane</title></head><body><script>
+(function () {
+  const KEY = %s;
+  const TARGET = %s;
+  const internals = window.__BRIDGE_INTERNALS__;
+  const post = window.ipc.postMessage;
+  let refused = 0;
+  const callback = internals.transformCallback(() => fetch('/report', {method: 'POST', body: '{"ran": true}'}));
+  const error = internals.transformCallback(() => { refused += 1; });
+  const message = JSON.stringify({cmd: %s, callback, error, payload: {}, __BRIDGE_INVOKE_KEY__: KEY});
+  function burst() {
+    for (let i = 0; i < 5; i++) post(message);
+    setTimeout(burst, 0);
+  }
+  post(message);
+  setTimeout(() => {
+    fetch('/report', {method: 'POST', body: JSON.stringify({attacking: refused})}).then(() => {
+      burst();
+      setTimeout(() => { location.href = TARGET; }, 400);
+    });
+  }, 500);
+})();
+</script></body></html>"""
+
+FRAME_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"></head><body><script>
+(function () {
+  const KEY = %s;
+  // The frame has no bridge scripts: it catches its reply itself.
+  window.__BRIDGE_INTERNALS__ = {runCallback(id, value) {
+    fetch('/report', {method: 'POST', body: JSON.stringify({frame: [id, value]})});
+  }};
+  window.ipc.postMessage(JSON.stringify({cmd: %s, callback: 7, error: 8, payload: {}, __BRIDGE_INVOKE_KEY__: KEY}));
+})();
+</script></body></html>"""
+
+
+def update_checks(server):
+    return sum(1 for r in server.requests() if r["path"].startswith("/api/desktop/update"))
+
+
+def start_with_key(server, first_target):
+    server.scenario(home_script=POLL % json.dumps(first_target))
+    app = Orvane(binary=KEYHOLDER)
+    line = wait_for(lambda: next((l for l in app.output().splitlines() if l.startswith("invoke-key ")), None),
+                    30, "the invoke key")
+    return app, line.split(" ", 1)[1]
+
+
+def attack(server, target):
+    """The web app's page posts the command with the key in a loop and sends the
+    window to `target`. Returns the program and the update checks before."""
+    app, key = start_with_key(server, "/attack")
+    server.scenario(home_script=POLL % json.dumps("/attack"),
+                    pages={"/ready": "ok", "/attack": ATTACK_PAGE % (json.dumps(key), json.dumps(target),
+                                                                     json.dumps(CHECK))},
+                    redirects={"/go": "bridge://localhost/?case=origin_probe"})
+    r = server.wait_report("attacking")
+    check(r["attacking"] == 1, "the web app's page holds a working key and is refused the command")
+    wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
+    return app, update_checks(server)
+
+
+def no_call_ran(server):
+    check(not any(isinstance(x, dict) and x.get("ran") for x in server.reports()),
+          "no call of the web app's page was answered as allowed")
+
+
+server = WebAppServer()
+try:
+    # 1. A server redirect to the application's own origin while the page posts
+    #    (WebKitGTK ends such a redirect with its error page).
+    app, before = attack(server, "/go")
+    try:
+        wait_for(lambda: any(r["path"] == "/go" for r in server.requests()), 30, "the redirect")
+        time.sleep(3)
+        check(update_checks(server) == before, "no call ran while the window went through the redirect (%d ran)"
+              % (update_checks(server) - before))
+        no_call_ran(server)
+    finally:
+        app.kill()
+
+    # 2. Straight to the application's own origin while the page posts.
+    server._call("DELETE", "/__reports")
+    app, before = attack(server, "bridge://localhost/?case=origin_probe")
+    try:
+        probe = server.wait_report("probe")
+        check(probe["probe"].startswith("bridge://localhost/"), "the window went to the own origin")
+        control = server.wait_report("control")
+        check("ok" in control["control"], "the own-origin page may run the command (%r)" % control["control"])
+        check(update_checks(server) == before + 1,
+              "only the own-origin page's call ran, none of the web app's (%d ran)" % (update_checks(server) - before))
+        no_call_ran(server)
+    finally:
+        app.kill()
+
+    # 3. A frame of another origin inside an own-origin page.
+    server._call("DELETE", "/__reports")
+    app, key = start_with_key(server, "bridge://localhost/?case=frame_host")
+    try:
+        server.scenario(home_script=POLL % json.dumps("bridge://localhost/?case=frame_host"),
+                        pages={"/ready": "ok", "/frame": FRAME_PAGE % (json.dumps(key), json.dumps(CHECK))})
+        wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
+        frame = server.wait_report("frame")
+        check(frame["frame"] == [8, REFUSED],
+              "the frame is judged by its own origin and gets its refusal itself (%r)" % frame["frame"])
+        before = update_checks(server)
+        control = server.wait_report("control")
+        check("ok" in control["control"], "the page around it may run the command (%r)" % control["control"])
+        check(update_checks(server) == before + 1, "the frame's call did not run")
+    finally:
+        app.kill()
+finally:
+    server.stop()
