@@ -64,6 +64,30 @@ FRAME_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"></head><body><
 })();
 </script></body></html>"""
 
+# The web app's page keeps the message function of a frame's document, sends
+# the frame to the own origin, then calls the kept function.
+STALE_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"></head><body>
+<iframe id="f" src="/inner"></iframe><script>
+(function () {
+  const KEY = %s;
+  const message = JSON.stringify({cmd: %s, callback: 1, error: 2, payload: {}, __BRIDGE_INVOKE_KEY__: KEY});
+  const frame = document.getElementById('f');
+  let held = null;
+  frame.onload = () => {
+    if (held === null) {
+      held = frame.contentWindow.ipc.postMessage;
+      frame.src = 'bridge://localhost/?case=frame_probe';
+      return;
+    }
+    setTimeout(() => {
+      let calls = 0;
+      for (let i = 0; i < 50; i++) { try { held(message); calls += 1; } catch (e) {} }
+      setTimeout(() => fetch('/report', {method: 'POST', body: JSON.stringify({stale: calls})}), 1500);
+    }, 500);
+  };
+})();
+</script></body></html>"""
+
 
 def update_checks(server):
     return sum(1 for r in server.requests() if r["path"].startswith("/api/desktop/update"))
@@ -138,6 +162,23 @@ try:
         control = server.wait_report("control")
         check("ok" in control["control"], "the page around it may run the command (%r)" % control["control"])
         check(update_checks(server) == before + 1, "the frame's call did not run")
+    finally:
+        app.kill()
+
+    # 4. A message function kept from a frame's earlier document.
+    server._call("DELETE", "/__reports")
+    app, key = start_with_key(server, "/stale")
+    try:
+        server.scenario(home_script=POLL % json.dumps("/stale"),
+                        pages={"/ready": "ok", "/inner": "<!doctype html><p>inner</p>",
+                               "/stale": STALE_PAGE % (json.dumps(key), json.dumps(CHECK))})
+        wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
+        before = update_checks(server)
+        probe = server.wait_report("frameProbe")
+        check(probe["frameProbe"].startswith("bridge://localhost/"), "the frame went to the own origin")
+        stale = server.wait_report("stale")
+        check(stale["stale"] == 50, "the page called the kept function")
+        check(update_checks(server) == before, "no call through the kept function ran")
     finally:
         app.kill()
 finally:

@@ -1,0 +1,2 @@
+// Reports that a frame of the application's own origin has loaded.
+report({frameProbe: location.href});
