@@ -108,11 +108,18 @@ def attack(server, target):
     server.scenario(home_script=POLL % json.dumps("/attack"),
                     pages={"/ready": "ok", "/attack": ATTACK_PAGE % (json.dumps(key), json.dumps(target),
                                                                      json.dumps(CHECK))},
-                    redirects={"/go": "bridge://localhost/?case=origin_probe"})
+                    redirects={"/go": "bridge://localhost/?case=own_origin_control"})
     r = server.wait_report("attacking")
     check(r["attacking"] == 1, "the web app's page holds a working key and is refused the command")
     wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
     return app, update_checks(server)
+
+
+def control_ran_alone(server, before):
+    """The own-origin page's control call ran, and it alone since `before`."""
+    control = server.wait_report("control")
+    check("ok" in control["control"], "the own-origin page may run the command (%r)" % control["control"])
+    check(update_checks(server) == before + 1, "only the control ran (%d ran)" % (update_checks(server) - before))
 
 
 def no_call_ran(server):
@@ -136,32 +143,26 @@ try:
 
     # 2. Straight to the application's own origin while the page posts.
     server._call("DELETE", "/__reports")
-    app, before = attack(server, "bridge://localhost/?case=origin_probe")
+    app, before = attack(server, "bridge://localhost/?case=own_origin_control")
     try:
         probe = server.wait_report("probe")
         check(probe["probe"].startswith("bridge://localhost/"), "the window went to the own origin")
-        control = server.wait_report("control")
-        check("ok" in control["control"], "the own-origin page may run the command (%r)" % control["control"])
-        check(update_checks(server) == before + 1,
-              "only the own-origin page's call ran, none of the web app's (%d ran)" % (update_checks(server) - before))
+        control_ran_alone(server, before)
         no_call_ran(server)
     finally:
         app.kill()
 
     # 3. A frame of another origin inside an own-origin page.
     server._call("DELETE", "/__reports")
-    app, key = start_with_key(server, "bridge://localhost/?case=frame_host")
+    app, key = start_with_key(server, "bridge://localhost/?case=own_origin_control&frame=1")
     try:
-        server.scenario(home_script=POLL % json.dumps("bridge://localhost/?case=frame_host"),
+        server.scenario(home_script=POLL % json.dumps("bridge://localhost/?case=own_origin_control&frame=1"),
                         pages={"/ready": "ok", "/frame": FRAME_PAGE % (json.dumps(key), json.dumps(CHECK))})
         wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
         frame = server.wait_report("frame")
         check(frame["frame"] == [8, REFUSED],
               "the frame is judged by its own origin and gets its refusal itself (%r)" % frame["frame"])
-        before = update_checks(server)
-        control = server.wait_report("control")
-        check("ok" in control["control"], "the page around it may run the command (%r)" % control["control"])
-        check(update_checks(server) == before + 1, "the frame's call did not run")
+        control_ran_alone(server, 1)
     finally:
         app.kill()
 
