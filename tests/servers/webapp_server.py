@@ -21,7 +21,9 @@ Routes:
                              {"home_script": "...js run in /home...",
                               "home_status": 500 (answer /home and / with this status),
                               "home_headers": {"Content-Security-Policy": "..."},
-                              "pages": {"/frame": "<!doctype html>..."},
+                              "pages": {"/frame": "<!doctype html>...",
+                                        "/strict": {"body": "<!doctype html>...",
+                                                    "headers": {"Content-Security-Policy": "..."}}},
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
                                         or {"delay": seconds, ...},
@@ -137,6 +139,8 @@ class Handler(BaseHTTPRequestHandler):
             return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode(), extra=headers)
         with STATE.lock:
             page = STATE.scenario.get("pages", {}).get(path)
+        if isinstance(page, dict):
+            return self._send(200, page["body"].encode(), extra=page.get("headers", {}))
         if page is not None:
             return self._send(200, page.encode())
         if path == "/api/desktop/update":
