@@ -15,7 +15,12 @@ checks. All of it over both transports: the ipc scheme on /home, the message
 channel on /strict, whose content security policy leaves ipc: out.
 
 Each document first runs the URL row alone, as the first call of the document
-(the command URL is taken at the first call), then reloads for the table."""
+(the command URL is taken at the first call), then reloads for the table.
+
+Not in the table: a getter for `then` on Object.prototype (a promise resolved
+with an object reply looks it up by the language's rules; such a reply belongs
+to the page's own call) and writes to `__BRIDGE_INTERNALS__.callbacks`, the
+registry that the page interface exposes on purpose."""
 from harness import *
 
 RECORDER = os.path.join(BINARY_DIR, "tests", "orvane_test_recorder")
