@@ -1,15 +1,39 @@
 // Core of the internals: custom-scheme URLs, the callback registry and invoke.
+//
+// Replies and messages reach page callbacks through the registry, and the
+// sender takes its command URL from convertFileSrc, so the built-ins used here
+// are taken now, at document start, and called uncurried: page code that later
+// replaces Map.prototype.get or .set, Crypto.prototype.getRandomValues, the
+// Promise constructor or String.prototype.split neither sees the callbacks of
+// a call nor the values they are run with, nor chooses callback ids or the
+// address the sender posts to.
 (function () {
+  'use strict';
   const internals = window.__BRIDGE_INTERNALS__;
   // How this web view serves custom schemes, with {protocol} standing for the scheme name.
   const schemeOrigin = __TEMPLATE_scheme_origin__;
 
+  const uncurryThis = Function.prototype.bind.bind(Function.prototype.call);
+  const ObjectDefineProperty = Object.defineProperty;
+  const MapPrototypeGet = uncurryThis(Map.prototype.get);
+  const MapPrototypeSet = uncurryThis(Map.prototype.set);
+  const MapPrototypeDelete = uncurryThis(Map.prototype.delete);
+  const ArrayPrototypeJoin = uncurryThis(Array.prototype.join);
+  const CryptoPrototypeGetRandomValues = uncurryThis(Crypto.prototype.getRandomValues);
+  const PromiseConstructor = Promise;
+  const encodeComponent = encodeURIComponent;
+  const setIntervalFunction = setInterval;
+  const clearIntervalFunction = clearInterval;
+
   function define(name, value) {
-    Object.defineProperty(internals, name, { value });
+    ObjectDefineProperty(internals, name, { value });
   }
 
+  // The scheme origin split at its placeholder, joined with the protocol name.
+  const originParts = schemeOrigin.split('{protocol}');
+
   function convertFileSrc(filePath, protocol = 'asset') {
-    return schemeOrigin.split('{protocol}').join(protocol) + '/' + encodeURIComponent(filePath);
+    return ArrayPrototypeJoin(originParts, protocol) + '/' + encodeComponent(filePath);
   }
 
   const callbacks = new Map();
@@ -18,9 +42,14 @@
   const crypto = window.crypto;
   const idSource = new Uint32Array(1);
 
+  function drawId() {
+    CryptoPrototypeGetRandomValues(crypto, idSource);
+    return idSource[0];
+  }
+
   function transformCallback(callback, once = false) {
-    const id = crypto.getRandomValues(idSource)[0];
-    callbacks.set(id, (data) => {
+    const id = drawId();
+    MapPrototypeSet(callbacks, id, (data) => {
       if (once) unregisterCallback(id);
       return callback && callback(data);
     });
@@ -28,11 +57,11 @@
   }
 
   function unregisterCallback(id) {
-    callbacks.delete(id);
+    MapPrototypeDelete(callbacks, id);
   }
 
   function runCallback(id, data) {
-    const callback = callbacks.get(id);
+    const callback = MapPrototypeGet(callbacks, id);
     if (callback) {
       callback(data);
     } else {
@@ -43,8 +72,11 @@
     }
   }
 
-  // Calls made before `ipc` exists wait here; presence is checked every 50 ms.
-  const queued = [];
+  // Calls made before `ipc` exists wait here, oldest first; presence is
+  // checked every 50 ms.
+  const queued = { __proto__: null };
+  let first = 0;
+  let next = 0;
   let timer = null;
 
   function send(message) {
@@ -52,33 +84,37 @@
       internals.ipc(message);
       return;
     }
-    queued.push(message);
+    queued[next++] = message;
     if (timer !== null) return;
-    timer = setInterval(() => {
+    timer = setIntervalFunction(() => {
       if (typeof internals.ipc !== 'function') return;
-      clearInterval(timer);
+      clearIntervalFunction(timer);
       timer = null;
-      for (const waiting of queued.splice(0)) internals.ipc(waiting);
+      while (first < next) {
+        const waiting = queued[first];
+        delete queued[first++];
+        internals.ipc(waiting);
+      }
     }, 50);
   }
 
-  function invoke(cmd, payload = {}, options) {
-    return new Promise((resolve, reject) => {
+  function invoke(cmd, payload = { __proto__: null }, options) {
+    return new PromiseConstructor((resolve, reject) => {
       // Two one-shot entries of the registry: whichever runs removes both and
       // settles the promise (transformCallback's once wrappers, inlined).
-      const callback = crypto.getRandomValues(idSource)[0];
-      const error = crypto.getRandomValues(idSource)[0];
-      callbacks.set(callback, (value) => {
-        callbacks.delete(callback);
-        callbacks.delete(error);
+      const callback = drawId();
+      const error = drawId();
+      MapPrototypeSet(callbacks, callback, (value) => {
+        MapPrototypeDelete(callbacks, callback);
+        MapPrototypeDelete(callbacks, error);
         resolve(value);
       });
-      callbacks.set(error, (value) => {
-        callbacks.delete(error);
-        callbacks.delete(callback);
+      MapPrototypeSet(callbacks, error, (value) => {
+        MapPrototypeDelete(callbacks, error);
+        MapPrototypeDelete(callbacks, callback);
         reject(value);
       });
-      send({ cmd, callback, error, payload, options });
+      send({ __proto__: null, cmd, callback, error, payload, options });
     });
   }
 

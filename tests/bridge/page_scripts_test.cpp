@@ -86,7 +86,7 @@ TEST(PageScriptsTest, TheKeyIsHeldOutsideTheSenderFunction) {
   ASSERT_NE(key_at, std::string::npos);
   EXPECT_LT(key_at, sender.find("function sendIpcMessage"));
   EXPECT_THAT(sender, HasSubstr("const processIpcMessage = "));
-  EXPECT_THAT(sender, HasSubstr("(function (message) {"));
+  EXPECT_THAT(sender, HasSubstr("return function (message) {"));
 }
 
 TEST(PageScriptsTest, LabelsAreWrittenAsJsonStrings) {

@@ -12,6 +12,8 @@
 //   plugin:recorder|reply {cmd, error}   reject `cmd` with `error`
 //   plugin:recorder|stream {onEvent, messages}  sends messages on a channel (below)
 //   plugin:recorder|fetches              the Bridge-Channel-Id of every channel-data fetch so far
+//   plugin:recorder|key                  the process invoke key, so a test page can look for
+//                                        it in whatever its hooks were handed
 // A request with a raw body is recorded with args {"bytes": [...]}.
 // The page API end-to-end test uses it to check, from a page, which command
 // each function of `window.__BRIDGE__` sends with which argument object.
@@ -53,7 +55,7 @@ class Recorder {
       return true;
     };
     control_.name = "recorder";
-    control_.commands = {"take", "reply", "stream", "fetches"};
+    control_.commands = {"take", "reply", "stream", "fetches", "key"};
     control_.handler = [this](bridge::Invoke& invoke) { return Control(invoke); };
   }
 
@@ -145,6 +147,10 @@ class Recorder {
     if (invoke.command == "fetches") {
       std::lock_guard lock(mutex_);
       invoke.responder.Resolve(json(fetches_));
+      return true;
+    }
+    if (invoke.command == "key") {
+      invoke.responder.Resolve(json(bridge::ProcessInvokeKey()));
       return true;
     }
     if (invoke.command == "take") {

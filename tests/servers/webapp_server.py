@@ -21,8 +21,10 @@ Routes:
                              {"home_script": "...js run in /home...",
                               "home_status": 500 (answer /home and / with this status),
                               "home_headers": {"Content-Security-Policy": "..."},
-                              "pages": {"/frame": "<!doctype html>..."},
-                              "redirects": {"/go": "bridge://localhost/index.html"}
+                              "pages": {"/frame": "<!doctype html>...",
+                                        "/strict": {"body": "<!doctype html>...",
+                                                    "headers": {"Content-Security-Policy": "..."}}},
+                              "redirects": {"/go": "bridge://localhost/"}
                                         (302 to that address),
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
@@ -139,6 +141,8 @@ class Handler(BaseHTTPRequestHandler):
             return self._send(200, DEMO_PAGE.replace("__SCENARIO__", tag).encode(), extra=headers)
         with STATE.lock:
             page = STATE.scenario.get("pages", {}).get(path)
+        if isinstance(page, dict):
+            return self._send(200, page["body"].encode(), extra=page.get("headers", {}))
         if page is not None:
             return self._send(200, page.encode())
         with STATE.lock:
