@@ -67,6 +67,8 @@ struct CustomScheme {
   SchemeHandler handler;
 };
 
+// kStarted: a new document has replaced the old one (its load committed);
+// kFinished: it has finished loading.
 enum class PageLoadEvent { kStarted, kFinished };
 
 // Handlers the creation wires up. Navigation and page load always exist; the
