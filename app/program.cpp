@@ -88,11 +88,10 @@ Status RegisterCommandFamilies(Application& app) {
 }
 
 // Joins the dispatcher to the permission table of the context: each request's
-// URL is classified (the engine's form of the app's own origin counts as local)
-// and resolved against the grants for its window and web view.
+// URL is classified (only the forms in which the engine serves the app's own
+// origin count as local) and resolved against the grants for its window and web view.
 Result<bridge::Authorization> ProgramAuthorization(const Application& app, const host::EngineAdapter& engine) {
   bridge::OriginRules rules;
-  rules.app_scheme = host::kAssetScheme;
   rules.served_app_origins = {engine.SchemeOrigin(host::kAssetScheme, false),
                               engine.SchemeOrigin(host::kAssetScheme, true)};
   ORVANE_ASSIGN_OR_RETURN(bridge::OriginClassifier classifier, bridge::OriginClassifier::Create(std::move(rules)));

@@ -65,11 +65,12 @@ class Channel {
 // errors carry the "invalid args" text.
 Result<Channel> ChannelArgument(const Invoke& invoke, std::string_view name, const ChannelRoute& route);
 
-// The script that runs page callback `callback` with `body`: pasted inline
-// under the size limits, otherwise parked in `queue` and fetched by the page.
-// With an index the value is wrapped as `{ message: <body>, index: <index> }`
-// (a channel message); without one it is the body itself (a response channel).
+// The script that runs page callback `callback` in the web view
+// `webview_label` with `body`: pasted inline under the size limits, otherwise
+// parked in `queue` for that web view and fetched by its page. With an index
+// the value is wrapped as `{ message: <body>, index: <index> }` (a channel
+// message); without one it is the body itself (a response channel).
 std::string BodyDeliveryScript(std::uint32_t callback, std::optional<std::uint32_t> index, const ParkedBody& body,
-                               ChannelDataQueue& queue);
+                               std::string_view webview_label, ChannelDataQueue& queue);
 
 }  // namespace orvane::bridge

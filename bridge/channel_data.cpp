@@ -5,20 +5,25 @@
 
 namespace orvane::bridge {
 
-std::uint32_t ChannelDataQueue::Park(ParkedBody body) {
+std::uint32_t ChannelDataQueue::Park(std::string_view webview_label, ParkedBody body) {
   std::lock_guard lock(mutex_);
   std::uint32_t id = next_id_++;
-  bodies_[id] = std::move(body);
+  bodies_[id] = Entry{std::string(webview_label), std::move(body)};
   return id;
 }
 
-std::optional<ParkedBody> ChannelDataQueue::Take(std::uint32_t id) {
+std::optional<ParkedBody> ChannelDataQueue::Take(std::string_view webview_label, std::uint32_t id) {
   std::lock_guard lock(mutex_);
   auto it = bodies_.find(id);
-  if (it == bodies_.end()) return std::nullopt;
-  ParkedBody body = std::move(it->second);
+  if (it == bodies_.end() || it->second.webview_label != webview_label) return std::nullopt;
+  ParkedBody body = std::move(it->second.body);
   bodies_.erase(it);
   return body;
+}
+
+void ChannelDataQueue::DropFor(std::string_view webview_label) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(bodies_, [&](const auto& entry) { return entry.second.webview_label == webview_label; });
 }
 
 app::Plugin ChannelDataFamily(ChannelDataQueue& queue) {
@@ -34,7 +39,7 @@ app::Plugin ChannelDataFamily(ChannelDataQueue& queue) {
       invoke.responder.Reject(kMissingChannelIdText);
       return true;
     }
-    std::optional<ParkedBody> body = queue.Take(*id);
+    std::optional<ParkedBody> body = queue.Take(invoke.webview.label, *id);
     if (!body) {
       invoke.responder.Reject(kDataNotFoundText);
     } else if (body->is_json) {

@@ -1,7 +1,12 @@
 #pragma once
 // The channel-data queue: message bodies too large to paste into an evaluated
-// script are parked here under a data id, and the page fetches each one once
-// with `plugin:__BRIDGE_CHANNEL__|fetch` and the header `Bridge-Channel-Id`.
+// script are parked here under a data id, for the web view they were sent to,
+// and that web view's page fetches each one once with
+// `plugin:__BRIDGE_CHANNEL__|fetch` and the header `Bridge-Channel-Id`. Data
+// ids come from one counter for the whole application, but a body is found
+// only by the web view it was parked for: another web view's fetch of the same
+// id gets "data not found". Bodies a document never fetched are dropped when
+// its web view gets a new document or goes (DropFor), so they do not pile up.
 // One per application; thread-safe, locked for one map operation at a time.
 
 #include <cstdint>
@@ -9,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/plugin.h"
 
@@ -21,15 +27,23 @@ struct ParkedBody {
 
 class ChannelDataQueue {
  public:
-  // Stores `body` under the next data id (a counter that starts at 0) and returns the id.
-  std::uint32_t Park(ParkedBody body);
-  // Removes and returns the body stored under `id`.
-  std::optional<ParkedBody> Take(std::uint32_t id);
+  // Stores `body` for the web view `webview_label` under the next data id (a
+  // counter that starts at 0) and returns the id.
+  std::uint32_t Park(std::string_view webview_label, ParkedBody body);
+  // Removes and returns the body stored under `id` for `webview_label`; a body
+  // parked for another web view is not found (and stays).
+  std::optional<ParkedBody> Take(std::string_view webview_label, std::uint32_t id);
+  // Drops every body parked for `webview_label`.
+  void DropFor(std::string_view webview_label);
 
  private:
+  struct Entry {
+    std::string webview_label;
+    ParkedBody body;
+  };
   std::mutex mutex_;
-  std::uint32_t next_id_ = 0;                    // guarded by mutex_
-  std::map<std::uint32_t, ParkedBody> bodies_;  // guarded by mutex_
+  std::uint32_t next_id_ = 0;               // guarded by mutex_
+  std::map<std::uint32_t, Entry> bodies_;  // guarded by mutex_
 };
 
 inline constexpr char kMissingChannelIdText[] = "missing channel id header";

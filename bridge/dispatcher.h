@@ -2,7 +2,8 @@
 // Dispatch of a parsed command request, the same for both transports:
 //   1. the invoke key must be the process key, byte for byte; otherwise one
 //      line goes to standard error (without the key) and the responder is
-//      dropped: the page gets no reply of any kind;
+//      dropped: the page gets no reply of any kind (a custom-scheme request is
+//      then ended by the engine as a failed load, host/webview_attributes.h);
 //   2. the authorization is asked for the grants of (cmd, window, web view,
 //      request URL) and enforced for plugin commands (never for the
 //      channel-data fetch) and, when the capability data says so, for the

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "bridge/invoke.h"
+#include "bridge/request_limits.h"
 #include "support/json_nesting.h"
 
 namespace orvane::bridge {
@@ -53,6 +54,7 @@ Status ReadOptions(const nlohmann::json& options, MessageEnvelope& envelope) {
 }  // namespace
 
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
+  if (text.size() > kMaxMessageBytes) return Error(MessageTooLargeText());
   nlohmann::json root;
   if (!JsonNestingWithin(text)) return Error(kJsonTooDeepText);
   try {

@@ -27,7 +27,9 @@ struct MessageEnvelope {
   std::string invoke_key;
 };
 
-// Parses the envelope; a failure carries the JSON reader's or the field's message.
+// Parses the envelope; a failure carries the JSON reader's or the field's
+// message. Text longer than kMaxMessageBytes (bridge/request_limits.h) is
+// refused before it is parsed.
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text);
 
 }  // namespace orvane::bridge

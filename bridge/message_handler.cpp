@@ -30,6 +30,7 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   target.callback = envelope->callback;
   target.error = envelope->error;
   target.channels_allowed = envelope->cmd != kChannelDataFetch && !envelope->custom_protocol_ipc_blocked;
+  target.webview_label = webview_label;
 
   InvokeRequest request;
   request.cmd = std::move(envelope->cmd);

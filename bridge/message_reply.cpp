@@ -26,8 +26,9 @@ std::string BytesAsJsonArray(std::string_view bytes) {
   return out;
 }
 
-std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body, ChannelDataQueue& queue) {
-  return BodyDeliveryScript(callback, std::nullopt, body, queue);
+std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body, std::string_view webview_label,
+                                  ChannelDataQueue& queue) {
+  return BodyDeliveryScript(callback, std::nullopt, body, webview_label, queue);
 }
 
 std::string MessageReplyScript(const InvokeResponse& response, const MessageReplyTarget& target,
@@ -44,12 +45,14 @@ std::string MessageReplyScript(const InvokeResponse& response, const MessageRepl
       }
       bool structured = !data.empty() && (data.front() == '{' || data.front() == '[');
       if (target.channels_allowed && structured) {
-        return ResponseChannelScript(target.callback, ParkedBody{true, data}, queue);
+        return ResponseChannelScript(target.callback, ParkedBody{true, data}, target.webview_label, queue);
       }
       return RunCallbackScript(target.callback, data);
     }
     case InvokeResponse::Kind::kOkRaw:
-      if (target.channels_allowed) return ResponseChannelScript(target.callback, ParkedBody{false, data}, queue);
+      if (target.channels_allowed) {
+        return ResponseChannelScript(target.callback, ParkedBody{false, data}, target.webview_label, queue);
+      }
       return RunCallbackScript(target.callback, BytesAsJsonArray(data));
   }
   return {};

@@ -27,14 +27,17 @@ std::string RunCallbackScript(std::uint32_t id, std::string_view value);
 // Bytes as a JSON array of numbers.
 std::string BytesAsJsonArray(std::string_view bytes);
 
-// The script that delivers the body of a response channel bound to `callback`:
-// inline under the limits, otherwise parked in `queue` and fetched by the page.
-std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body, ChannelDataQueue& queue);
+// The script that delivers the body of a response channel bound to `callback`
+// in the web view `webview_label`: inline under the limits, otherwise parked in
+// `queue` for that web view and fetched by its page.
+std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body, std::string_view webview_label,
+                                  ChannelDataQueue& queue);
 
 struct MessageReplyTarget {
   std::uint32_t callback = 0;
   std::uint32_t error = 0;
   bool channels_allowed = false;
+  std::string webview_label;  // the web view the request came from, and its reply goes to
 };
 
 // The script that answers one message-transport request with `response`.

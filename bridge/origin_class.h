@@ -4,18 +4,14 @@
 // page. The request URL is the `Origin` header on the custom-scheme transport
 // and the sending document's URL on the message transport.
 //
-// A request is Local when, tested in this order:
-//   1. its scheme is the protocol URL's (`http`, or `https` when the request is
-//      https) and its domain is `<app scheme>.localhost` (any port);
-//   2. it has the scheme, host and port of one of the application's base URLs:
-//      the protocol URL `http(s)://<app scheme>.localhost`, and the application's
-//      origin in the form the web view engine serves it (WebKitGTK serves custom
-//      schemes only as `<scheme>://localhost`, so the own origin is
-//      `bridge://localhost` there); the path does not matter;
-//   3. the first label of its domain names a custom scheme registered by the
-//      application or a plugin, and its scheme is the protocol URL's.
-// A URL without a domain (an IP address, about:blank, a data URL) can only be
-// Local by test 2.
+// A request is Local when it has the scheme, host and port of one of the forms
+// in which the web view engine actually serves the application's origin (the
+// engine adapter's SchemeOrigin of the app scheme: `bridge://localhost` on
+// WebKitGTK, which serves custom schemes only as `<scheme>://localhost`); the
+// path does not matter. Nothing else is Local. In particular
+// `http(s)://bridge.localhost` and `http(s)://<scheme>.localhost`, on any port,
+// are network addresses here (`*.localhost` names this machine), where any
+// local program could serve a page: they are Remote like any other site.
 
 #include <optional>
 #include <string>
@@ -47,13 +43,9 @@ class OriginClass {
 };
 
 struct OriginRules {
-  // The application's own scheme; its protocol URL is `http://<app_scheme>.localhost`.
-  std::string app_scheme = "bridge";
-  // The application's origin as the web view engine serves it (the engine
-  // adapter's SchemeOrigin of the app scheme), e.g. `bridge://localhost`.
+  // The application's origin in every form the web view engine serves it in
+  // (the engine adapter's SchemeOrigin of the app scheme), e.g. `bridge://localhost`.
   std::vector<std::string> served_app_origins;
-  // Custom schemes registered by the application or its plugins (none here).
-  std::vector<std::string> registered_schemes;
 };
 
 class OriginClassifier {
@@ -73,11 +65,9 @@ class OriginClassifier {
     std::optional<uint16_t> port;
   };
 
-  bool SameSchemeHostPort(const url::Url& u, const BaseUrl& base) const;
+  static bool SameSchemeHostPort(const url::Url& u, const BaseUrl& base);
 
-  std::string protocol_domain_;  // "<app scheme>.localhost"
   std::vector<BaseUrl> served_;
-  std::vector<std::string> registered_schemes_;
 };
 
 }  // namespace orvane::bridge

@@ -1,5 +1,6 @@
 #include "bridge/scheme_handler.h"
 
+#include "bridge/request_limits.h"
 #include "bridge/scheme_reply.h"
 #include "bridge/scheme_request.h"
 
@@ -17,9 +18,11 @@ void HandleSchemeRequest(const host::SchemeRequest& request, const host::SchemeB
 
   Result<SchemeRequestHead> head = ParseSchemeRequestHead(request);
   if (!head) return reply(TextReply(500, head.message()));
-  if (!dispatcher.CheckKey(head->invoke_key)) return;
+  if (!dispatcher.CheckKey(head->invoke_key)) return respond(host::SchemeResponse::Refusal());
 
-  Result<InvokeBody> body = DecodeSchemeBody(head->body_kind, read_body ? read_body() : std::string());
+  std::string bytes = read_body ? read_body(kMaxRequestBodyBytes) : std::string();
+  if (bytes.size() > kMaxRequestBodyBytes) return reply(TextReply(413, BodyTooLargeText()));
+  Result<InvokeBody> body = DecodeSchemeBody(head->body_kind, std::move(bytes));
   if (!body) return reply(TextReply(500, body.message()));
 
   InvokeRequest invoke;

@@ -4,7 +4,11 @@
 //   not POST              405 "only POST and OPTIONS are allowed"
 //   web view gone         500 "failed to acquire webview reference"
 //   head does not parse   500 with the parse message (bridge/scheme_request.h)
-//   wrong invoke key      no reply at all, and the body is never read
+//   wrong invoke key      refused without a reply (the page's fetch fails as a
+//                         network error; the engine releases the request at
+//                         once), and the body is never read
+//   body over the limit   413 "request body is larger than the limit of ..."
+//                         (bridge/request_limits.h); the rest is never read
 //   body does not parse   500 with the JSON parser's message
 //   otherwise             dispatch; the command's answer comes back as 200 with
 //                         Bridge-Response ok or error (bridge/scheme_reply.h)

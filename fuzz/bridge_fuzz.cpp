@@ -112,9 +112,9 @@ void Scheme(World& world, const std::string& text) {
   bridge::Dispatcher dispatcher = world.MakeDispatcher();
   bridge::HandleSchemeRequest(
       request,
-      [&] {
+      [&](std::size_t limit) {
         body_read = true;
-        return body;
+        return body.substr(0, limit + 1);
       },
       [&](host::SchemeResponse r) { reply = std::move(r); }, world.webviews, dispatcher);
   bool first_key_right = false;
@@ -125,7 +125,9 @@ void Scheme(World& world, const std::string& text) {
     }
   }
   if ((body_read || world.reached) && !first_key_right) std::abort();
-  if (reply) {
+  // A refusal (no reply the page can read) is for a wrong key only.
+  if (reply && reply->refused && first_key_right) std::abort();
+  if (reply && !reply->refused) {
     std::size_t n = reply->headers.size();
     if (n < 2 || reply->headers[n - 2].first != "Access-Control-Allow-Origin" ||
         reply->headers[n - 1].first != "Access-Control-Expose-Headers") {

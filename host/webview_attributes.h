@@ -1,6 +1,7 @@
 #pragma once
 // The record built from a window entry and handed to the engine layer to create a web view.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,12 +39,27 @@ struct SchemeResponse {
   std::string reason = "OK";
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // The request is refused without a reply: the engine ends it as a failed
+  // load (the page's fetch rejects with a network error and reads nothing) and
+  // releases it at once. The other members are then ignored.
+  bool refused = false;
+
+  static SchemeResponse Refusal() {
+    SchemeResponse response;
+    response.refused = true;
+    return response;
+  }
 };
 
-// Answers a scheme request; the engine finishes it on the main thread.
+// Answers a scheme request, once, from any thread; the engine finishes it on
+// the main thread. When the last copy of a responder goes without having been
+// called, the engine refuses the request (as SchemeResponse::Refusal()), so an
+// unanswered request never stays held.
 using SchemeResponder = std::function<void(SchemeResponse)>;
 // Body reader: reading the body is deferred until the handler asks for it.
-using SchemeBodyReader = std::function<std::string()>;
+// It reads at most `limit` + 1 bytes: a result longer than `limit` means the
+// body is larger, and the rest of it is never read.
+using SchemeBodyReader = std::function<std::string(std::size_t limit)>;
 using SchemeHandler = std::function<void(const SchemeRequest&, const SchemeBodyReader&, SchemeResponder)>;
 
 struct CustomScheme {
@@ -51,6 +67,8 @@ struct CustomScheme {
   SchemeHandler handler;
 };
 
+// kStarted: a new document has replaced the old one (its load committed);
+// kFinished: it has finished loading.
 enum class PageLoadEvent { kStarted, kFinished };
 
 // Where a page message came from: the sending frame as the engine knows it.

@@ -71,6 +71,7 @@ void WindowHost::OnViewDestroyed(ViewId view) {
     ForgetWebview(gone);
     app_.resources()->ForgetWebview(gone);
     app_.events()->ForgetWebview(gone);
+    app_.channel_data().DropFor(gone);
     return;
   }
 }
@@ -98,10 +99,14 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
   // per origin when it calls a command.
   attributes.handlers.navigation = [](const std::string&) { return true; };
   std::string label = entry.label;
-  // A new document has none of the old one's listeners: the host forgets them
-  // so that deliveries do not go on for ids no document holds.
-  attributes.handlers.page_load = [events = app_.events(), label](PageLoadEvent event, const std::string&) {
-    if (event == PageLoadEvent::kStarted) events->ForgetWebview(label);
+  // A new document has none of the old one's listeners and will never fetch
+  // the data parked for the old one: the host forgets both, so that deliveries
+  // do not go on for ids no document holds and unfetched bodies do not pile up.
+  attributes.handlers.page_load = [events = app_.events(), parked = app_.channel_route().queue, label](
+                                      PageLoadEvent event, const std::string&) {
+    if (event != PageLoadEvent::kStarted) return;
+    events->ForgetWebview(label);
+    parked->DropFor(label);
   };
   attributes.handlers.command_message = [this, label](const std::string& message, const MessageSource& source,
                                                       MessageReply reply) {

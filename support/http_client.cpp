@@ -69,7 +69,10 @@ bool IsRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool IsWebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+// The schemes a hop of a request may use: http and https, or https alone.
+bool IsAllowedScheme(std::string_view scheme, const ClientOptions& options) {
+  return scheme == "https" || (scheme == "http" && !options.https_only);
+}
 
 bool SameOrigin(const UrlParts& a, const UrlParts& b) {
   return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
@@ -267,7 +270,9 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
   std::optional<UrlParts> current = ParseUrl(request.url);
   if (!current) return Error(ErrorText(ErrorKind::kBuilder));
   std::string url = request.url;
-  if (!IsWebScheme(current->scheme) || current->host.empty()) return Error(ErrorText(ErrorKind::kBuilder, url));
+  if (!IsAllowedScheme(current->scheme, options) || current->host.empty()) {
+    return Error(ErrorText(ErrorKind::kBuilder, url));
+  }
   if (!IsToken(request.method)) return Error(ErrorText(ErrorKind::kBuilder, url));
   for (const Header& h : request.headers) {
     if (!IsToken(h.name) || !IsFieldValue(h.value)) return Error(ErrorText(ErrorKind::kBuilder, url));
@@ -321,7 +326,7 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
     if (!list_ok) return Error(ErrorText(ErrorKind::kBuilder, url));
 
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, options.https_only ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferSize);
@@ -367,7 +372,7 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
 
     if (t.follow) {
       if (redirects >= options.max_redirects) return Error(ErrorText(ErrorKind::kRedirect, url));
-      if (!IsWebScheme(t.redirect_to->scheme) || t.redirect_to->host.empty()) {
+      if (!IsAllowedScheme(t.redirect_to->scheme, options) || t.redirect_to->host.empty()) {
         return Error(ErrorText(ErrorKind::kRedirect, url));
       }
       ++redirects;

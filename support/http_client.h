@@ -17,7 +17,9 @@
 //    redirect target. The environment is read once, by Create().
 //  - Redirects (301, 302, 303, 307, 308 with a Location) are followed, at most
 //    `max_redirects`; a further one fails with "error following redirect". So does a
-//    redirect to a scheme other than http or https. 303, and 301/302 after a POST,
+//    redirect to a scheme other than http or https, and, with `https_only`, any
+//    redirect to a scheme other than https (a request URL that is not https then
+//    fails with "builder error"): every hop of such a request is https. 303, and 301/302 after a POST,
 //    continue with GET. Authorization, Cookie and Proxy-Authorization headers are
 //    dropped when a redirect leaves the scheme, host and port of the request.
 //  - The request's own headers replace the client's (a request may set its own User-Agent).
@@ -75,6 +77,7 @@ struct ClientOptions {
   std::optional<std::chrono::milliseconds> timeout;
   std::optional<std::string> proxy;  // an absolute URL; absent: the environment decides
   int max_redirects = 10;
+  bool https_only = false;  // every hop must be https (the proxy itself may be http)
 };
 
 struct Request {

@@ -45,6 +45,10 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   client_options.accept_invalid_hostnames = context.settings.dangerous_accept_invalid_hostnames;
   client_options.timeout = options.timeout;
   client_options.proxy = options.proxy;
+  // Endpoints are https unless the settings allow otherwise (checked when they
+  // are read); their redirects are held to the same rule, so that the manifest,
+  // which names the artefact, never travels over plain http.
+  client_options.https_only = !context.settings.dangerous_insecure_transport_protocol;
   ORVANE_ASSIGN_OR_RETURN(http::Client client, http::Client::Create(std::move(client_options)));
 
   http::Request request;

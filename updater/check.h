@@ -5,7 +5,9 @@
 // Per endpoint: the endpoint's template variables are filled and the result is
 // parsed as a URL (failure ends the check); a client is prepared (failure ends
 // the check); `GET` is sent with the check's headers (plus `Accept:
-// application/json` unless given).
+// application/json` unless given). Unless the settings allow insecure
+// transport, every redirect must stay on https ("error following redirect"
+// otherwise, a transport failure).
 //  - transport failure: remembered, next endpoint;
 //  - 204: no update, at once;
 //  - other 2xx: the body is read and parsed as JSON (failure ends the check

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/curl_url.h"
 #include "support/http_client.h"
 #include "support/page_warmer.h"
 #include "updater/digest_feeder.h"
@@ -29,6 +30,11 @@ constexpr std::size_t kHelperThreshold = std::size_t{4} << 20;
 Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
                                                  const DownloadCallbacks& callbacks,
                                                  const DownloadLimits& limits) {
+  // A URL that does not parse is left to the client, which names it in its error.
+  if (std::optional<http::UrlParts> url = http::ParseUrl(update.download_url); url && url->scheme != "https") {
+    return Error(kArtefactNotHttpsError);
+  }
+
   http::Request request;
   request.method = "GET";
   request.url = update.download_url;
@@ -43,6 +49,7 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
   options.timeout = update.timeout;
   options.proxy = update.proxy;
   options.max_redirects = 10;
+  options.https_only = true;
   ORVANE_ASSIGN_OR_RETURN(http::Client client, http::Client::Create(std::move(options)));
 
   // Key and signature are decoded now so that the digest can follow the body;

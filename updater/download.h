@@ -5,7 +5,12 @@
 // "application/octet-stream" unless the update's headers carry their own),
 // through a client prepared as for the check: the updater's User-Agent, the
 // certificate switches of the settings, the update's timeout and proxy, at
-// most 10 redirects. The body is kept in one buffer, reserved once for the
+// most 10 redirects. Artefacts travel over https only, on every hop: an
+// artefact URL of another scheme fails at once with "update artefact URL must
+// use https", a redirect to one with the client's "error following redirect".
+// A signature proves who made an artefact, not that it is the release the
+// manifest announced: over plain http anyone on the way could hand over an
+// older artefact that is validly signed. The body is kept in one buffer, reserved once for the
 // announced length, and fed to the signature verifier piece by piece as it
 // arrives, so the verdict follows the last byte within milliseconds. For a
 // large announced length two helper threads work on the buffer while it fills:
@@ -16,6 +21,7 @@
 // transport delivers it, (piece length, content length); the finish callback
 // once after the last piece; then the result: the verified bytes, or one error
 // text. Errors, in the order they can arise:
+//   "update artefact URL must use https";
 //   the HTTP client's texts (client preparation, transport, body reading);
 //   "Download request failed with status: <code> <reason phrase>" for a final
 //     status outside 200..299 (the body is not read; "<unknown status code>"
@@ -37,6 +43,8 @@
 #include "updater/pending_update.h"
 
 namespace orvane::updater {
+
+inline constexpr char kArtefactNotHttpsError[] = "update artefact URL must use https";
 
 struct DownloadCallbacks {
   // (length of this piece, content length); the content length is the same in every call.

@@ -9,9 +9,8 @@
 //                       still there
 //
 // At start-up the host hands the extension the largest message it accepts
-// (a uint64), so longer ones are refused before they are copied.
-
-#include <cstddef>
+// (a uint64, bridge/request_limits.h), so longer ones are refused before they
+// are copied.
 
 namespace orvane::host::frame_channel {
 
@@ -20,7 +19,5 @@ inline constexpr char kMessageType[] = "(sbs)";
 inline constexpr char kReplyName[] = "orvane.page-message-reply";
 // The extension module's file name inside its folder.
 inline constexpr char kModuleFile[] = "liborvane-frame-channel.so";
-// The largest message text the channel carries, in bytes.
-inline constexpr std::size_t kMaxMessageBytes = std::size_t{32} << 20;
 
 }  // namespace orvane::host::frame_channel

@@ -4,10 +4,14 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +21,7 @@
 
 #include "host/menu/gtk_menu_backend.h"
 
+#include "bridge/request_limits.h"
 #include "host/engine/frame_channel_protocol.h"
 #include "host/engine/gtk_window_queries.h"
 #include "support/log.h"
@@ -97,6 +102,107 @@ struct ViewState {
 
 struct SchemeState {
   CustomScheme scheme;
+};
+
+// Runs `job` on the main thread: at once when called there, otherwise when the
+// main loop next turns.
+void OnMainThread(std::function<void()> job) {
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(job)), +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+// Replies to `request` with `reply`. The headers go on the response itself:
+// fetch sees no content type set only through the request's own setter.
+void FinishWithResponse(WebKitURISchemeRequest* request, const SchemeResponse& reply) {
+  gsize size = reply.body.size();
+  GBytes* bytes = g_bytes_new(reply.body.data(), size);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(reply.status),
+                                        reply.reason.empty() ? nullptr : reply.reason.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : reply.headers) {
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+      webkit_uri_scheme_response_set_content_type(response, value.c_str());
+    }
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+// Ends `request` as a failed load: the page's fetch rejects with a network
+// error and reads nothing.
+void FinishRefused(WebKitURISchemeRequest* request) {
+  GError* error = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, "request refused");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+// One custom-scheme request while the host holds it. It is finished once, by a
+// reply or a refusal; when the last holder lets go without finishing it, it is
+// refused then. Either way the engine's request, and the body the engine keeps
+// with it, are released at once instead of living as long as the process. The
+// engine's request is finished and released on the main thread only, whichever
+// thread replies or lets go.
+class PendingSchemeRequest {
+ public:
+  explicit PendingSchemeRequest(WebKitURISchemeRequest* request)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  PendingSchemeRequest(const PendingSchemeRequest&) = delete;
+  PendingSchemeRequest& operator=(const PendingSchemeRequest&) = delete;
+
+  ~PendingSchemeRequest() {
+    WebKitURISchemeRequest* request = request_;
+    const bool unanswered = !finished_.load();
+    OnMainThread([request, unanswered] {
+      if (unanswered) FinishRefused(request);
+      g_object_unref(request);
+    });
+  }
+
+  // The body, at most `limit` + 1 bytes of it (the rest is never read). Main
+  // thread, before the request is finished.
+  std::string ReadBody(std::size_t limit) const {
+    std::string out;
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request_);
+    if (!stream) return out;
+    const std::size_t most = limit < SIZE_MAX ? limit + 1 : limit;
+    char buf[65536];
+    while (out.size() < most) {
+      gssize n = g_input_stream_read(stream, buf, std::min(sizeof buf, most - out.size()), nullptr, nullptr);
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    g_object_unref(stream);
+    return out;
+  }
+
+  // The first call finishes the request; later ones do nothing. Any thread.
+  void Finish(SchemeResponse response) {
+    if (finished_.exchange(true)) return;
+    auto* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request_));
+    OnMainThread([request, response = std::move(response)] {
+      if (response.refused) {
+        FinishRefused(request);
+      } else {
+        FinishWithResponse(request, response);
+      }
+      g_object_unref(request);
+    });
+  }
+
+ private:
+  WebKitURISchemeRequest* request_;  // one reference, given up by the destructor
+  std::atomic<bool> finished_{false};
 };
 
 // A file drag over a web view whose drops the host takes over. GTK reports
@@ -287,7 +393,7 @@ class WebKitEngine final : public EngineAdapter {
                          auto* engine = static_cast<WebKitEngine*>(self);
                          webkit_web_context_set_web_extensions_directory(c, engine->web_extension_dir_.c_str());
                          webkit_web_context_set_web_extensions_initialization_user_data(
-                             c, g_variant_new_uint64(frame_channel::kMaxMessageBytes));
+                             c, g_variant_new_uint64(bridge::kMaxMessageBytes));
                        }),
                        this);
     } else {
@@ -699,7 +805,6 @@ class WebKitEngine final : public EngineAdapter {
     gboolean main_frame = FALSE;
     const char* text = nullptr;
     g_variant_get(parameters, "(&sb&s)", &uri, &main_frame, &text);
-    if (strlen(text) > frame_channel::kMaxMessageBytes) return TRUE;
     if (log::DebugEnabled()) log::Debug(std::string("page message from ") + uri + (main_frame ? " (top)" : " (frame)"));
 
     // Owns the message until the reply; released on the main thread.
@@ -755,54 +860,10 @@ class WebKitEngine final : public EngineAdapter {
       const char* value;
       while (soup_message_headers_iter_next(&iter, &name, &value)) r.headers.emplace_back(name, value);
     }
-    g_object_ref(request);
-    auto body = [request]() -> std::string {
-      std::string out;
-      GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-      if (!stream) return out;
-      char buf[65536];
-      for (;;) {
-        gssize n = g_input_stream_read(stream, buf, sizeof buf, nullptr, nullptr);
-        if (n <= 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-      }
-      g_object_unref(stream);
-      return out;
-    };
-    // One-shot: the request reference is released when the reply is sent, or
-    // never when the handler leaves it unanswered on purpose.
-    auto respond = [request](SchemeResponse response) {
-      auto* boxed = new std::pair<WebKitURISchemeRequest*, SchemeResponse>(request, std::move(response));
-      g_main_context_invoke_full(
-          nullptr, G_PRIORITY_DEFAULT,
-          +[](gpointer data) -> gboolean {
-            auto* b = static_cast<std::pair<WebKitURISchemeRequest*, SchemeResponse>*>(data);
-            SchemeResponse& resp = b->second;
-            gsize size = resp.body.size();
-            GBytes* bytes = g_bytes_new(resp.body.data(), size);
-            GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-            g_bytes_unref(bytes);
-            WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-            g_object_unref(stream);
-            webkit_uri_scheme_response_set_status(response, static_cast<guint>(resp.status),
-                                                  resp.reason.empty() ? nullptr : resp.reason.c_str());
-            SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-            for (const auto& [name, value] : resp.headers) {
-              if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
-                webkit_uri_scheme_response_set_content_type(response, value.c_str());
-              }
-              soup_message_headers_append(headers, name.c_str(), value.c_str());
-            }
-            webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-            webkit_uri_scheme_request_finish_with_response(b->first, response);
-            g_object_unref(response);
-            g_object_unref(b->first);
-            delete b;
-            return G_SOURCE_REMOVE;
-          },
-          boxed, nullptr);
-    };
-    state->scheme.handler(r, body, respond);
+    auto pending = std::make_shared<PendingSchemeRequest>(request);
+    auto read_body = [pending](std::size_t limit) { return pending->ReadBody(limit); };
+    auto respond = [pending](SchemeResponse response) { pending->Finish(std::move(response)); };
+    state->scheme.handler(r, read_body, respond);
   }
 
   void OnWindowDestroyed(GtkWidget* window) {

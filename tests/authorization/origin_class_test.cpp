@@ -12,10 +12,9 @@
 namespace orvane::bridge {
 namespace {
 
-OriginClassifier MakeClassifier(std::vector<std::string> registered = {}) {
+OriginClassifier MakeClassifier(std::vector<std::string> served = {"bridge://localhost"}) {
   OriginRules rules;
-  rules.served_app_origins = {"bridge://localhost"};  // the form WebKitGTK serves the app scheme in
-  rules.registered_schemes = std::move(registered);
+  rules.served_app_origins = std::move(served);  // by default the form WebKitGTK serves the app scheme in
   Result<OriginClassifier> classifier = OriginClassifier::Create(rules);
   EXPECT_TRUE(classifier.ok());
   return *classifier;
@@ -26,34 +25,30 @@ struct Case {
   bool local;
 };
 
-TEST(OriginClassTest, ClassifiesRequestUrls) {
+TEST(OriginClassTest, OnlyTheServedFormsOfTheOwnOriginAreLocal) {
   const std::string web_app = std::string("https://") + deployment::kWebAppHost;
   const Case cases[] = {
-      // The protocol URL's scheme and domain; port and path do not matter.
-      {"http://bridge.localhost", true},
-      {"http://bridge.localhost:1234", true},
-      {"https://bridge.localhost/any/page?q=1#f", true},
-      {"https://bridge.localhost:8443/x", true},
-      {"HTTP://Bridge.LocalHost/", true},
-      // One more label in front is another domain, and its first label names no registered scheme.
-      {"http://x.bridge.localhost", false},
-      {"https://evil.bridge.localhost/home", false},
-      {"http://bridge.localhost.evil", false},
-      {"http://bridgexlocalhost", false},
-      // Only http and https carry the protocol URL.
-      {"ws://bridge.localhost", false},
-      {"ftp://bridge.localhost", false},
-      // The application's origin as the engine serves it: scheme, host and port.
+      // The application's origin as the engine serves it: scheme, host and port; any path.
       {"bridge://localhost", true},
-      {"bridge://localhost/index.html?x", true},
+      {"bridge://localhost/index.html?x#y", true},
+      {"BRIDGE://localhost/", true},
+      {"bridge://LocalHost/", false},  // the host of a non-special scheme keeps its case
       {"bridge://localhost:8080", false},
       {"bridge://other", false},
       {"ipc://localhost", false},
+      // Network addresses, whatever their name or port: any local program can serve them.
+      {"http://bridge.localhost", false},
+      {"http://bridge.localhost:1234", false},
+      {"https://bridge.localhost/any/page?q=1#f", false},
+      {"https://bridge.localhost:8443/x", false},
+      {"http://ipc.localhost:8080", false},
+      {"http://asset.localhost", false},
+      {"http://localhost", false},
       // The web application and other remote pages.
       {web_app, false},
       {web_app + "/home", false},
       {"https://example.com", false},
-      // No domain: never Local by the domain tests.
+      // No domain.
       {"http://127.0.0.1", false},
       {"http://[::1]:1430", false},
       {"about:blank", false},
@@ -67,6 +62,21 @@ TEST(OriginClassTest, ClassifiesRequestUrls) {
   }
 }
 
+TEST(OriginClassTest, TheEngineDecidesWhichFormsAreServed) {
+  // An engine that served the app scheme over http would name that form, port included.
+  OriginClassifier classifier = MakeClassifier({"http://bridge.localhost", "https://bridge.localhost"});
+  const Case cases[] = {
+      {"http://bridge.localhost/x", true}, {"https://bridge.localhost", true},
+      {"http://bridge.localhost:1234", false}, {"https://bridge.localhost:443", true},
+      {"bridge://localhost", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(classifier.Classify(std::string_view(c.url)).is_local(), c.local) << c.url;
+  }
+  EXPECT_FALSE(MakeClassifier({}).Classify(std::string_view("bridge://localhost")).is_local())
+      << "no served form, no own origin";
+}
+
 TEST(OriginClassTest, RemoteCarriesTheRequestUrl) {
   OriginClassifier classifier = MakeClassifier();
   OriginClass remote = classifier.Classify(std::string_view("https://example.com/a?b#c"));
@@ -78,22 +88,7 @@ TEST(OriginClassTest, RemoteCarriesTheRequestUrl) {
   EXPECT_TRUE(unparsable.is_remote());
   EXPECT_FALSE(unparsable.url().has_value());
 
-  EXPECT_FALSE(classifier.Classify(std::string_view("http://bridge.localhost")).url().has_value());
-}
-
-TEST(OriginClassTest, FirstLabelNamingARegisteredSchemeIsLocal) {
-  OriginClassifier classifier = MakeClassifier({"asset"});
-  const Case cases[] = {
-      {"http://asset.localhost", true},      {"https://asset.localhost:99/file.png", true},
-      {"https://asset.anything.test", true},  // only the first label is compared
-      {"https://assets.localhost", false},   {"https://x.asset.localhost", false},
-      {"asset://localhost", false},          {"http://bridge.localhost", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(classifier.Classify(std::string_view(c.url)).is_local(), c.local) << c.url;
-  }
-  // Without registered schemes that test never holds.
-  EXPECT_FALSE(MakeClassifier().Classify(std::string_view("http://asset.localhost")).is_local());
+  EXPECT_FALSE(classifier.Classify(std::string_view("bridge://localhost")).url().has_value());
 }
 
 TEST(OriginClassTest, ServedOriginMustBeAUrl) {

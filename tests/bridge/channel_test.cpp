@@ -77,12 +77,14 @@ TEST(ChannelTest, InlinesBelowTheLimitsParksAtThemAndEndsWithTheCount) {
   EXPECT_NE(scripts[3].find("index: 3 }"), std::string::npos);
   EXPECT_EQ(scripts[4], "window.__BRIDGE_INTERNALS__.runCallback(5, { end: true, index: 4 })");
 
-  // Parked bodies take data ids from 0 and are fetched once each, as sent.
-  std::optional<ParkedBody> bytes = world.queue->Take(1);
+  // Parked bodies take data ids from 0 and are fetched once each, as sent, by
+  // the channel's web view only.
+  EXPECT_FALSE(world.queue->Take("other", 1).has_value());
+  std::optional<ParkedBody> bytes = world.queue->Take("main", 1);
   ASSERT_TRUE(bytes.has_value());
   EXPECT_FALSE(bytes->is_json);
   EXPECT_EQ(bytes->data.size(), 1024u);
-  EXPECT_FALSE(world.queue->Take(1).has_value());
+  EXPECT_FALSE(world.queue->Take("main", 1).has_value());
 }
 
 TEST(ChannelTest, TextThatIsNotOneJsonValueIsNeverPasted) {

@@ -196,7 +196,8 @@ TEST_F(MessageHandlerTest, LargeStructuredRepliesGoThroughAResponseChannel) {
   }
 }
 
-TEST_F(MessageHandlerTest, AParkedReplyIsFetchedOnceWithItsChannelId) {
+TEST_F(MessageHandlerTest, AParkedReplyIsFetchedOnceWithItsChannelIdByItsOwnWebview) {
+  bridge.webviews.views["other"] = WebviewInfo{"other", "other-window"};
   const std::string bytes(1024, '\x07');
   AnswerWith(InvokeResponse::OkRaw(bytes));
   Post(Envelope("plugin:test|echo"));
@@ -207,26 +208,42 @@ TEST_F(MessageHandlerTest, AParkedReplyIsFetchedOnceWithItsChannelId) {
   nlohmann::json fetch = Envelope("plugin:__BRIDGE_CHANNEL__|fetch", {{"headers", {{"Bridge-Channel-Id", "+0"}}}});
   fetch["payload"] = nullptr;
   bridge.answer = std::nullopt;  // the fetch is never checked
+  Post(fetch.dump(), "other");
   Post(fetch);
   Post(fetch);
   fetch["options"]["headers"] = nlohmann::json::object();
   Post(fetch);
-  ASSERT_EQ(scripts().size(), 4u);
-  EXPECT_EQ(scripts()[1], "window.__BRIDGE_INTERNALS__.runCallback(11, " + BytesAsJsonArray(bytes) + ")");
-  EXPECT_EQ(scripts()[2], "window.__BRIDGE_INTERNALS__.runCallback(22, \"data not found\")");
-  EXPECT_EQ(scripts()[3], "window.__BRIDGE_INTERNALS__.runCallback(22, \"missing channel id header\")");
+  ASSERT_EQ(scripts().size(), 5u);
+  EXPECT_EQ(scripts()[1], "window.__BRIDGE_INTERNALS__.runCallback(22, \"data not found\")")
+      << "another web view cannot take it";
+  EXPECT_EQ(scripts()[2], "window.__BRIDGE_INTERNALS__.runCallback(11, " + BytesAsJsonArray(bytes) + ")");
+  EXPECT_EQ(scripts()[3], "window.__BRIDGE_INTERNALS__.runCallback(22, \"data not found\")");
+  EXPECT_EQ(scripts()[4], "window.__BRIDGE_INTERNALS__.runCallback(22, \"missing channel id header\")");
 }
 
-TEST(ChannelDataQueueTest, IdsCountFromZeroAndEachBodyIsTakenOnce) {
+TEST(ChannelDataQueueTest, IdsCountFromZeroAcrossWebviewsAndOnlyTheOwnerTakesABodyOnce) {
   ChannelDataQueue queue;
-  EXPECT_EQ(queue.Park({true, "[1]"}), 0u);
-  EXPECT_EQ(queue.Park({false, "ab"}), 1u);
-  auto second = queue.Take(1);
+  EXPECT_EQ(queue.Park("main", {true, "[1]"}), 0u);
+  EXPECT_EQ(queue.Park("other", {false, "ab"}), 1u);
+  EXPECT_FALSE(queue.Take("main", 1)) << "data parked for another web view is not found";
+  auto second = queue.Take("other", 1);
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->is_json);
   EXPECT_EQ(second->data, "ab");
-  EXPECT_FALSE(queue.Take(1));
-  EXPECT_EQ(queue.Park({true, "{}"}), 2u);
+  EXPECT_FALSE(queue.Take("other", 1));
+  EXPECT_EQ(queue.Park("main", {true, "{}"}), 2u);
+}
+
+TEST(ChannelDataQueueTest, DropForForgetsOneWebviewsBodiesOnly) {
+  ChannelDataQueue queue;
+  const std::uint32_t mine = queue.Park("main", {true, "[1]"});
+  const std::uint32_t also_mine = queue.Park("main", {false, "ab"});
+  const std::uint32_t theirs = queue.Park("other", {true, "[2]"});
+  queue.DropFor("main");
+  EXPECT_FALSE(queue.Take("main", mine));
+  EXPECT_FALSE(queue.Take("main", also_mine));
+  EXPECT_TRUE(queue.Take("other", theirs));
+  EXPECT_EQ(queue.Park("main", {true, "[3]"}), 3u) << "ids keep counting";
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class ProgramBridgeTest : public ::testing::Test {
     request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", key},
                        {"Origin", "https://app.orvane.test"}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
     std::optional<host::SchemeResponse> reply;
-    it->handler(request, [] { return std::string("{}"); }, [&](host::SchemeResponse r) { reply = std::move(r); });
+    it->handler(request, [](std::size_t) { return std::string("{}"); }, [&](host::SchemeResponse r) { reply = std::move(r); });
     return reply;
   }
 
@@ -80,7 +80,9 @@ TEST_F(ProgramBridgeTest, TheIpcSchemeAnswersWithTheProcessKeyOnly) {
   reply = Ipc("/plugin%3Aupdater%7Ccheck", bridge::ProcessInvokeKey());
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->body, "\"Command plugin:updater|check not allowed by ACL\"");
-  EXPECT_FALSE(Ipc("/hello", bridge::MakeInvokeKey()));
+  reply = Ipc("/hello", bridge::MakeInvokeKey());
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->refused) << "another key is refused, without a reply to read";
 }
 
 TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {

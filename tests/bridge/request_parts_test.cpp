@@ -1,6 +1,6 @@
 // Small parts of the request protocol: command names, media types, numbers,
 // header text, argument decoding, the command families' order, and the nesting
-// limit of page JSON.
+// and size limits of page JSON.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "bridge/command_name.h"
 #include "bridge/invoke_args.h"
 #include "bridge/message_envelope.h"
+#include "bridge/request_limits.h"
 #include "bridge/request_headers.h"
 #include "bridge/scheme_request.h"
 #include "support/json_nesting.h"
@@ -128,6 +129,26 @@ TEST(PageJsonNestingTest, DeepBodiesAndEnvelopesAreRefusedBeforeParsing) {
   Result<MessageEnvelope> envelope = ParseMessageEnvelope("{\"payload\":" + std::string(500'000, '['));
   ASSERT_FALSE(envelope.ok());
   EXPECT_EQ(envelope.message(), "recursion limit exceeded");
+}
+
+// A page message longer than the limit is refused before it is parsed; one of
+// exactly the limit is read.
+TEST(PageMessageSizeTest, MessagesOverTheLimitAreRefusedBeforeParsing) {
+  nlohmann::json envelope = {{"cmd", "plugin:test|echo"}, {"callback", 1}, {"error", 2}, {"payload", ""},
+                             {"__BRIDGE_INVOKE_KEY__", "k"}};
+  const std::size_t frame = envelope.dump().size();
+  envelope["payload"] = std::string(kMaxMessageBytes - frame, 'a');
+  const std::string at_limit = envelope.dump();
+  ASSERT_EQ(at_limit.size(), kMaxMessageBytes);
+  Result<MessageEnvelope> read = ParseMessageEnvelope(at_limit);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(read->payload.get_ref<const std::string&>().size(), kMaxMessageBytes - frame);
+
+  for (const std::string& over : {at_limit + " ", std::string(kMaxMessageBytes + 1, '[')}) {
+    Result<MessageEnvelope> refused = ParseMessageEnvelope(over);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), "message is larger than the limit of 33554432 bytes");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "bridge/request_limits.h"
 #include "tests/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {
@@ -22,9 +23,10 @@ class SchemeHandlerTest : public ::testing::Test {
     Dispatcher dispatcher = bridge.MakeDispatcher();
     HandleSchemeRequest(
         request,
-        [&] {
+        [&](std::size_t limit) {
           ++body_reads;
-          return body;
+          read_limit = limit;
+          return body.substr(0, limit + 1);
         },
         [&](host::SchemeResponse r) { reply = std::move(r); }, bridge.webviews, dispatcher);
     return reply;
@@ -37,6 +39,7 @@ class SchemeHandlerTest : public ::testing::Test {
 
   BridgeFixture bridge;
   int body_reads = 0;
+  std::size_t read_limit = 0;
 };
 
 TEST_F(SchemeHandlerTest, ParseFailuresAnswer500WithTheFirstFailingStepsText) {
@@ -100,9 +103,13 @@ TEST_F(SchemeHandlerTest, MalformedJsonBodyAnswers500WithTheParserMessage) {
   EXPECT_TRUE(bridge.handled.empty());
 }
 
-TEST_F(SchemeHandlerTest, WrongKeyGetsNoReplyAndItsBodyIsNeverRead) {
+TEST_F(SchemeHandlerTest, WrongKeyIsRefusedWithoutAReplyAndItsBodyIsNeverRead) {
   for (std::string key : {"abcdefghij012345678X", "abcdefghij0123456789 ", ""}) {
-    EXPECT_FALSE(Post(With(SenderHeaders(), "Bridge-Invoke-Key", key), "not even json")) << key;
+    auto reply = Post(With(SenderHeaders(), "Bridge-Invoke-Key", key), "not even json");
+    ASSERT_TRUE(reply) << key << ": the engine is told to let the request go";
+    EXPECT_TRUE(reply->refused) << key;
+    EXPECT_EQ(reply->body, "") << key;
+    EXPECT_TRUE(reply->headers.empty()) << key;
   }
   EXPECT_EQ(body_reads, 0);
   EXPECT_TRUE(bridge.handled.empty());
@@ -168,6 +175,39 @@ TEST_F(SchemeHandlerTest, BodyFollowsTheMediaType) {
   }
   ASSERT_EQ(bodies.size(), std::size(cases));
   for (std::size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], cases[i].seen);
+}
+
+TEST_F(SchemeHandlerTest, BodiesOverTheLimitAreRefusedWithoutReadingTheRest) {
+  std::vector<std::size_t> sizes;
+  bridge.plugin_handler = [&](Invoke& invoke) {
+    sizes.push_back(std::get<RawBytes>(invoke.body).bytes.size());
+    invoke.responder.Resolve(nullptr);
+    return true;
+  };
+  const HeaderList raw = With(SenderHeaders(), "Content-Type", "application/octet-stream");
+  const HeaderList json = SenderHeaders();
+  struct Case {
+    const HeaderList* headers;
+    std::size_t size;
+    int status;
+  };
+  const Case cases[] = {
+      {&raw, kMaxRequestBodyBytes, 200},
+      {&raw, kMaxRequestBodyBytes + 1, 413},
+      {&json, kMaxRequestBodyBytes + 1, 413},  // refused before the JSON parser sees it
+  };
+  for (const Case& c : cases) {
+    auto reply = Post(*c.headers, std::string(c.size, '1'));
+    ASSERT_TRUE(reply) << c.size;
+    EXPECT_EQ(read_limit, kMaxRequestBodyBytes);
+    EXPECT_EQ(reply->status, c.status) << c.size;
+    if (c.status == 413) {
+      EXPECT_EQ(reply->body, "request body is larger than the limit of 33554432 bytes");
+      EXPECT_EQ(HeaderOf(*reply, "Content-Type"), "text/plain");
+      EXPECT_EQ(HeaderOf(*reply, "Access-Control-Allow-Origin"), "*");
+    }
+  }
+  EXPECT_EQ(sizes, std::vector<std::size_t>{kMaxRequestBodyBytes});
 }
 
 TEST_F(SchemeHandlerTest, CallbackIdsAcceptAPlusAndTheWholeRange) {

@@ -267,6 +267,28 @@ TEST_F(CheckEndpointsTest, TransportFailuresAreRememberedAndLaterEndpointsAsked)
   EXPECT_EQ(result.message(), "unexpected character 'o' while parsing major version number");
 }
 
+TEST_F(CheckEndpointsTest, RedirectsStayOnHttpsUnlessInsecureTransportIsAllowed) {
+  auto plain = UpdateServer::Start({.plain_http = true, .routes = {{"/update", {{"json", Manifest()}}}}});
+  ASSERT_TRUE(plain.ok()) << plain.message();
+  Serve({{"/a", {{"redirect", (*plain)->Url("/update")}}}});
+
+  // A redirect to plain http is a transport failure, remembered; nothing is asked there.
+  auto result = CheckForUpdate(Context({"/a"}), {});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), "error following redirect for url (" + Url("/a") + ")");
+  auto asked = (*plain)->Requests();
+  ASSERT_TRUE(asked.ok()) << asked.message();
+  EXPECT_TRUE(asked->empty());
+
+  // The switch that lets endpoints use plain http lets their redirects go there too.
+  CheckContext insecure = Context({"/a"});
+  insecure.settings.dangerous_insecure_transport_protocol = true;
+  result = CheckForUpdate(insecure, {});
+  ASSERT_TRUE(result.ok()) << result.message();
+  ASSERT_TRUE(result->has_value());
+  EXPECT_EQ((*result)->version, "1.4.0");
+}
+
 TEST_F(CheckEndpointsTest, ARequestOverTheTimeoutIsATransportFailure) {
   Serve({{"/slow", {{"delay", 3}, {"json", Manifest()}}}, {"/b", {{"json", Manifest("1.5.0")}}}});
   CheckOptions options;

@@ -68,6 +68,7 @@ class DownloadTest : public ::testing::Test {
         {"/artefact-no-length", {{"body_base64", body}, {"length", "none"}}},
         {"/artefact-slow", {{"body_base64", base64::Encode(std::string_view("hello"))},
                             {"dribble", {{"piece", 1}, {"interval", 0.4}}}}},
+        {"/hello", {{"body", "hello"}}},
         {"/plus-length", {{"body", "hello"}, {"length", "none"}, {"headers", {{"Content-Length", "+5"}}}}},
         {"/huge-length",
          {{"body", "hello"}, {"length", "none"}, {"headers", {{"Content-Length", "99999999999999999999"}}}}},
@@ -300,6 +301,35 @@ TEST_F(DownloadTest, FollowsTenRedirectsAndRefusesTheEleventh) {
   EXPECT_EQ(*bytes, *artefact_);
   const std::string failure = Failure(DownloadUpdate(Update("/redirect/11/artefact", *signature_), {}));
   EXPECT_TRUE(failure.starts_with("error following redirect for url (")) << failure;
+}
+
+TEST_F(DownloadTest, ArtefactsTravelOverHttpsOnEveryHop) {
+  Result<std::unique_ptr<UpdateServer>> plain =
+      UpdateServer::Start({.plain_http = true, .routes = {{"/artefact", {{"body", "hello"}}}}});
+  ASSERT_TRUE(plain.ok()) << plain.message();
+  const std::string plain_url = (*plain)->Url("/artefact");
+  ASSERT_TRUE(server_->AddRoutes({{"/to-plain", {{"redirect", plain_url}}}}).ok());
+  struct Case {
+    std::string url;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {server_->Url("/hello"), "downloaded"},
+      {server_->Url("/redirect/1/hello"), "downloaded"},
+      {plain_url, "update artefact URL must use https"},
+      {"HTTP://localhost:" + std::to_string((*plain)->port()) + "/artefact", "update artefact URL must use https"},
+      {"ftp://localhost/artefact", "update artefact URL must use https"},
+      {server_->Url("/to-plain"), "error following redirect for url (" + server_->Url("/to-plain") + ")"},
+  };
+  for (const Case& c : cases) {
+    PendingUpdate update = Update("/hello", *hello_signature_);
+    update.download_url = c.url;
+    Recording recording;
+    EXPECT_EQ(Failure(DownloadUpdate(update, recording.Callbacks())), c.outcome) << c.url;
+  }
+  Result<nlohmann::json> asked = (*plain)->Requests();
+  ASSERT_TRUE(asked.ok()) << asked.message();
+  EXPECT_TRUE(asked->empty()) << "nothing is asked over plain http";
 }
 
 TEST_F(DownloadTest, TheTimeoutBoundsTheBody) {

@@ -43,19 +43,23 @@ def wait_for(predicate, timeout=60.0, what="condition"):
 
 
 class WebAppServer:
-    """tests/servers/webapp_server.py on port 443 of the test host."""
+    """tests/servers/webapp_server.py on port 443 of the test host; with plain=True
+    a second one over plain http on a free port (self.port), with its own state."""
 
-    def __init__(self):
-        self.proc = subprocess.Popen([sys.executable, os.path.join(SOURCE_DIR, "tests/servers/webapp_server.py")],
-                                     stdout=subprocess.PIPE, text=True)
+    def __init__(self, plain=False):
+        args = ["--plain", "--port", "0"] if plain else []
+        self.proc = subprocess.Popen([sys.executable, os.path.join(SOURCE_DIR, "tests/servers/webapp_server.py"),
+                                      *args], stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()
         if not line.startswith("ready"):
             fail("web-app server did not start")
+        self.port = int(line.split()[1])
+        self.base = f"http://127.0.0.1:{self.port}" if plain else f"https://{HOST}"
         self.ctx = ssl.create_default_context()
 
     def _call(self, method, path, body=None):
         data = json.dumps(body).encode() if body is not None else None
-        req = urllib.request.Request(f"https://{HOST}{path}", data=data, method=method)
+        req = urllib.request.Request(self.base + path, data=data, method=method)
         with urllib.request.urlopen(req, context=self.ctx, timeout=10) as r:
             return json.loads(r.read() or b"null")
 

@@ -1,7 +1,8 @@
 """What a page of the web app sees of the bridge in the real window: the
 internals object and its property attributes, the frozen message channel, the
-labels, the exact refusals over the ipc scheme, silence for a wrong invoke key
-on both transports, no bridge in iframes, and the bridge again after a reload."""
+labels, the exact refusals over the ipc scheme, no reply for a wrong invoke key
+on either transport (a failed fetch on the ipc scheme, no callback on the message
+channel), no bridge in iframes, and the bridge again after a reload."""
 from harness import *
 
 PAGE_SCRIPT = r"""
@@ -113,7 +114,8 @@ try:
           "an ungranted plugin command is refused by the ACL (%r)" % r["pluginCommand"])
     check(r["channelFetch"] == ["data not found", "missing channel id header"],
           "the channel-data fetch is never refused by the ACL and reads its header option (%r)" % r["channelFetch"])
-    check(r["wrongKey"] == "pending", "a request with a wrong key gets no reply (%r)" % r["wrongKey"])
+    check(r["wrongKey"].startswith("failed TypeError"),
+          "a request with a wrong key fails as a network error, with no reply to read (%r)" % r["wrongKey"])
     check(r["missingKey"] == [500, "text/plain", "missing Bridge-Invoke-Key header"],
           "a request without the key header gets 500 and the text, readable across origins (%r)" % r["missingKey"])
     check(r["get"] == [405, "only POST and OPTIONS are allowed"], "GET gets 405 (%r)" % r["get"])

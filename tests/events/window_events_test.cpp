@@ -174,6 +174,7 @@ TEST_F(WindowEventsTest, ADestroyedWebviewIsForgottenEverywhere) {
   auto image = std::make_shared<Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
   std::weak_ptr<Image> watch = image;
   app.resources()->Webview("main")->Add(std::move(image));
+  const std::uint32_t parked = app.channel_data().Park("main", {true, "[1]"});
   engine.views.clear();  // the engine destroyed it
   WindowEvent gone;
   gone.kind = Kind::kViewDestroyed;
@@ -182,16 +183,21 @@ TEST_F(WindowEventsTest, ADestroyedWebviewIsForgottenEverywhere) {
   EXPECT_FALSE(windows.FindWebview("main").has_value());
   EXPECT_EQ(app.events()->registry().CountFor("main"), 0u);
   EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(app.channel_data().Take("main", parked).has_value());
   EXPECT_FALSE(windows.EvaluateScript("main", "1"));
 }
 
-TEST_F(WindowEventsTest, ANewDocumentDropsTheOldListeners) {
+TEST_F(WindowEventsTest, ANewDocumentDropsTheOldListenersAndParkedData) {
   ListenInMain("ping", bridge::EventTarget::Any());
+  const std::uint32_t fetched = app.channel_data().Park("main", {true, "[1]"});
   ASSERT_EQ(engine.handlers.size(), 1u);
   engine.handlers[0].page_load(PageLoadEvent::kFinished, "bridge://localhost/");
   EXPECT_EQ(app.events()->registry().CountFor("main"), 1u);
+  EXPECT_TRUE(app.channel_data().Take("main", fetched).has_value()) << "a finished load keeps the document";
+  const std::uint32_t unfetched = app.channel_data().Park("main", {false, "ab"});
   engine.handlers[0].page_load(PageLoadEvent::kStarted, "bridge://localhost/");
   EXPECT_EQ(app.events()->registry().CountFor("main"), 0u);
+  EXPECT_FALSE(app.channel_data().Take("main", unfetched).has_value());
   engine.evaluated.clear();
   ASSERT_TRUE(app.events()->Emit("ping", nullptr).ok());
   EXPECT_TRUE(engine.evaluated.empty());

@@ -369,6 +369,39 @@ TEST(ClientRedirectTest, RefusesRedirectsToOtherSchemes) {
   EXPECT_EQ(Get(client, url).result.message(), "error following redirect for url (" + url + ")");
 }
 
+TEST(ClientRedirectTest, HttpsOnlyRefusesEveryPlainHop) {
+  auto plain = StartServer({.plain_http = true});
+  ASSERT_TRUE(plain);
+  auto server = StartServer({.routes = {{"/to-plain", {{"redirect", plain->Url("/echo")}}},
+                                        {"/to-secure", {{"redirect", "/echo"}}}}});
+  ASSERT_TRUE(server);
+  struct Case {
+    bool https_only;
+    std::string url;
+    std::string failure;  // empty: answered by /echo
+  };
+  const Case cases[] = {
+      {false, server->Url("/to-plain"), ""},
+      {false, plain->Url("/echo"), ""},
+      {true, server->Url("/to-secure"), ""},
+      {true, server->Url("/to-plain"), "error following redirect for url (" + server->Url("/to-plain") + ")"},
+      {true, plain->Url("/echo"), "builder error for url (" + plain->Url("/echo") + ")"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(plain->ClearRequests().ok());
+    Exchange x = Get(MakeClient({.https_only = c.https_only}), c.url);
+    Result<nlohmann::json> asked = plain->Requests();
+    ASSERT_TRUE(asked.ok()) << asked.message();
+    if (c.failure.empty()) {
+      ASSERT_TRUE(x.result.ok()) << c.url << ": " << x.result.message();
+      EXPECT_EQ(x.result->status, 200) << c.url;
+    } else {
+      EXPECT_EQ(x.result.ok() ? "answered" : x.result.message(), c.failure);
+      EXPECT_TRUE(asked->empty()) << c.url << ": nothing goes out over plain http";
+    }
+  }
+}
+
 TEST(ClientRedirectTest, SeeOtherContinuesWithGet) {
   auto server = StartServer({.routes = {{"/submit", {{"status", 303}, {"redirect", "/echo"}}}}});
   ASSERT_TRUE(server);

@@ -53,7 +53,7 @@ class ProgramMenuTest : public ::testing::Test {
     request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
                        {"Origin", origin}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
     std::string reply = "no reply";
-    it->handler(request, [&] { return args.dump(); }, [&](host::SchemeResponse r) { reply = r.body; });
+    it->handler(request, [&](std::size_t) { return args.dump(); }, [&](host::SchemeResponse r) { reply = r.body; });
     return reply;
   }
 

@@ -2,9 +2,10 @@
 """Loopback HTTPS stand-in for the Orvane web-app host: the demo host of the
 run command and the host of the end-to-end tests.
 
-usage: webapp_server.py [--port N] [--cert PEM --key KEY] [--state-file FILE]
+usage: webapp_server.py [--port N] [--cert PEM --key KEY] [--plain]
 
 Without --cert/--key it uses $ORVANE_TEST_CA_DIR/server.pem and server.key.
+--plain serves plain http instead (no certificate); port 0 lets the system pick one.
 It prints "ready <port>" on its first line once it listens.
 
 Routes:
@@ -207,15 +208,17 @@ def main():
     ap.add_argument("--bind", default="127.0.0.1")
     ap.add_argument("--cert")
     ap.add_argument("--key")
+    ap.add_argument("--plain", action="store_true")
     args = ap.parse_args()
     ca_dir = os.environ.get("ORVANE_TEST_CA_DIR", "")
     cert = args.cert or os.path.join(ca_dir, "server.pem")
     key = args.key or os.path.join(ca_dir, "server.key")
     server = ThreadingHTTPServer((args.bind, args.port), Handler)
     server.daemon_threads = True
-    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    ctx.load_cert_chain(cert, key)
-    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    if not args.plain:
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(cert, key)
+        server.socket = ctx.wrap_socket(server.socket, server_side=True)
     print(f"ready {server.server_address[1]}", flush=True)
     try:
         server.serve_forever()

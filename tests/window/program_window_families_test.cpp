@@ -34,7 +34,7 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
     request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
                        {"Origin", origin}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
     std::string reply = "<no reply>";
-    it->handler(request, [&] { return body; }, [&](host::SchemeResponse r) { reply = r.body; });
+    it->handler(request, [&](std::size_t) { return body; }, [&](host::SchemeResponse r) { reply = r.body; });
     return reply;
   }
 

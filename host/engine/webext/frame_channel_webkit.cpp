@@ -13,7 +13,7 @@
 // dropped when that document is gone.
 //
 // Messages longer than the limit the host passes at start-up are refused
-// here, before they are copied to the host.
+// here, before they are copied to the host: `postMessage` throws.
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -133,7 +133,9 @@ void PostMessage(JSCValue* argument, gpointer data) {
   if (!text) return;
   if (strlen(text) > g_max_message) {
     g_free(text);
-    jsc_context_throw(caller, "message too large");
+    gchar* error = g_strdup_printf("message is larger than the limit of %" G_GSIZE_FORMAT " bytes", g_max_message);
+    jsc_context_throw(caller, error);
+    g_free(error);
     return;
   }
   std::string url;
