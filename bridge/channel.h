@@ -51,6 +51,8 @@ class Channel {
 
  private:
   struct State {
+    State(std::uint32_t i, std::string label, ChannelRoute r)
+        : id(i), webview_label(std::move(label)), route(std::move(r)) {}
     std::uint32_t id;
     std::string webview_label;
     ChannelRoute route;
