@@ -462,6 +462,7 @@ class WebKitEngine final : public EngineAdapter {
     // namespaces) or that dies leaves the view blank: say why.
     g_signal_connect(widget, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                       if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
                        log::Error(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                       ? "the web process ended: it exceeded its memory limit"
                                       : "the web process could not start or crashed; its sandbox needs bubblewrap "
