@@ -816,30 +816,18 @@ class WebKitEngine final : public EngineAdapter {
       WebKitUserMessage* message;
       bool replied = false;
       ~Pending() {
-        g_main_context_invoke(
-            nullptr, +[](gpointer m) -> gboolean {
-              g_object_unref(m);
-              return G_SOURCE_REMOVE;
-            },
-            message);
+        WebKitUserMessage* m = message;
+        OnMainThread([m] { g_object_unref(m); });
       }
     };
     auto pending = std::make_shared<Pending>(message);
     MessageReply reply = [pending](std::string script) {
-      auto* boxed = new std::pair<std::shared_ptr<Pending>, std::string>(pending, std::move(script));
-      g_main_context_invoke(
-          nullptr,
-          +[](gpointer data) -> gboolean {
-            std::unique_ptr<std::pair<std::shared_ptr<Pending>, std::string>> b(
-                static_cast<std::pair<std::shared_ptr<Pending>, std::string>*>(data));
-            if (b->first->replied) return G_SOURCE_REMOVE;
-            b->first->replied = true;
-            GVariant* body = g_variant_new_take_string(g_strdup(b->second.c_str()));
-            webkit_user_message_send_reply(b->first->message,
-                                           webkit_user_message_new(frame_channel::kReplyName, body));
-            return G_SOURCE_REMOVE;
-          },
-          boxed);
+      OnMainThread([pending, script = std::move(script)] {
+        if (pending->replied) return;
+        pending->replied = true;
+        webkit_user_message_send_reply(
+            pending->message, webkit_user_message_new(frame_channel::kReplyName, g_variant_new_string(script.c_str())));
+      });
     };
     st->handlers.command_message(text, MessageSource{uri, main_frame != FALSE}, std::move(reply));
     return TRUE;
