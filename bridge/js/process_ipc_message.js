@@ -92,8 +92,9 @@
   return function (message) {
     if (typeof message === 'object' && message !== null &&
         (ArrayIsArray(message) || ArrayBufferIsView(message) || (mayBeMapOrBuffer(message) && isArrayBuffer(message)))) {
-      return { contentType: 'application/octet-stream', data: message };
+      return { __proto__: null, contentType: 'application/octet-stream', data: message };
     }
-    return { contentType: 'application/json', data: JSONStringify(message, replacer) };
+    // The encoded envelope holds the key: its holder has no prototype either.
+    return { __proto__: null, contentType: 'application/json', data: JSONStringify(message, replacer) };
   };
 })()
