@@ -93,26 +93,31 @@ def update_checks(server):
     return sum(1 for r in server.requests() if r["path"].startswith("/api/desktop/update"))
 
 
-def start_with_key(server, first_target):
-    server.scenario(home_script=POLL % json.dumps(first_target))
+def start_with_key(server, target, pages, redirects=None):
+    """Starts the key-telling build with /home waiting, puts the pages that
+    `pages(key)` gives in place and lets /home go to `target`. Returns the
+    program and the update checks once the startup check has run."""
+    server._call("DELETE", "/__reports")
+    server.scenario(home_script=POLL % json.dumps(target))
     app = Orvane(binary=KEYHOLDER)
     line = wait_for(lambda: next((l for l in app.output().splitlines() if l.startswith("invoke-key ")), None),
                     30, "the invoke key")
-    return app, line.split(" ", 1)[1]
+    key = json.dumps(line.split(" ", 1)[1])
+    server.scenario(home_script=POLL % json.dumps(target), pages={"/ready": "ok", **pages(key)},
+                    redirects=redirects or {})
+    wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
+    return app, update_checks(server)
 
 
 def attack(server, target):
     """The web app's page posts the command with the key in a loop and sends the
     window to `target`. Returns the program and the update checks before."""
-    app, key = start_with_key(server, "/attack")
-    server.scenario(home_script=POLL % json.dumps("/attack"),
-                    pages={"/ready": "ok", "/attack": ATTACK_PAGE % (json.dumps(key), json.dumps(target),
-                                                                     json.dumps(CHECK))},
-                    redirects={"/go": "bridge://localhost/?case=own_origin_control"})
+    app, before = start_with_key(
+        server, "/attack", lambda key: {"/attack": ATTACK_PAGE % (key, json.dumps(target), json.dumps(CHECK))},
+        redirects={"/go": "bridge://localhost/?case=own_origin_control"})
     r = server.wait_report("attacking")
     check(r["attacking"] == 1, "the web app's page holds a working key and is refused the command")
-    wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
-    return app, update_checks(server)
+    return app, before
 
 
 def control_ran_alone(server, before):
@@ -142,7 +147,6 @@ try:
         app.kill()
 
     # 2. Straight to the application's own origin while the page posts.
-    server._call("DELETE", "/__reports")
     app, before = attack(server, "bridge://localhost/?case=own_origin_control")
     try:
         probe = server.wait_report("probe")
@@ -153,28 +157,20 @@ try:
         app.kill()
 
     # 3. A frame of another origin inside an own-origin page.
-    server._call("DELETE", "/__reports")
-    app, key = start_with_key(server, "bridge://localhost/?case=own_origin_control&frame=1")
+    app, before = start_with_key(server, "bridge://localhost/?case=own_origin_control&frame=1",
+                                 lambda key: {"/frame": FRAME_PAGE % (key, json.dumps(CHECK))})
     try:
-        server.scenario(home_script=POLL % json.dumps("bridge://localhost/?case=own_origin_control&frame=1"),
-                        pages={"/ready": "ok", "/frame": FRAME_PAGE % (json.dumps(key), json.dumps(CHECK))})
-        wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
         frame = server.wait_report("frame")
         check(frame["frame"] == [8, REFUSED],
               "the frame is judged by its own origin and gets its refusal itself (%r)" % frame["frame"])
-        control_ran_alone(server, 1)
+        control_ran_alone(server, before)
     finally:
         app.kill()
 
     # 4. A message function kept from a frame's earlier document.
-    server._call("DELETE", "/__reports")
-    app, key = start_with_key(server, "/stale")
+    app, before = start_with_key(server, "/stale", lambda key: {"/inner": "<!doctype html><p>inner</p>",
+                                                                "/stale": STALE_PAGE % (key, json.dumps(CHECK))})
     try:
-        server.scenario(home_script=POLL % json.dumps("/stale"),
-                        pages={"/ready": "ok", "/inner": "<!doctype html><p>inner</p>",
-                               "/stale": STALE_PAGE % (json.dumps(key), json.dumps(CHECK))})
-        wait_for(lambda: update_checks(server) >= 1, 30, "the startup update check")
-        before = update_checks(server)
         probe = server.wait_report("frameProbe")
         check(probe["frameProbe"].startswith("bridge://localhost/"), "the frame went to the own origin")
         stale = server.wait_report("stale")
