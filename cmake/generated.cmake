@@ -60,7 +60,8 @@ target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_scripts_j
 
 # The page scripts of the built-in command families (host/js/*.js).
 orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/host/family_scripts_js
-  kPathPluginJs ${CMAKE_SOURCE_DIR}/host/js/path_plugin.js)
+  kPathPluginJs ${CMAKE_SOURCE_DIR}/host/js/path_plugin.js
+  kDragRegionJs ${CMAKE_SOURCE_DIR}/host/js/drag_region.js)
 target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/family_scripts_js.h)
 
 # The link plugin's page script (links/js/*.js).

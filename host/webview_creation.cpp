@@ -260,8 +260,13 @@ Result<CreatedWindow> CreateWindowWithWebView(EngineAdapter& engine, WebContextS
                                               const app::WindowEntry& entry, const WindowIcon& icon,
                                               const WebViewAttributes& attributes, const std::string& language) {
   ORVANE_ASSIGN_OR_RETURN(WindowId window, engine.CreateWindow(WindowParamsFor(entry, icon)));
-  std::optional<app::Theme> theme = entry.theme ? entry.theme : engine.SystemTheme();
-  if (theme) engine.SetWindowTheme(window, *theme);
+  // Only a theme named by the entry sticks; otherwise the window follows the
+  // system's theme, also when it changes later.
+  if (entry.theme) {
+    engine.SetWindowTheme(window, *entry.theme);
+  } else {
+    ORVANE_RETURN_IF_ERROR(engine.ClearWindowTheme(window));
+  }
   ORVANE_ASSIGN_OR_RETURN(ViewId view, CreateWebView(engine, store, window, attributes, language));
   return CreatedWindow{window, view};
 }

@@ -7,6 +7,7 @@
 
 #include "bridge/invoke.h"
 #include "host/command_args.h"
+#include "host/family_scripts_js.h"
 #include "host/main_thread_call.h"
 #include "host/window_args.h"
 #include "host/window_host.h"
@@ -390,6 +391,7 @@ const std::vector<std::string>& WindowCommands() {
 app::Plugin WindowFamily(WindowHost& host, platform::EventLoop& loop) {
   app::Plugin family;
   family.name = "window";
+  family.script = app::PluginScript{std::string(embedded::kDragRegionJs, embedded::kDragRegionJs_size), true};
   family.commands = WindowCommands();
   family.handler = CommandListHandler(family.commands,
                                       [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });

@@ -201,7 +201,8 @@ class EngineAdapter {
   // kSize, kMinSize, kMaxSize use width and height, kPosition x and y; nullopt
   // lifts a minimum or maximum.
   virtual Status SetWindowGeometry(WindowId window, WindowGeometry which, std::optional<LogicalRect> value) = 0;
-  // Lets the window follow the system's theme again after SetWindowTheme.
+  // Lets the window follow the system's theme (title bar and the page's colour
+  // scheme), now and whenever the system's theme changes.
   virtual Status ClearWindowTheme(WindowId window) = 0;
   virtual Status SetViewZoom(ViewId view, double zoom) = 0;
   virtual Status CloseView(ViewId view) = 0;

@@ -19,6 +19,7 @@ namespace orvane::host::gtk {
 void RememberWindowParams(GtkWidget* window, const WindowParams& params);
 // The theme set for the window; nullopt lets it follow the system again.
 void RememberWindowTheme(GtkWidget* window, std::optional<app::Theme> theme);
+std::optional<app::Theme> RememberedWindowTheme(GtkWidget* window);
 
 WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container);
 // The view's rectangle relative to the container, in logical pixels, and its scale.

@@ -87,6 +87,25 @@ void RememberWindowParams(GtkWidget* window, const WindowParams& s) {
 }
 
 void RememberWindowTheme(GtkWidget* window, std::optional<app::Theme> theme) { Kept(window).theme = theme; }
+std::optional<app::Theme> RememberedWindowTheme(GtkWidget* window) { return Kept(window).theme; }
+
+// The height of the menu bars at the top of the container. A window's menu bar
+// lies outside its client area, as a native window menu does: the client area
+// is what remains below it.
+static int MenuBarHeight(GtkWidget* container) {
+  int height = 0;
+  if (!container || !GTK_IS_CONTAINER(container)) return 0;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+  for (GList* l = children; l; l = l->next) {
+    GtkWidget* child = GTK_WIDGET(l->data);
+    if (!GTK_IS_MENU_BAR(child) || !gtk_widget_get_visible(child)) continue;
+    GtkAllocation a;
+    gtk_widget_get_allocation(child, &a);
+    if (a.height > 1) height += a.height;  // 1 is GTK's allocation before the first layout
+  }
+  g_list_free(children);
+  return height;
+}
 
 WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container) {
   GtkWindow* w = GTK_WINDOW(window);
@@ -100,7 +119,8 @@ WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container) {
     gdk_window_get_origin(gdk, &ox, &oy);
     GtkAllocation a;
     gtk_widget_get_allocation(container, &a);
-    f.inner = LogicalRect{double(ox + a.x), double(oy + a.y), double(a.width), double(a.height)};
+    const int bar = std::min(MenuBarHeight(container), a.height);
+    f.inner = LogicalRect{double(ox + a.x), double(oy + a.y + bar), double(a.width), double(a.height - bar)};
     GdkRectangle frame;
     gdk_window_get_frame_extents(gdk, &frame);
     f.outer = RectOf(frame);
@@ -137,6 +157,7 @@ Result<std::pair<LogicalRect, double>> ViewBounds(GtkWidget* view, GtkWidget* co
   if (!gtk_widget_translate_coordinates(view, container, 0, 0, &x, &y)) {
     return Error("the webview is not inside its window");
   }
+  y -= MenuBarHeight(container);
   GtkAllocation a;
   gtk_widget_get_allocation(view, &a);
   return std::pair{LogicalRect{double(x), double(y), double(a.width), double(a.height)},
@@ -281,7 +302,11 @@ Status SetWindowGeometry(GtkWidget* window, WindowGeometry which, std::optional<
   GtkWindow* w = GTK_WINDOW(window);
   switch (which) {
     case WindowGeometry::kSize:
-      if (value) gtk_window_resize(w, std::max(1, Clamp(value->width)), std::max(1, Clamp(value->height)));
+      // The size asked for is the client area's: the menu bar comes on top.
+      if (value) {
+        const int bar = MenuBarHeight(gtk_bin_get_child(GTK_BIN(window)));
+        gtk_window_resize(w, std::max(1, Clamp(value->width)), std::max(1, Clamp(value->height)) + bar);
+      }
       break;
     case WindowGeometry::kPosition:
       if (value) gtk_window_move(w, Clamp(value->x), Clamp(value->y));

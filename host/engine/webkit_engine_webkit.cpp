@@ -1013,6 +1013,14 @@ class WebKitEngine final : public EngineAdapter {
     app::Theme theme = SystemTheme().value_or(app::Theme::kLight);
     if (theme == last_theme_) return;
     last_theme_ = theme;
+    // GTK 3 has one dark-variant switch for the whole process: it follows the
+    // system unless a window has a theme of its own.
+    bool own_theme = false;
+    for (const auto& [id, state] : windows_) own_theme = own_theme || gtk::RememberedWindowTheme(state.window);
+    if (!own_theme) {
+      g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == app::Theme::kDark,
+                   nullptr);
+    }
     std::vector<WindowId> ids;
     for (const auto& [id, state] : windows_) ids.push_back(id);
     for (WindowId id : ids) {

@@ -1,6 +1,8 @@
 // The program's wiring of the bridge into every web view, against the recording
 // engine: the ipc scheme after the asset scheme, the scripts after the host's
 // own ipc script, and both transports answering.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,17 +56,26 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
     if (call.rfind("AddDocumentStartScript", 0) == 0) relevant.push_back(call.substr(0, 40) + "..." +
                                                                           call.substr(call.rfind(' ')));
   }
-  ASSERT_EQ(relevant.size(), 11u) << ::testing::PrintToString(relevant);
+  ASSERT_EQ(relevant.size(), 12u) << ::testing::PrintToString(relevant);
   EXPECT_EQ(relevant[0], "RegisterScheme bridge");
   EXPECT_EQ(relevant[1], "RegisterScheme ipc");
   // Every bootstrap script is for the top frame only; the message channel
   // in every frame is the engine's own.
   EXPECT_THAT(engine.calls, ::testing::Not(Contains(HasSubstr("(all frames)"))));
-  // The path and the event families' scripts, wrapped like every plugin
+  // The path, event and window families' scripts, wrapped like every plugin
   // script, then the three global page API scripts.
   EXPECT_THAT(relevant[6], StartsWith("AddDocumentStartScript (function () { "));
   EXPECT_THAT(relevant[7], StartsWith("AddDocumentStartScript (function () { "));
-  EXPECT_THAT(relevant[8], StartsWith("AddDocumentStartScript // The global pag"));
+  EXPECT_THAT(relevant[8], StartsWith("AddDocumentStartScript (function () { "));
+  EXPECT_THAT(relevant[9], StartsWith("AddDocumentStartScript // The global pag"));
+  auto position = [&](std::string_view text) {
+    auto it = std::find_if(engine.calls.begin(), engine.calls.end(),
+                           [&](const std::string& call) { return call.find(text) != std::string::npos; });
+    return it - engine.calls.begin();
+  };
+  EXPECT_LT(position("__BRIDGE_EVENT_PLUGIN_INTERNALS__"), position("data-bridge-drag-region"));
+  EXPECT_LT(position("data-bridge-drag-region"), position("window.__BRIDGE__=__BRIDGE_IIFE__;"));
+  EXPECT_LT(position("data-bridge-drag-region"), static_cast<std::ptrdiff_t>(engine.calls.size()));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("Object.defineProperty(window, '__BRIDGE_EVENT_PLUGIN_INTERNALS__'")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("window.__BRIDGE__=__BRIDGE_IIFE__;")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("value: Object.freeze({ sep: \"\\\\\", delimiter: \";\" })")));

@@ -60,6 +60,14 @@ try:
     check(bar["again"].get("ok", [None, None])[1] == bar["bar"]["ok"][1],
           "setting it again returns the previous menu as [rid, id] (%s)" % bar["again"])
     check(bar["unknown"] == {"err": "window not found"}, "an unknown window is not found (%s)" % bar["unknown"])
+    client = bar["client"]
+    inner = client["innerSize"].get("ok") or {}
+    check(client["webviewPosition"] == {"ok": {"x": 0, "y": 0}},
+          "with a menu bar the web view still starts at the client area's corner (%s)" % client["webviewPosition"])
+    check(client["webviewSize"] == client["innerSize"] and client["viewport"] == inner,
+          "and fills it: webview_size, inner_size and the viewport agree (%s)" % client)
+    check(inner.get("width") == 1280 and 700 < inner.get("height", 0) < 800,
+          "the client area lies below the bar, inside the configured 1280 x 800 (%s)" % inner)
     time.sleep(0.5)
     # "Go" is the first entry of the bar at the top left of the window. GTK takes
     # a release within half a second of the press on a bar entry as opening the

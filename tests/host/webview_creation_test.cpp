@@ -30,7 +30,7 @@ TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
   const std::string host = MainEntry().url;
   const std::vector<std::string> expected = {
                                 "CreateWindow Orvane 1280x800",
-                                "SetWindowTheme light",
+                                "ClearWindowTheme",
                                 "CreateContext /data/test.orvane.desktop",
                                 "RegisterScheme bridge",
                                 "CreateView main",
@@ -67,6 +67,20 @@ TEST(WebViewCreationTest, DevToolsStayOffWhateverTheEntrySays) {
   app::WindowEntry entry = MainEntry();
   entry.devtools = true;
   EXPECT_FALSE(AttributesFor(entry, "id", std::nullopt).developer_tools);
+}
+
+// Only a theme the entry names is the window's own; without one the window
+// keeps following the system, so a later change of the system's theme shows.
+TEST(WebViewCreationTest, OnlyTheEntrysThemeSticksAcrossASystemChange) {
+  for (std::optional<app::Theme> own : {std::optional<app::Theme>(), std::optional(app::Theme::kLight)}) {
+    FakeEngine engine;
+    WebContextStore store;
+    app::WindowEntry entry = MainEntry();
+    entry.theme = own;
+    auto created = CreateWindowWithWebView(engine, store, entry, WindowIcon{}, MainAttributes(), "en-US");
+    ASSERT_TRUE(created.ok()) << created.message();
+    EXPECT_EQ(engine.window_facts.at(created->window).theme, own);
+  }
 }
 
 TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {

@@ -4,6 +4,8 @@
 // after the toolkit is done, and pop-ups open over the window.
 #include "host/menu/gtk_menu_backend.h"
 
+#include "host/engine/gtk_window_queries.h"
+
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +78,42 @@ class GtkMenuBackendTest : public ::testing::Test {
   GtkWidget* box = nullptr;
   GtkWidget* content = nullptr;
 };
+
+// A window's menu bar lies outside its client area: the client area and the
+// content's place are measured below it, and a size asked for is the client
+// area's. Without a bar the content fills the client area from its corner.
+TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
+  auto measure = [&] {
+    for (int i = 0; i < 50; ++i) {
+      Drain();
+      g_usleep(10000);
+    }
+    return std::pair{gtk::QueryWindow(window, box).inner, gtk::ViewBounds(content, box).value().first};
+  };
+  auto [before, content_before] = measure();
+  EXPECT_EQ(content_before.y, 0);
+  EXPECT_EQ(content_before.height, before.height);
+
+  MenuView view;
+  view.push_back(Item("&File"));
+  backend->ShowWindowMenu("main", view);
+  auto [with_bar, content_below] = measure();
+  GtkAllocation bar;
+  gtk_widget_get_allocation(Bar(), &bar);
+  ASSERT_GT(bar.height, 1);
+  EXPECT_EQ(with_bar.y, before.y + bar.height);
+  EXPECT_EQ(with_bar.height, before.height - bar.height);
+  EXPECT_EQ(with_bar.width, before.width);
+  EXPECT_EQ(content_below.x, 0);
+  EXPECT_EQ(content_below.y, 0);
+  EXPECT_EQ(content_below.height, with_bar.height);
+
+  ASSERT_TRUE(gtk::SetWindowGeometry(window, WindowGeometry::kSize, LogicalRect{0, 0, 300, 200}).ok());
+  auto [resized, content_resized] = measure();
+  EXPECT_EQ(resized.width, 300);
+  EXPECT_EQ(resized.height, 200);
+  EXPECT_EQ(content_resized.height, 200);
+}
 
 TEST_F(GtkMenuBackendTest, FindsWindowsByLabel) {
   EXPECT_TRUE(backend->HasWindow("main"));

@@ -68,5 +68,18 @@ TEST_F(ProgramWindowFamiliesTest, OwnOriginIsAnsweredAndTheWebAppIsRefused) {
   EXPECT_EQ(engine.window_facts.begin()->second.title, "Orvane");
 }
 
+// The configured window names no theme, so its theme is the system's, before
+// and after the system's changes; a theme set for the window then sticks.
+TEST_F(ProgramWindowFamiliesTest, TheWindowsThemeFollowsTheSystemUntilOneIsSet) {
+  const std::string own = "bridge://localhost";
+  EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"light\"");
+  engine.system_theme = Theme::kDark;
+  EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"dark\"");
+  engine.system_theme = Theme::kLight;
+  EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"light\"");
+  engine.SetWindowTheme(engine.window_facts.begin()->first, Theme::kDark);
+  EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"dark\"");
+}
+
 }  // namespace
 }  // namespace orvane::app

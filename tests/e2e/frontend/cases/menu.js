@@ -51,7 +51,16 @@
   const set = await outcome('plugin:menu|set_as_window_menu', {rid: bar.ok && bar.ok[0], window: null});
   const again = await outcome('plugin:menu|set_as_window_menu', {rid: bar.ok && bar.ok[0], window: 'main'});
   const unknown = await outcome('plugin:menu|set_as_window_menu', {rid: bar.ok && bar.ok[0], window: 'other'});
-  await report({barShown: true, afterPopup: received.slice(), bar, set, again, unknown});
+  // The bar lies outside the client area: the web view still starts at its
+  // corner and fills it, and the page's viewport is that size.
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const client = {
+    innerSize: await outcome('plugin:window|inner_size'),
+    webviewPosition: await outcome('plugin:webview|webview_position'),
+    webviewSize: await outcome('plugin:webview|webview_size'),
+    viewport: {width: window.innerWidth, height: window.innerHeight},
+  };
+  await report({barShown: true, afterPopup: received.slice(), bar, set, again, unknown, client});
   await waitFor(3);
 
   const grid = await outcome('plugin:menu|get', {rid: bar.ok && bar.ok[0], kind: 'Menu', id: 'tool-grid'});
