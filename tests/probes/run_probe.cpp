@@ -4,10 +4,12 @@
 //
 //   orvane_probe_run_probe VARIANT [ARG]...
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 #include "app/run.h"
@@ -97,6 +99,24 @@ int main(int argc, char** argv) {
       std::cout << "relaunch";
       for (const auto& s : a) std::cout << " " << s;
       std::cout << std::endl;
+      return Ok();
+    };
+  } else if (variant == "task-waits") {
+    // A background task that waits until the application ends, as a transfer on a
+    // silent server does: the run wakes it and waits for it before the exit event.
+    p.setup_hook = [](const app::AppHandle& app) {
+      app->tasks().Spawn([cancel = app->cancellation()] {
+        std::mutex mutex;
+        std::condition_variable woken;
+        CancelToken::Registration wake = cancel.OnCancel([&] {
+          std::lock_guard lock(mutex);
+          woken.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        woken.wait(lock, [&] { return cancel.cancelled(); });
+        std::cout << "task cancelled" << std::endl;
+      });
+      std::cout << "setup" << std::endl;
       return Ok();
     };
   } else if (variant == "fixed-runtime") {
