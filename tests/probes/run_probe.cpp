@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -105,7 +107,10 @@ int main(int argc, char** argv) {
     // A background task that waits until the application ends, as a transfer on a
     // silent server does: the run wakes it and waits for it before the exit event.
     p.setup_hook = [](const app::AppHandle& app) {
-      app->tasks().Spawn([cancel = app->cancellation()] {
+      auto running = std::make_shared<std::promise<void>>();
+      std::future<void> started = running->get_future();
+      app->tasks().Spawn([cancel = app->cancellation(), running] {
+        running->set_value();
         std::mutex mutex;
         std::condition_variable woken;
         CancelToken::Registration wake = cancel.OnCancel([&] {
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
         woken.wait(lock, [&] { return cancel.cancelled(); });
         std::cout << "task cancelled" << std::endl;
       });
+      started.wait();  // the task is under way before the loop ends
       std::cout << "setup" << std::endl;
       return Ok();
     };
