@@ -49,6 +49,8 @@ class Application : public std::enable_shared_from_this<Application> {
   const std::shared_ptr<bridge::EventSystem>& events() const { return events_; }
   platform::EventLoop& loop() { return loop_; }
   TaskRuntime& tasks() { return tasks_; }
+  // Cancelled when the application ends (its task runtime shuts down). Thread-safe.
+  CancelToken cancellation() const { return tasks_.cancellation(); }
   // The process arguments without the executable name.
   const std::vector<std::string>& args() const { return args_; }
 

@@ -84,6 +84,10 @@ int Run(const Program& program, std::vector<std::string> args) {
       app->RequestExit(kFatalStatus);
     }
   });
+  // The loop has ended: background work is cancelled (transfers waiting on the
+  // network stop at once) and waited for, so the process ends promptly and no task
+  // is left writing a file half-way.
+  app->tasks().Shutdown();
   if (fatal_status) return Fatal(fatal_text);
 
   // Step 9: ending.

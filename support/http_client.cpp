@@ -29,7 +29,14 @@ struct SlistDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+struct MultiDeleter {
+  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
 constexpr long kBufferSize = 128 * 1024;
+// How long one wait for the transfer's sockets may last; a cancellation wakes it early.
+constexpr int kPollMs = 1000;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -184,6 +191,47 @@ size_t OnBodyPiece(char* data, size_t size, size_t count, void* user) {
   return 0;
 }
 
+// libcurl's progress callback: stops a transfer that is busy moving data when the
+// request is cancelled (a waiting one is woken by Perform instead).
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const CancelToken*>(user)->cancelled() ? 1 : 0;
+}
+
+// Runs the transfer of `easy` through `multi` until it ends or `cancel` is cancelled.
+// The wait for its sockets is woken by the cancellation itself, so a transfer that
+// waits on a silent server stops at once. Cancelled: CURLE_ABORTED_BY_CALLBACK.
+CURLcode Perform(CURLM* multi, CURL* easy, const CancelToken& cancel) {
+  if (cancel.cancelled()) return CURLE_ABORTED_BY_CALLBACK;
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CancelToken::Registration wake = cancel.OnCancel([multi] { curl_multi_wakeup(multi); });
+  CURLcode result = CURLE_GOT_NOTHING;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+      }
+      break;
+    }
+    if (cancel.cancelled()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  wake = CancelToken::Registration();  // no wake-up reaches `multi` from here on
+  curl_multi_remove_handle(multi, easy);
+  return result;
+}
+
 }  // namespace
 
 std::optional<std::string_view> FindHeader(const std::vector<Header>& headers, std::string_view name) {
@@ -278,8 +326,13 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
     if (!IsToken(h.name) || !IsFieldValue(h.value)) return Error(ErrorText(ErrorKind::kBuilder, url));
   }
 
+  if (options.cancel.cancelled()) return Error(ErrorText(ErrorKind::kRequest, url));
   EasyHandle easy(curl_easy_init());
   if (!easy) return Error(ErrorText(ErrorKind::kBuilder, url));
+  // One multi handle for all hops: it keeps the connections, so a redirect to the
+  // same server reuses its connection.
+  MultiHandle multi(curl_multi_init());
+  if (!multi) return Error(ErrorText(ErrorKind::kBuilder, url));
 
   std::string method = request.method;
   std::vector<Header> headers = request.headers;
@@ -367,8 +420,11 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBodyPiece);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &options.cancel);
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = Perform(multi.get(), h, options.cancel);
 
     if (t.follow) {
       if (redirects >= options.max_redirects) return Error(ErrorText(ErrorKind::kRedirect, url));

@@ -35,6 +35,10 @@
 //                                       timeout struck, or on_chunk asked to stop (no URL)
 //      "error decoding response body"   not produced by Send(): the text for a body the
 //                                       caller read but cannot decode (no URL)
+//  - Cancellation: once `cancel` is cancelled, a Send() in progress stops within
+//    moments (the waiting transfer is woken, not polled) and fails with "error sending
+//    request" before the final head, "request or response body error" after it; a
+//    Send() that starts cancelled fails at once without connecting.
 //  - Send() blocks the calling thread (call it on the task runtime, never on the main thread).
 //    A Client is immutable after Create(); one Client may be used by several threads at once
 //    (every Send() has its own transfer).
@@ -48,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/cancel_token.h"
 #include "support/result.h"
 
 namespace orvane::http {
@@ -78,6 +83,7 @@ struct ClientOptions {
   std::optional<std::string> proxy;  // an absolute URL; absent: the environment decides
   int max_redirects = 10;
   bool https_only = false;  // every hop must be https (the proxy itself may be http)
+  CancelToken cancel;       // ends every transfer of this client when cancelled
 };
 
 struct Request {

@@ -45,6 +45,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   client_options.accept_invalid_hostnames = context.settings.dangerous_accept_invalid_hostnames;
   client_options.timeout = options.timeout;
   client_options.proxy = options.proxy;
+  client_options.cancel = context.cancel;
   // Endpoints are https unless the settings allow otherwise (checked when they
   // are read); their redirects are held to the same rule, so that the manifest,
   // which names the artefact, never travels over plain http.

@@ -69,6 +69,8 @@ struct CheckContext {
   BuildFacts build;
   // Looks up the running executable's path.
   std::function<Result<std::string>()> executable_path;
+  // Ends the check's requests when cancelled (the application is ending).
+  CancelToken cancel;
 };
 
 Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,

@@ -29,7 +29,8 @@ constexpr std::size_t kHelperThreshold = std::size_t{4} << 20;
 
 Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
                                                  const DownloadCallbacks& callbacks,
-                                                 const DownloadLimits& limits) {
+                                                 const DownloadLimits& limits,
+                                                 const CancelToken& cancel) {
   // A URL that does not parse is left to the client, which names it in its error.
   if (std::optional<http::UrlParts> url = http::ParseUrl(update.download_url); url && url->scheme != "https") {
     return Error(kArtefactNotHttpsError);
@@ -50,6 +51,7 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
   options.proxy = update.proxy;
   options.max_redirects = 10;
   options.https_only = true;
+  options.cancel = cancel;
   ORVANE_ASSIGN_OR_RETURN(http::Client client, http::Client::Create(std::move(options)));
 
   // Key and signature are decoded now so that the digest can follow the body;

@@ -39,6 +39,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/cancel_token.h"
 #include "support/result.h"
 #include "updater/pending_update.h"
 
@@ -60,8 +61,11 @@ struct DownloadLimits {
   std::uint64_t max_artefact_bytes = kMaxArtefactBytes;
 };
 
+// `cancel` ends the transfer when cancelled (the application is ending); the
+// download then fails with the client's text and keeps nothing.
 Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
                                                  const DownloadCallbacks& callbacks,
-                                                 const DownloadLimits& limits = {});
+                                                 const DownloadLimits& limits = {},
+                                                 const CancelToken& cancel = {});
 
 }  // namespace orvane::updater

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/shell_execute.h"
@@ -18,13 +19,10 @@ std::optional<std::string> SystemRoot() {
   return std::string(value);
 }
 
-}  // namespace
-
-Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes,
-                                           const std::string& app_name,
-                                           const std::string& version) {
-  ORVANE_ASSIGN_OR_RETURN(ArtefactKind artefact, DetectArtefactKind(bytes));
-  ORVANE_ASSIGN_OR_RETURN(std::string folder, CreateWorkingFolder(app_name, version));
+// Writes the installer of an artefact of kind `artefact` into the working folder.
+Result<PreparedInstaller> WriteInstaller(ArtefactKind artefact, std::span<const std::uint8_t> bytes,
+                                         const std::string& folder, const std::string& app_name,
+                                         const std::string& version) {
   switch (artefact) {
     case ArtefactKind::kExecutable:
     case ArtefactKind::kMsiPackage: {
@@ -33,21 +31,40 @@ Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes,
                                      : InstallerKind::kWindowsInstaller;
       ORVANE_ASSIGN_OR_RETURN(std::string path,
                               WriteInstallerFile(folder, app_name, version, kind, bytes));
-      return PreparedInstaller{kind, std::move(path), std::move(folder)};
+      return PreparedInstaller{kind, std::move(path), folder};
     }
     case ArtefactKind::kZip: {
       ORVANE_RETURN_IF_ERROR(ExtractZip(bytes, folder, LimitsForArchive(bytes.size())));
       ORVANE_ASSIGN_OR_RETURN(LocatedInstaller found, FindTopLevelInstaller(folder));
-      return PreparedInstaller{found.kind, std::move(found.path), std::move(folder)};
+      return PreparedInstaller{found.kind, std::move(found.path), folder};
     }
   }
   return Error(kInvalidBinaryFormat);
 }
 
+}  // namespace
+
+Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes,
+                                           const std::string& app_name,
+                                           const std::string& version,
+                                           const CancelToken& cancel) {
+  ORVANE_ASSIGN_OR_RETURN(ArtefactKind artefact, DetectArtefactKind(bytes));
+  ORVANE_ASSIGN_OR_RETURN(std::string folder, CreateWorkingFolder(app_name, version));
+  Result<PreparedInstaller> prepared = WriteInstaller(artefact, bytes, folder, app_name, version);
+  if (cancel.cancelled()) {
+    // Nobody will start this installer: the folder goes, with whatever it holds.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return Error(kHandOffCancelledText);
+  }
+  return prepared;
+}
+
 Status Install(std::span<const std::uint8_t> bytes, const PendingUpdate& update,
                const InstallHooks& hooks) {
+  if (hooks.cancel.cancelled()) return Error(kHandOffCancelledText);
   ORVANE_ASSIGN_OR_RETURN(PreparedInstaller installer,
-                          PrepareInstaller(bytes, update.app_name, update.version));
+                          PrepareInstaller(bytes, update.app_name, update.version, hooks.cancel));
   const InstallerCommand command = BuildInstallerCommand(
       installer.kind, installer.path, update.settings.windows, update.args, SystemRoot());
 

@@ -12,17 +12,24 @@
 // Runs on the task that asked for it, never on the main thread. A failure
 // before the clean-up returns its text and the application keeps running; the
 // working folder and any complete installer file stay where they are.
+//
+// Cancellation (the application is ending while the hand-off prepares): the
+// hand-off stops before the clean-up with kHandOffCancelledText, and removes the
+// working folder it made, so an abandoned installer is not left behind.
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 
+#include "support/cancel_token.h"
 #include "support/result.h"
 #include "updater/installer_command.h"
 #include "updater/pending_update.h"
 
 namespace orvane::updater {
+
+inline constexpr char kHandOffCancelledText[] = "the installer hand-off was cancelled: the application is ending";
 
 // How the hand-off reaches the application around it.
 struct InstallHooks {
@@ -32,6 +39,8 @@ struct InstallHooks {
   // when a hook does return (a test observing the hand-off), Install returns Ok.
   // Unset: the process ends at once with that status.
   std::function<void(int status)> exit_process;
+  // Cancelled when the application ends: the hand-off then stops before the launch.
+  CancelToken cancel;
 };
 
 // The installer written for an update, ready to start.
@@ -41,10 +50,13 @@ struct PreparedInstaller {
   std::string working_folder;  // the new folder in the temporary folder holding it
 };
 
-// Steps up to the launch: artefact kind, working folder, installer file.
+// Steps up to the launch: artefact kind, working folder, installer file. When
+// `cancel` is cancelled once the files are written, the working folder is removed
+// again and the result is kHandOffCancelledText.
 Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes,
                                            const std::string& app_name,
-                                           const std::string& version);
+                                           const std::string& version,
+                                           const CancelToken& cancel = {});
 
 // The whole hand-off for `update`. Returns only on failure (or when the exit
 // hook returns).

@@ -67,6 +67,9 @@ UpdateCommandEnv UpdateCommandEnvFor(const std::shared_ptr<app::Application>& ap
   env.spawn = [weak](std::function<void()> task) {
     if (auto a = weak.lock()) a->tasks().Spawn(std::move(task));
   };
+  env.download = [cancel = app->cancellation()](const PendingUpdate& u, const DownloadCallbacks& c) {
+    return DownloadUpdate(u, c, {}, cancel);
+  };
   env.install = [weak](std::span<const std::uint8_t> bytes, const PendingUpdate& update) -> Status {
     auto a = weak.lock();
     if (!a) return Error("the application has ended");
@@ -83,12 +86,14 @@ Result<CheckContext> CheckContextFor(const app::Application& app, const UpdaterS
   context.args = app.args();
   ORVANE_ASSIGN_OR_RETURN(context.build, CurrentBuildFacts());
   context.executable_path = platform::ExecutablePath;
+  context.cancel = app.cancellation();
   return context;
 }
 
 InstallHooks InstallHooksFor(app::Application& app) {
   InstallHooks hooks;
   hooks.pre_exit_cleanup = [&app] { app.RunPreExitCleanup(); };
+  hooks.cancel = app.cancellation();
   hooks.exit_process = [](int status) {
     // The installer replaces this program: end now, without unwinding the
     // event loop or the other threads.
@@ -107,7 +112,7 @@ void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings
     return;
   }
   const PendingUpdate& pending = **update;
-  auto bytes = DownloadUpdate(pending, DownloadCallbacks{});
+  auto bytes = DownloadUpdate(pending, DownloadCallbacks{}, {}, app->cancellation());
   if (!bytes) {
     log::Debug("startup update download: " + bytes.message());
     return;

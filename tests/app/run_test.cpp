@@ -38,6 +38,8 @@ TEST(RunTest, ExitStatusesAndFatalTexts) {
       {"setup-hook-fails", 101, "Failed to setup app: boom\n", "windows\n"},
       {"window-fails", 101,
        "error while running bridge application: Could not find the webview runtime, make sure it is installed\n", ""},
+      // A task waiting on the network is cancelled and waited for when the loop ends.
+      {"task-waits", 0, "", "windows\nsetup\ntask cancelled\nexit event\n"},
       {"restart", 0, "", "windows\nexit event\ncleanup\nrelaunch restart\n"},
       {"restart-fails", 0, "failed to restart app: No such file or directory (os error 2)\n",
        "windows\nexit event\ncleanup\n"},

@@ -183,6 +183,43 @@ TEST_F(HandOffTest, WritesAnExecutableAndEndsEvenWhenTheLaunchFails) {
             std::string(bytes.begin(), bytes.end()));
 }
 
+// The application ends while a hand-off prepares its installer: nothing is
+// launched, no clean-up or exit runs, and the working folder (with the unpacked
+// or written installer in it) is removed, whatever kind the artefact was.
+TEST_F(HandOffTest, ACancelledHandOffLeavesNoWorkingFolderAndStartsNothing) {
+  const std::string record = records_ / "argv";
+  struct Case {
+    const char* label;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> package = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  package.resize(4096, 0x42);
+  const std::vector<Case> cases = {
+      {"zip", BuildZip({ZipEntry::File("setup.exe", RecorderScript(record), 0755),
+                        ZipEntry::Directory("docs"), ZipEntry::File("docs/notes.txt", "notes")})},
+      {"executable", {'M', 'Z', 0x90, 0x00, 0x03, 0x00}},
+      {"package", package},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CancelSource ending;
+    ending.Cancel();
+    // Prepared under a cancelled token: the files are written, then taken away again.
+    Result<PreparedInstaller> prepared = PrepareInstaller(c.bytes, "Orvane", "1.4.0", ending.token());
+    EXPECT_EQ(prepared.ok() ? std::string("prepared") : prepared.message(), kHandOffCancelledText);
+    EXPECT_EQ(Listing(temp_ / "tmp"), std::vector<std::string>{});
+
+    HookLog log;
+    InstallHooks hooks = log.Hooks();
+    hooks.cancel = ending.token();
+    Status status = Install(c.bytes, Update({}), hooks);
+    EXPECT_EQ(status.ok() ? std::string("installed") : status.message(), kHandOffCancelledText);
+    EXPECT_EQ(log.events, std::vector<std::string>{});
+    EXPECT_EQ(Listing(temp_ / "tmp"), std::vector<std::string>{});
+  }
+  EXPECT_FALSE(fs::exists(record)) << "no installer was started";
+}
+
 // Failures before the clean-up: an error text, no clean-up, no exit.
 TEST_F(HandOffTest, FailsBeforeTheCleanUpAndKeepsTheApplicationRunning) {
   struct Case {

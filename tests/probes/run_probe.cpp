@@ -4,10 +4,14 @@
 //
 //   orvane_probe_run_probe VARIANT [ARG]...
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/run.h"
@@ -97,6 +101,28 @@ int main(int argc, char** argv) {
       std::cout << "relaunch";
       for (const auto& s : a) std::cout << " " << s;
       std::cout << std::endl;
+      return Ok();
+    };
+  } else if (variant == "task-waits") {
+    // A background task that waits until the application ends, as a transfer on a
+    // silent server does: the run wakes it and waits for it before the exit event.
+    p.setup_hook = [](const app::AppHandle& app) {
+      auto running = std::make_shared<std::promise<void>>();
+      std::future<void> started = running->get_future();
+      app->tasks().Spawn([cancel = app->cancellation(), running] {
+        running->set_value();
+        std::mutex mutex;
+        std::condition_variable woken;
+        CancelToken::Registration wake = cancel.OnCancel([&] {
+          std::lock_guard lock(mutex);
+          woken.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        woken.wait(lock, [&] { return cancel.cancelled(); });
+        std::cout << "task cancelled" << std::endl;
+      });
+      started.wait();  // the task is under way before the loop ends
+      std::cout << "setup" << std::endl;
       return Ok();
     };
   } else if (variant == "fixed-runtime") {

@@ -29,8 +29,13 @@ Routes:
                                         (302 to that address),
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
-                                        or {"delay": seconds, ...},
-                              "files": {"/path": "/file/to/serve"}}
+                                        or {"delay": seconds, ...}
+                                        or {"hang": true} (read the request, never answer),
+                              "files": {"/path": "/file/to/serve",
+                                        "/stalls": {"file": "/file/to/serve", "hang_after": bytes}
+                                                   (the head with the whole length, that many
+                                                   bytes of the body, then silence)}}
+The connections of "hang" answers stay open, silent, until the server ends.
 """
 import argparse
 import json
@@ -82,6 +87,10 @@ __SCENARIO__
 </body>
 </html>
 """
+
+
+# Never set: silent answers wait on it until the server process ends.
+SILENCE = threading.Event()
 
 
 class State:
@@ -155,6 +164,9 @@ class Handler(BaseHTTPRequestHandler):
                 upd = STATE.scenario.get("update")
             if not upd:
                 return self._send(204)
+            if upd.get("hang"):
+                SILENCE.wait()
+                return None
             if upd.get("delay"):
                 time.sleep(upd["delay"])
             if upd.get("drop"):
@@ -166,7 +178,18 @@ class Handler(BaseHTTPRequestHandler):
             return self._send(404, b"", "text/plain")
         files = STATE.scenario.get("files", {})
         if path in files:
-            return self._send(200, open(files[path], "rb").read(), "application/octet-stream")
+            served = files[path]
+            if isinstance(served, dict):
+                data = open(served["file"], "rb").read()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data[:served["hang_after"]])
+                self.wfile.flush()
+                SILENCE.wait()
+                return None
+            return self._send(200, open(served, "rb").read(), "application/octet-stream")
         return self._send(404, b"<h1>Not found</h1>")
 
     def do_POST(self):
