@@ -22,6 +22,7 @@
 #include "host/menu/gtk_menu_backend.h"
 
 #include "bridge/request_limits.h"
+#include "host/engine/desktop_notifications_webkit.h"
 #include "host/engine/download_bar_webkit.h"
 #include "host/engine/frame_channel_protocol.h"
 #include "host/engine/gtk_window_queries.h"
@@ -491,6 +492,7 @@ class WebKitEngine final : public EngineAdapter {
     gtk_box_pack_start(GTK_BOX(w->second.container), widget, TRUE, TRUE, 0);
     gtk_widget_show(widget);
     webkit_ui::AttachPermissionPrompts(WEBKIT_WEB_VIEW(widget), w->second.container, o.permission_origins);
+    webkit_ui::ShowDesktopNotifications(WEBKIT_WEB_VIEW(widget));
     views_[id] = std::move(state);
     if (o.drop_target) WatchDrops(window_id, id, widget);
     return id;
