@@ -41,9 +41,16 @@ struct DownloadRow {
   }
 };
 
+// The engine reserves the final name with an empty file, writes the data to
+// "<final name>.wkdownload" (replacing any file of that name) and renames it
+// over the reservation when the download is complete. So a name is free only
+// when neither exists.
+constexpr char kEnginePartSuffix[] = ".wkdownload";
+
 bool PathTaken(const std::string& path) {
   GStatBuf st;
-  return g_lstat(path.c_str(), &st) == 0;  // a dangling link counts as taken
+  // A dangling link counts as taken.
+  return g_lstat(path.c_str(), &st) == 0 || g_lstat((path + kEnginePartSuffix).c_str(), &st) == 0;
 }
 
 std::string BaseName(const std::string& path) {

@@ -104,23 +104,27 @@ try:
     log_line(r"download finished: " + re.escape(path) + "$", "the page-named file to finish")
     check(open(path).read() == "plain data\n", "its content is complete")
 
-    # 3. A slow download is never visible under its final name before it is complete.
+    # 3. A slow download: the engine reserves the final name with an empty file
+    # and writes the data to "<name>.wkdownload", renamed over it when complete.
+    # Under the final name there is never a part of the data.
     run("slow")
     big = os.path.join(downloads, "big.bin")
     log_line(r"download shown: big\.bin -> " + re.escape(big) + "$", "the bar row of big.bin")
-    sizes = []
-    seen_early = []
+    sizes = set()
+    part_sizes = set()
     end = time.monotonic() + 60
     while time.monotonic() < end and "download finished: " + big not in app.output():
-        if os.path.exists(big):
-            sizes.append(os.path.getsize(big))
-        seen_early.append(sorted(os.listdir(downloads)))
+        for path, seen in ((big, sizes), (big + ".wkdownload", part_sizes)):
+            try:
+                seen.add(os.path.getsize(path))
+            except OSError:
+                pass
         time.sleep(0.05)
     log_line(r"download finished: " + re.escape(big) + "$", "big.bin to finish")
-    partial = [s for s in sizes if s != SLOW_BYTES]
-    check(not partial, "big.bin never exists half-written under its final name (sizes seen: %s)" % sorted(set(sizes)))
-    check(os.path.getsize(big) == SLOW_BYTES, "big.bin is complete")
-    print("folder while downloading: %s" % (seen_early[len(seen_early) // 2] if seen_early else []))
+    check(sizes <= {0, SLOW_BYTES}, "big.bin never holds part of the data (sizes seen: %s)" % sorted(sizes))
+    check(any(0 < n < SLOW_BYTES for n in part_sizes),
+          "the data arrives in big.bin.wkdownload meanwhile (sizes seen: %s)" % sorted(part_sizes)[:5])
+    check(os.path.getsize(big) == SLOW_BYTES and not os.path.exists(big + ".wkdownload"), "big.bin is complete")
 
     # 4. Cancel in the bar (Alt+C, real key presses): the download stops, no file stays.
     run("cancel")
