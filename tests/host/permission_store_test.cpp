@@ -168,15 +168,17 @@ TEST_F(PermissionStoreTest, UnknownKindsAreKeptButNeverApplied) {
 }
 
 TEST_F(PermissionStoreTest, AFailedWriteKeepsTheAnswerForTheSessionAndLeavesNothingBehind) {
-  // The store's path is a folder: the new file cannot be renamed over it.
-  ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
   PermissionStore store = PermissionStore::Open(path_);
+  // After opening, a folder takes the store's name: the new file cannot be
+  // renamed over it.
+  ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+  WriteFile(path_ + "/keep", "kept");
   Status written = store.Remember(kApp, PermissionKind::kNotifications, true);
   ASSERT_FALSE(written);
   EXPECT_THAT(written.message(), ::testing::HasSubstr("cannot write " + path_));
   EXPECT_EQ(store.Find(kApp, PermissionKind::kNotifications), true);
   EXPECT_THAT(FolderEntries(), ElementsAre("permissions.json")) << "no temporary file is left behind";
-  EXPECT_TRUE(std::filesystem::is_directory(path_));
+  EXPECT_EQ(ReadFile(path_ + "/keep"), "kept");
 }
 
 TEST_F(PermissionStoreTest, AFailedWriteLeavesThePreviousFileWhole) {
