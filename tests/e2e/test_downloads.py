@@ -94,10 +94,11 @@ try:
           "the file of the same name is not overwritten")
 
     # 2. A page-chosen name with separators and a leading dot: one plain name.
+    before = len(re.findall(r"download shown: ", app.output()))
     run("hidden")
-    m = log_line(r"download shown: (.*) -> " + re.escape(downloads) + r"/(.*)$", "the bar row of the page-named file")
-    shown = re.findall(r"download shown: .* -> (.*)$", app.output(), re.M)
-    path = shown[-1]
+    shown = wait_for(lambda: (lambda rows: rows[before:] or None)(
+        re.findall(r"download shown: .* -> (.*)$", app.output(), re.M)), 60, "the bar row of the page-named file")
+    path = shown[0]
     name = os.path.basename(path)
     check(os.path.dirname(path) == downloads and "/" not in name and "\\" not in name and not name.startswith("."),
           "a page-suggested '../.hidden\\\\name.txt' becomes one plain visible name (%r)" % name)
