@@ -32,6 +32,10 @@ ASKER = r"""
   b.textContent = 'Ask';
   b.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:9';
   b.onclick = function () {
+    if (window.ASK_GEO) {
+      navigator.geolocation.getCurrentPosition(function () { report({geo: 'position', run: RUN}); },
+                                               function (e) { report({geo: e.code, run: RUN}); });
+    }
     Notification.requestPermission().then(function (p) {
       report({asked: p, where: location.origin, run: RUN});
       if (p === 'granted') new Notification('Hello from Orvane', {body: 'run ' + RUN});
@@ -46,14 +50,16 @@ FRAME_HOME = r"""
 (function () {
   var f = document.createElement('iframe');
   f.src = 'https://elsewhere.test/frame';
+  f.allow = 'geolocation';  // the page lets the frame ask for the location
   f.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;border:0;z-index:10';
   document.body.appendChild(f);
 })();
 """
 
 
-def asker_page(run):
-    return "<!doctype html><html><body><script>var RUN = %d;\n%s</script></body></html>" % (run, ASKER)
+def asker_page(run, geo=False):
+    return "<!doctype html><html><body><script>var RUN = %d; window.ASK_GEO = %s;\n%s</script></body></html>" % (
+        run, "true" if geo else "false", ASKER)
 
 
 class NotificationService:
@@ -146,15 +152,21 @@ try:
     check("permission prompt shown" not in app.output(), "no prompt appears after the restart")
     stop_app(wid)
 
-    # Run 3: a frame of another origin inside the web app's page.
-    wid = start(3, FRAME_HOME, pages={"/frame": asker_page(3)})
+    # Run 3: a frame of another origin inside the web app's page. WebKit itself
+    # refuses such a frame's notification request; the location request, which
+    # the page delegates to the frame, reaches the host, which cannot tell the
+    # frame from the page and so denies it.
+    wid = start(3, FRAME_HOME, pages={"/frame": asker_page(3, geo=True)})
     frame = report_of("loaded", 3)
     check(frame["where"] == "https://elsewhere.test", "the frame of another origin is loaded (%r)" % frame)
     click_page(wid)
     asked = report_of("asked", 3)
     check(asked["asked"] == "denied" and asked["where"] == "https://elsewhere.test",
-          "the other origin's frame is denied (%r)" % asked)
-    log_has(r"permission denied without prompt: ")
+          "the other origin's frame is denied notifications (%r)" % asked)
+    geo = report_of("geo", 3)
+    check(geo["geo"] == 1, "the other origin's frame is denied the location (PERMISSION_DENIED) (%r)" % geo)
+    log_has(r"permission denied without prompt: %s geolocation: a frame of another origin is in the page"
+            % re.escape(ORIGIN))
     time.sleep(1)
     check("permission prompt shown" not in app.output(), "the other origin's frame gets no prompt")
     stop_app(wid)
