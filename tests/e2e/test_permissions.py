@@ -6,7 +6,8 @@ reaches the desktop notification service (a recording one on a private
 session bus). The answer is remembered in the profile folder: after a restart
 the page starts with "granted" and no prompt appears. A request from a frame
 of another origin inside the web app's page, and from a page of another
-origin, gets no prompt and is denied.
+origin, gets no prompt and is denied. The application's own origin is asked
+as well, and Deny (Alt+D) is remembered too.
 
 How the test sees the prompt: with ORVANE_LOG=debug the prompt writes
 "permission prompt shown: <origin> <text>." when it shows a question and
@@ -94,10 +95,10 @@ data_home = os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share")
 app = None
 
 
-def start(run, home_script, pages=None):
+def start(run, home_script, pages=None, binary=ORVANE):
     global app
     server.scenario(home_script="var RUN = %d;\n%s" % (run, home_script), pages=pages or {})
-    app = Orvane(env={"ORVANE_LOG": "debug", "DBUS_SESSION_BUS_ADDRESS": address})
+    app = Orvane(env={"ORVANE_LOG": "debug", "DBUS_SESSION_BUS_ADDRESS": address}, binary=binary)
     wid = main_window()
     return wid
 
@@ -184,6 +185,23 @@ try:
     stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
     check(stored == {"version": 1, "origins": {ORIGIN: {"notifications": "allow"}}},
           "denials without a prompt are not remembered (%r)" % stored)
+
+    # Run 5: the application's own origin is asked too; Deny (Alt+D) is remembered.
+    wid = start(5, "location.href = 'bridge://localhost/?case=permission_prompt';", binary=ORVANE_TEST_FRONTEND)
+    own = wait_for(lambda: next((r for r in server.reports() if "ownLoaded" in r), None), 60, "the own page")
+    check(own == {"ownLoaded": "default", "where": "bridge://localhost", "received_at": own["received_at"]},
+          "the application's own page starts with 'default' (%r)" % own)
+    click_page(wid)
+    log_has(re.escape("permission prompt shown: bridge://localhost wants to show notifications.") + "$")
+    xdotool("windowactivate", "--sync", wid)
+    xdotool("key", "alt+d")
+    asked = wait_for(lambda: next((r for r in server.reports() if "ownAsked" in r), None), 30, "the own answer")
+    check(asked["ownAsked"] == "denied", "Deny denies the request (%r)" % asked)
+    stop_app(wid)
+    stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
+    check(stored == {"version": 1, "origins": {ORIGIN: {"notifications": "allow"},
+                                               "bridge://localhost": {"notifications": "deny"}}},
+          "the denial is remembered beside the earlier answer (%r)" % stored)
 finally:
     if app:
         app.kill()
