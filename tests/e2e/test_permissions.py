@@ -17,6 +17,7 @@ import json
 import os
 import re
 import subprocess
+import sys
 import threading
 import time
 from harness import *
@@ -124,8 +125,17 @@ def stop_app(wid):
     check(app.wait() == 0, "the program ends with status 0")
 
 
+GARBAGE = '{"version": 1, "origins": {"https://app.orvane.test": '
+identifier = subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "scripts/gen/identifier.py"), HOST],
+                            capture_output=True, text=True, check=True).stdout.strip()
+profile_dir = os.path.join(data_home, identifier)
+os.makedirs(profile_dir)
+with open(os.path.join(profile_dir, "permissions.json"), "w") as f:
+    f.write(GARBAGE)
+
 try:
-    # Run 1: the prompt, answered Allow with the keyboard.
+    # Run 1: an unreadable answers file is reported and set aside; the prompt,
+    # answered Allow with the keyboard.
     wid = start(1, ASKER)
     check(report_of("loaded", 1)["loaded"] == "default", "a new profile starts with Notification.permission 'default'")
     click_page(wid)
@@ -142,6 +152,10 @@ try:
     stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
     check(stored == {"version": 1, "origins": {ORIGIN: {"notifications": "allow"}}},
           "the answer is remembered in the profile folder (%r)" % stored)
+    check(re.search(r"\[orvane error\] the remembered permission answers in .*permissions\.json cannot be used "
+                    r"\(not valid JSON\)", app.output()), "the unreadable answers file is reported on standard error")
+    check(open(os.path.join(profile_dir, "permissions.json.corrupt")).read() == GARBAGE,
+          "the unreadable answers file is kept as permissions.json.corrupt")
     stop_app(wid)
 
     # Run 2: remembered, no prompt.
