@@ -19,6 +19,8 @@ constexpr char kViewKey[] = "orvane-view-permissions";
 
 enum Response { kAllowResponse = 1, kDenyResponse = 2 };
 
+constexpr std::size_t kMaxWaitingRequests = 64;
+
 // The serialized origin of `uri` as the engine sees it; empty for an opaque one.
 std::string OriginOf(const char* uri) {
   if (!uri || !*uri) return {};
@@ -189,13 +191,19 @@ class ViewPermissions {
       }
       return;
     }
-    g_object_ref(request);
     for (Prompt& prompt : queue_) {
       if (prompt.origin == question.origin && prompt.kind == question.kind) {
-        prompt.requests.push_back(request);
+        // A page that asks again and again while the question is open holds
+        // only so many requests; the rest are denied at once.
+        if (prompt.requests.size() >= kMaxWaitingRequests) {
+          webkit_permission_request_deny(request);
+          return;
+        }
+        prompt.requests.push_back(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)));
         return;
       }
     }
+    g_object_ref(request);
     queue_.push_back(Prompt{question.origin, question.kind, {request}});
     if (queue_.size() == 1) ShowFront();
   }
