@@ -121,6 +121,9 @@ struct WebViewAttributes {
   std::optional<app::Theme> theme;
   // The host takes over file drops (the window entry's dragDropEnabled).
   bool host_drop_target = false;
+  // Origins whose permission requests the user is asked about (the web
+  // application's and the application's own); all others are denied.
+  std::vector<std::string> permission_prompt_origins;
   std::vector<InitScript> initialization_scripts;
   std::vector<CustomScheme> custom_schemes;
   WebViewHandlers handlers;

@@ -1,6 +1,7 @@
 #include "host/window_host.h"
 
 #include "app/assets.h"
+#include "app/deployment.h"
 #include "host/builtin_events.h"
 #include "platform/folders.h"
 #include "platform/ui_language.h"
@@ -89,6 +90,9 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
         respond(app::ServeLocalRequest(request.uri, origin));
       }});
   for (const CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);
+  // The engine's permission prompt asks the user only for the web application
+  // and the application's own pages.
+  attributes.permission_prompt_origins = {std::string("https://") + deployment::kWebAppHost, origin};
 
   if (scripts_) {
     ORVANE_ASSIGN_OR_RETURN(attributes.initialization_scripts,

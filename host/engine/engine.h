@@ -67,6 +67,9 @@ struct ViewOptions {
   // The host takes over file drops on the view and reports them as drag
   // events (WindowEvent); the page itself receives no drag.
   bool drop_target = false;
+  // Origins whose pages the engine's permission prompt may ask the user for;
+  // permission requests of every other origin are denied.
+  std::vector<std::string> permission_origins;
 };
 
 // Web view settings, applied in the order the creation sequence gives.

@@ -22,8 +22,11 @@
 #include "host/menu/gtk_menu_backend.h"
 
 #include "bridge/request_limits.h"
+#include "host/engine/desktop_notifications_webkit.h"
+#include "host/engine/download_bar_webkit.h"
 #include "host/engine/frame_channel_protocol.h"
 #include "host/engine/gtk_window_queries.h"
+#include "host/engine/permission_prompt_webkit.h"
 #include "support/log.h"
 
 namespace orvane::host {
@@ -386,6 +389,9 @@ class WebKitEngine final : public EngineAdapter {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
+    // The engine's own user interface: downloads and permission prompts.
+    webkit_ui::AttachPermissionStore(context, o.profile_folder);
+    webkit_ui::WatchDownloads(context);
     if (std::optional<std::string> dir = WebExtensionDir()) {
       webkit_web_context_add_path_to_sandbox(context, dir->c_str(), TRUE);
       web_extension_dir_ = *dir;
@@ -485,6 +491,8 @@ class WebKitEngine final : public EngineAdapter {
                      state.get());
     gtk_box_pack_start(GTK_BOX(w->second.container), widget, TRUE, TRUE, 0);
     gtk_widget_show(widget);
+    webkit_ui::AttachPermissionPrompts(WEBKIT_WEB_VIEW(widget), w->second.container, o.permission_origins);
+    webkit_ui::ShowDesktopNotifications(WEBKIT_WEB_VIEW(widget));
     views_[id] = std::move(state);
     if (o.drop_target) WatchDrops(window_id, id, widget);
     return id;

@@ -34,7 +34,11 @@ Routes:
                               "files": {"/path": "/file/to/serve",
                                         "/stalls": {"file": "/file/to/serve", "hang_after": bytes}
                                                    (the head with the whole length, that many
-                                                   bytes of the body, then silence)}}
+                                                   bytes of the body, then silence)},
+                              "slow": {"/path": {"bytes": N, "seconds": S,
+                                                 "headers": {...}}}
+                                        (N bytes of "x" with their Content-Length,
+                                        sent in 20 parts spread over S seconds)}
 The connections of "hang" answers stay open, silent, until the server ends.
 """
 import argparse
@@ -126,6 +130,26 @@ class Handler(BaseHTTPRequestHandler):
         if status != 204 and self.command != "HEAD":
             self.wfile.write(body)
 
+    def _send_slowly(self, slow):
+        size = int(slow["bytes"])
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(size))
+        for k, v in slow.get("headers", {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        parts = 20
+        sent = 0
+        try:
+            for i in range(parts):
+                n = size // parts if i < parts - 1 else size - sent
+                self.wfile.write(b"x" * n)
+                self.wfile.flush()
+                sent += n
+                time.sleep(float(slow["seconds"]) / parts)
+        except OSError:
+            pass  # the client went away (a cancelled download)
+
     def _body(self):
         n = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(n) if n else b""
@@ -176,6 +200,10 @@ class Handler(BaseHTTPRequestHandler):
             return self._send(upd.get("status", 200), json.dumps(upd.get("body")).encode(), "application/json")
         if path == "/favicon.ico":
             return self._send(404, b"", "text/plain")
+        with STATE.lock:
+            slow = STATE.scenario.get("slow", {}).get(path)
+        if slow is not None:
+            return self._send_slowly(slow)
         files = STATE.scenario.get("files", {})
         if path in files:
             served = files[path]
