@@ -37,14 +37,6 @@ std::vector<GtkWidget*> Children(GtkWidget* container) {
   return out;
 }
 
-int VisibleToplevels() {
-  int n = 0;
-  GList* list = gtk_window_list_toplevels();
-  for (GList* l = list; l; l = l->next) n += gtk_widget_get_mapped(GTK_WIDGET(l->data)) ? 1 : 0;
-  g_list_free(list);
-  return n;
-}
-
 constexpr char kTitle[] = "view input test";
 
 // A window whose vertical box holds a stand-in menu bar and then the view,
@@ -115,6 +107,12 @@ class ViewInputTest : public ::testing::Test {
     return answer.value;
   }
 
+  // Marks the document in the view; a reload replaces it and the mark with it.
+  // (Load counts alone do not tell: reloading a document loaded from a string
+  // finishes more than one load.)
+  void MarkDocument() { ASSERT_EQ(Evaluate("window.survivor = 7"), 7); }
+  bool DocumentSurvived() { return Evaluate("window.survivor === 7 ? 1 : 0") == 1; }
+
   GtkWidget* SearchBar() {
     for (GtkWidget* child : Children(box_)) {
       if (GTK_IS_SEARCH_BAR(child)) return child;
@@ -161,22 +159,52 @@ class ViewInputTest : public ::testing::Test {
 };
 
 TEST_F(ViewInputTest, BrowserShortcutsActOnlyWhileSwitchedOn) {
-  // On (the default): F5 reloads.
+  // On (the default): F5 reloads, the marked document is gone.
+  MarkDocument();
+  int loads = loads_;
   Keys("F5");
-  ASSERT_TRUE(RunUntil([this] { return loads_ == 2; })) << "F5 did not reload with browser keys on";
+  ASSERT_TRUE(RunUntil([&] { return loads_ > loads; })) << "F5 did not reload with browser keys on";
+  RunFor(1);
+  EXPECT_FALSE(DocumentSurvived()) << "F5 did not reload with browser keys on";
 
   view_input::SetBrowserKeys(view_, false);
-  const int toplevels = VisibleToplevels();
+  MarkDocument();
+  loads = loads_;
+  // A print dialog would run its own loop until closed: a watchdog closes any
+  // window that opens besides the test's own and counts it.
+  struct Watch {
+    GtkWidget* own;
+    int opened = 0;
+  } watch{window_};
+  const guint watchdog = g_timeout_add(
+      1500,
+      +[](gpointer data) -> gboolean {
+        auto* w = static_cast<Watch*>(data);
+        GList* list = gtk_window_list_toplevels();
+        for (GList* l = list; l; l = l->next) {
+          if (l->data != w->own && gtk_widget_get_mapped(GTK_WIDGET(l->data))) {
+            ++w->opened;
+            gtk_widget_destroy(GTK_WIDGET(l->data));
+          }
+        }
+        g_list_free(list);
+        return G_SOURCE_CONTINUE;
+      },
+      &watch);
   Keys("F5 ctrl+r ctrl+shift+r ctrl+p ctrl+f");
-  RunFor(2);
-  EXPECT_EQ(loads_, 2) << "a browser key reloaded while switched off";
-  EXPECT_EQ(VisibleToplevels(), toplevels) << "Ctrl+P opened a window while switched off";
+  RunFor(3);
+  g_source_remove(watchdog);
+  EXPECT_TRUE(DocumentSurvived()) << "a browser key reloaded while switched off";
+  EXPECT_EQ(loads_, loads) << "a browser key loaded something while switched off";
+  EXPECT_EQ(watch.opened, 0) << "Ctrl+P opened a window while switched off";
   EXPECT_FALSE(FindBarOpen()) << "Ctrl+F opened the find bar while switched off";
   EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view_)));
 
   view_input::SetBrowserKeys(view_, true);
   Keys("ctrl+r");
-  EXPECT_TRUE(RunUntil([this] { return loads_ == 3; })) << "Ctrl+R did not reload once switched on again";
+  ASSERT_TRUE(RunUntil([&] { return loads_ > loads; })) << "Ctrl+R did not reload once switched on again";
+  RunFor(1);
+  EXPECT_FALSE(DocumentSurvived()) << "Ctrl+R did not reload once switched on again";
 }
 
 TEST_F(ViewInputTest, FindBarSitsDirectlyAboveTheViewAndTakesRoomOnlyWhileOpen) {
