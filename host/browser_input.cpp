@@ -21,8 +21,17 @@ BrowserAction BrowserActionFor(const KeyPress& press) {
 }
 
 bool AsksForNewWindow(NavigationCause cause, unsigned mouse_button, bool ctrl, bool shift) {
-  if (cause == NavigationCause::kOther) return false;
-  return ctrl || shift || mouse_button == 2;
+  switch (cause) {
+    case NavigationCause::kLinkClick:
+      return ctrl || shift || mouse_button == 2;
+    case NavigationCause::kFormSubmission:
+      // Only a click on a submit button: Shift+Enter or Ctrl+Enter typed in a
+      // field sends the form here, as users of a web app expect.
+      return mouse_button != 0 && (ctrl || shift || mouse_button == 2);
+    case NavigationCause::kOther:
+      break;
+  }
+  return false;
 }
 
 std::string MatchCountText(unsigned count, unsigned limit) {

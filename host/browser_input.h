@@ -41,10 +41,11 @@ BrowserAction BrowserActionFor(const KeyPress& press);
 enum class NavigationCause { kLinkClick, kFormSubmission, kOther };
 
 // Whether a navigation asks for a new browsing context by the way the user
-// started it: a link followed or a form sent with Ctrl or Shift held, or with
-// the middle button (2). Such a request opens nothing in place; it goes to the
-// new-window policy instead. Reloads, history moves and script navigations
-// never do.
+// started it: a link followed, or a form sent by clicking its button, with
+// Ctrl or Shift held or with the middle button (2). `mouse_button` is 0 when
+// no button started it (a key). Such a request opens nothing in place; it goes
+// to the new-window policy instead. A form sent from the keyboard, reloads,
+// history moves and script navigations never do.
 bool AsksForNewWindow(NavigationCause cause, unsigned mouse_button, bool ctrl, bool shift);
 
 // The find bar's match count in plain words: "No matches", "1 match",
