@@ -763,7 +763,7 @@ class WebKitEngine final : public EngineAdapter {
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       WebKitURIRequest* request = webkit_navigation_action_get_request(action);
       // Ctrl+click, Shift+click, middle click: a request for a new window, not
-      // a navigation of this one (New windows: nothing opens here).
+      // a navigation of this one; like every new-window request it opens nothing.
       if (view_input::AsksForNewWindow(action)) {
         webkit_policy_decision_ignore(decision);
         OnNewWindowRequest(*st, webkit_uri_request_get_uri(request));
