@@ -27,6 +27,7 @@
 #include "host/engine/frame_channel_protocol.h"
 #include "host/engine/gtk_window_queries.h"
 #include "host/engine/permission_prompt_webkit.h"
+#include "host/engine/view_input_webkit.h"
 #include "support/log.h"
 
 namespace orvane::host {
@@ -98,8 +99,6 @@ struct ViewState {
   WebKitUserContentManager* content = nullptr;
   WebViewHandlers handlers;
   std::string label;
-  bool block_zoom = true;
-  bool accelerator_keys = true;
   bool context_menus = true;
 };
 
@@ -475,16 +474,6 @@ class WebKitEngine final : public EngineAdapter {
                                         "(bwrap), xdg-dbus-proxy and user namespaces on this machine");
                      }),
                      nullptr);
-    g_signal_connect(widget, "scroll-event", G_CALLBACK(+[](GtkWidget*, GdkEventScroll* e, gpointer s) -> gboolean {
-                       auto* st = static_cast<ViewState*>(s);
-                       return st->block_zoom && (e->state & GDK_CONTROL_MASK);
-                     }),
-                     state.get());
-    g_signal_connect(widget, "key-press-event", G_CALLBACK(+[](GtkWidget* v, GdkEventKey* e, gpointer s) -> gboolean {
-                       return static_cast<ViewState*>(s)->accelerator_keys ? HandleAccelerator(WEBKIT_WEB_VIEW(v), e)
-                                                                          : FALSE;
-                     }),
-                     state.get());
     g_signal_connect(widget, "context-menu",
                      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                     gpointer s) -> gboolean { return !static_cast<ViewState*>(s)->context_menus; }),
@@ -493,6 +482,8 @@ class WebKitEngine final : public EngineAdapter {
     gtk_widget_show(widget);
     webkit_ui::AttachPermissionPrompts(WEBKIT_WEB_VIEW(widget), w->second.container, o.permission_origins);
     webkit_ui::ShowDesktopNotifications(WEBKIT_WEB_VIEW(widget));
+    // Browser shortcuts for keys the page leaves alone, find in page, pinch zoom.
+    view_input::Install(WEBKIT_WEB_VIEW(widget));
     views_[id] = std::move(state);
     if (o.drop_target) WatchDrops(window_id, id, widget);
     return id;
@@ -524,9 +515,10 @@ class WebKitEngine final : public EngineAdapter {
       case Setting::kDefaultContextMenus:
         v->context_menus = enabled;
         break;
-      case Setting::kZoomControl:
+      case Setting::kZoomControl:  // WebKitGTK has no Ctrl+wheel or keyboard zoom of its own
+        break;
       case Setting::kPinchZoom:
-        v->block_zoom = !enabled;
+        view_input::SetPinchZoom(v->view, enabled);
         break;
       case Setting::kDevTools:
         webkit_settings_set_enable_developer_extras(s, enabled);
@@ -538,7 +530,7 @@ class WebKitEngine final : public EngineAdapter {
         webkit_settings_set_user_agent(s, text.c_str());
         break;
       case Setting::kBrowserAcceleratorKeys:
-        v->accelerator_keys = enabled;
+        view_input::SetBrowserKeys(v->view, enabled);
         break;
       case Setting::kSwipeNavigation:
         webkit_settings_set_enable_back_forward_navigation_gestures(s, enabled);
@@ -587,11 +579,8 @@ class WebKitEngine final : public EngineAdapter {
         // Handled without providing a window: nothing opens and window.open yields null.
         g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action,
                                                        gpointer s) -> GtkWidget* {
-                           auto* st = static_cast<ViewState*>(s);
-                           if (st->handlers.new_window) {
-                             WebKitURIRequest* req = webkit_navigation_action_get_request(action);
-                             st->handlers.new_window(webkit_uri_request_get_uri(req));
-                           }
+                           WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+                           OnNewWindowRequest(*static_cast<ViewState*>(s), webkit_uri_request_get_uri(req));
                            return nullptr;
                          }),
                          v);
@@ -767,21 +756,11 @@ class WebKitEngine final : public EngineAdapter {
     webkit_web_view_set_background_color(view, &rgba);
   }
 
-  // The engine's browser shortcuts: reload and print.
-  static gboolean HandleAccelerator(WebKitWebView* view, GdkEventKey* e) {
-    bool ctrl = e->state & GDK_CONTROL_MASK;
-    if (e->keyval == GDK_KEY_F5 || (ctrl && (e->keyval == GDK_KEY_r || e->keyval == GDK_KEY_R))) {
-      webkit_web_view_reload(view);
-      return TRUE;
-    }
-    if (ctrl && (e->keyval == GDK_KEY_p || e->keyval == GDK_KEY_P)) {
-      WebKitPrintOperation* op = webkit_print_operation_new(view);
-      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-      webkit_print_operation_run_dialog(op, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
-      g_object_unref(op);
-      return TRUE;
-    }
-    return FALSE;
+  // A request for a new browsing context: reported to the supplied handler,
+  // if any; no window is ever provided, so nothing opens.
+  static void OnNewWindowRequest(ViewState& st, const char* uri) {
+    if (log::DebugEnabled()) log::Debug(std::string("new-window request opens nothing: ") + (uri ? uri : ""));
+    if (st.handlers.new_window) st.handlers.new_window(uri ? uri : "");
   }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -791,6 +770,13 @@ class WebKitEngine final : public EngineAdapter {
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+      // Ctrl+click, Shift+click, middle click: a request for a new window, not
+      // a navigation of this one; like every new-window request it opens nothing.
+      if (view_input::AsksForNewWindow(action)) {
+        webkit_policy_decision_ignore(decision);
+        OnNewWindowRequest(*st, webkit_uri_request_get_uri(request));
+        return TRUE;
+      }
       if (st->handlers.navigation && !st->handlers.navigation(webkit_uri_request_get_uri(request))) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
