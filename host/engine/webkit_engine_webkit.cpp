@@ -24,6 +24,7 @@
 #include "bridge/request_limits.h"
 #include "host/engine/frame_channel_protocol.h"
 #include "host/engine/gtk_window_queries.h"
+#include "host/engine/page_recovery_hook.h"
 #include "support/log.h"
 
 namespace orvane::host {
@@ -469,6 +470,9 @@ class WebKitEngine final : public EngineAdapter {
                                         "(bwrap), xdg-dbus-proxy and user namespaces on this machine");
                      }),
                      nullptr);
+    // A page whose web process ends, or whose host cannot be reached, does not
+    // leave the window blank or on the engine's error page.
+    WatchPageRecovery(WEBKIT_WEB_VIEW(widget), o.home_url);
     g_signal_connect(widget, "scroll-event", G_CALLBACK(+[](GtkWidget*, GdkEventScroll* e, gpointer s) -> gboolean {
                        auto* st = static_cast<ViewState*>(s);
                        return st->block_zoom && (e->state & GDK_CONTROL_MASK);
