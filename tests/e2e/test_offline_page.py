@@ -99,6 +99,47 @@ finally:
     app.kill()
     server.stop()
 
+# Something else answers on the host's port, as a captive portal does: plain HTTP
+# where TLS is expected, then a certificate the system does not trust. Both are the
+# host not being reachable; the web app loads once the real host answers.
+def foreign_server(args):
+    proc = subprocess.Popen([sys.executable, os.path.join(SOURCE_DIR, "tests/servers/webapp_server.py"),
+                             "--port", "443", *args], stdout=subprocess.PIPE, text=True)
+    if not proc.stdout.readline().startswith("ready"):
+        fail("the stand-in server did not start")
+    return proc
+
+
+untrusted = tempfile.mkdtemp(prefix="orvane-untrusted-")
+subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                "-days", "2", "-subj", "/CN=" + HOST, "-addext", "subjectAltName=DNS:" + HOST,
+                "-keyout", os.path.join(untrusted, "key.pem"), "-out", os.path.join(untrusted, "cert.pem")],
+               check=True, capture_output=True)
+for what, args in (("plain HTTP on the TLS port", ["--plain"]),
+                   ("an untrusted certificate", ["--cert", os.path.join(untrusted, "cert.pem"),
+                                                 "--key", os.path.join(untrusted, "key.pem")])):
+    foreign = foreign_server(args)
+    server = None
+    try:
+        app, wid = start()
+        wait_for(lambda: "the offline page is shown" in app.output(), 60, "the offline page with " + what)
+        check(app.running(), "%s gets the offline page" % what)
+        foreign.terminate()
+        foreign.wait(5)
+        server = WebAppServer()
+        server.scenario(home_script=REPORT)
+        back = server.wait_report("home")
+        check(back["history"] == good["history"] and len(home_requests(server)) == 1,
+              "then the real host's page loads as on a good start (history.length %s, %d loads)"
+              % (back["history"], len(home_requests(server))))
+        stop(app, wid)
+    finally:
+        app.kill()
+        if foreign.poll() is None:
+            foreign.terminate()
+        if server:
+            server.stop()
+
 # The network comes back (a default route appears): the next try happens at once,
 # not when its timer runs out.
 app, wid = start()
