@@ -8,7 +8,15 @@
 
 namespace orvane::host {
 
+PageRecovery::PageRecovery(const std::string& home_url) : PageRecovery(home_url, Timing{}) {}
+
 PageRecovery::PageRecovery(const std::string& home_url, Timing timing) : timing_(timing) {
+  SetHomeIfUnset(home_url);
+}
+
+void PageRecovery::SetHomeIfUnset(const std::string& home_url) {
+  if (home_set_ || home_url.empty()) return;
+  home_set_ = true;
   auto home = url::Url::Parse(home_url);
   if (home && (home->scheme() == "https" || home->scheme() == "http")) {
     home_origin_ = home->origin();

@@ -66,7 +66,12 @@ class PageRecovery {
 
   // `home_url`: the address the view opens. Failed loads of its origin get the
   // offline page; a view whose home is not http(s) never does.
-  explicit PageRecovery(const std::string& home_url, Timing timing = {});
+  explicit PageRecovery(const std::string& home_url);
+  PageRecovery(const std::string& home_url, Timing timing);
+
+  // Sets the home when the view did not have one yet (it was made without an
+  // address); later calls change nothing.
+  void SetHomeIfUnset(const std::string& home_url);
 
   CrashAction OnProcessEnded(ProcessEnd how, Clock::time_point now);
 
@@ -95,6 +100,7 @@ class PageRecovery {
   bool IsHomeOrigin(const std::string& url) const;
 
   Timing timing_;
+  bool home_set_ = false;
   std::string home_origin_;  // serialized origin, empty when the home is not http(s)
   std::string home_host_;
   State state_ = State::kOnline;

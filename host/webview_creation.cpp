@@ -185,7 +185,6 @@ Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, Wind
   view_options.private_mode = a.private_mode;
   view_options.default_background = a.background_color;
   view_options.drop_target = a.host_drop_target;
-  if (!a.html) view_options.home_url = a.url;
   auto view = engine.CreateView(window, *context, view_options, a.handlers);
   if (!view) return CreationError(view.message());
 

@@ -67,9 +67,6 @@ struct ViewOptions {
   // The host takes over file drops on the view and reports them as drag
   // events (WindowEvent); the page itself receives no drag.
   bool drop_target = false;
-  // The address the view opens. When its host cannot be reached, the view shows
-  // an offline page and tries again (host/page_recovery.h); empty: never.
-  std::string home_url;
 };
 
 // Web view settings, applied in the order the creation sequence gives.

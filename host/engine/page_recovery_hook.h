@@ -9,9 +9,12 @@ struct _WebKitWebView;
 
 namespace orvane::host {
 
-// Main thread. `home_url`: the address the view opens (empty: the view never
-// shows the offline page, only recovers from its web process ending). What this
-// sets up is released when the view is destroyed.
-void WatchPageRecovery(_WebKitWebView* view, const std::string& home_url);
+// Main thread. What this sets up is released when the view is destroyed.
+void WatchPageRecovery(_WebKitWebView* view);
+
+// Main thread. Called with every address the engine is asked to navigate the
+// view to; the first is the view's home, whose origin gets the offline page.
+// A view that never navigates to an address (HTML content) never shows it.
+void NoteNavigation(_WebKitWebView* view, const std::string& url);
 
 }  // namespace orvane::host

@@ -39,8 +39,8 @@ Recovery::LoadError Classify(const GError* error) {
 // view is destroyed.
 class RecoveryHook {
  public:
-  RecoveryHook(WebKitWebView* view, const std::string& home_url)
-      : view_(view), policy_(home_url), monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))) {
+  explicit RecoveryHook(WebKitWebView* view)
+      : view_(view), policy_(std::string()), monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))) {
     network_handler_ = g_signal_connect(monitor_, "network-changed", G_CALLBACK(&RecoveryHook::OnNetworkChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&RecoveryHook::OnProcessTerminated), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&RecoveryHook::OnLoadFailed), this);
@@ -59,8 +59,13 @@ class RecoveryHook {
     g_signal_handlers_disconnect_by_data(view_, this);
   }
 
+  void NoteNavigation(const std::string& url) { policy_.SetHomeIfUnset(url); }
+
  private:
-  static void OnViewDestroyed(GtkWidget*, gpointer self) { delete static_cast<RecoveryHook*>(self); }
+  static void OnViewDestroyed(GtkWidget* view, gpointer self) {
+    g_object_set_data(G_OBJECT(view), "orvane-page-recovery", nullptr);
+    delete static_cast<RecoveryHook*>(self);
+  }
 
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
     auto* hook = static_cast<RecoveryHook*>(self);
@@ -173,12 +178,15 @@ class RecoveryHook {
     return TRUE;
   }
 
-  // Shows `html` as the document of `address`. Its origin is the address's
-  // origin, so it gets no more from the bridge than the page it stands for.
+  // Shows `html` as the document of `address`: the address is both the one it
+  // stands for (what the view shows and what a reload loads) and the
+  // document's own URL, so its origin is the address's origin and it gets no
+  // more from the bridge than the page it stands for. (With no base address
+  // the document would be about:blank, and location.reload() would load that.)
   void ShowOwnPage(const std::string& html, const std::string& address, const char* kind = "crash") {
     own_page_pending_ = true;
     own_page_kind_ = kind;
-    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), nullptr);
+    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), address.c_str());
   }
 
   std::string CurrentAddress() const {
@@ -206,8 +214,16 @@ class RecoveryHook {
   const char* own_page_kind_ = "crash";
 };
 
+constexpr char kHookKey[] = "orvane-page-recovery";
+
 }  // namespace
 
-void WatchPageRecovery(_WebKitWebView* view, const std::string& home_url) { new RecoveryHook(view, home_url); }
+void WatchPageRecovery(_WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(view), kHookKey, new RecoveryHook(view));
+}
+
+void NoteNavigation(_WebKitWebView* view, const std::string& url) {
+  if (auto* hook = static_cast<RecoveryHook*>(g_object_get_data(G_OBJECT(view), kHookKey))) hook->NoteNavigation(url);
+}
 
 }  // namespace orvane::host

@@ -472,7 +472,7 @@ class WebKitEngine final : public EngineAdapter {
                      nullptr);
     // A page whose web process ends, or whose host cannot be reached, does not
     // leave the window blank or on the engine's error page.
-    WatchPageRecovery(WEBKIT_WEB_VIEW(widget), o.home_url);
+    WatchPageRecovery(WEBKIT_WEB_VIEW(widget));
     g_signal_connect(widget, "scroll-event", G_CALLBACK(+[](GtkWidget*, GdkEventScroll* e, gpointer s) -> gboolean {
                        auto* st = static_cast<ViewState*>(s);
                        return st->block_zoom && (e->state & GDK_CONTROL_MASK);
@@ -623,6 +623,7 @@ class WebKitEngine final : public EngineAdapter {
   Status Navigate(ViewId id, const std::string& url) override {
     ViewState* v = View(id);
     if (!v) return Error("unknown web view");
+    NoteNavigation(v->view, url);
     webkit_web_view_load_uri(v->view, url.c_str());
     return Ok();
   }

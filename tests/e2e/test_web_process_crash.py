@@ -72,8 +72,8 @@ try:
     # Killed once: the page is loaded again in a new web process.
     killed = kill_web_processes(app)
     print("killed web processes %s" % killed, flush=True)
-    wait_for(lambda: home_loads(server) == 2, 60, "the page loaded again after the web process was killed")
-    wait_for(lambda: len(home_reports(server)) == 2, 60, "the reloaded page running")
+    # The reload may be served from the engine's cache: the page reports again.
+    wait_for(lambda: len(home_reports(server)) == 2, 60, "the page running again after its web process was killed")
     check("the web process ended; reloading the page" in app.output(),
           "the program says that it reloads the page")
     check(home_reports(server)[1]["history"] == first_history,
@@ -84,20 +84,22 @@ try:
     killed = kill_web_processes(app)
     print("killed web processes %s" % killed, flush=True)
     wait_for(lambda: "the crash page is shown" in app.output(), 60, "the crash page")
+    loads = home_loads(server)
     time.sleep(2)
-    check(home_loads(server) == 2, "a second end soon after the reload shows the crash page and loads nothing (%d loads)"
-          % home_loads(server))
+    check(len(home_reports(server)) == 2 and home_loads(server) == loads,
+          "a second end soon after the reload shows the crash page and loads nothing")
     check(app.running(), "the program keeps running with the crash page")
 
     # The crash page's "Reload" button has the focus: Return presses it.
     xdotool("windowfocus", "--sync", wid)
     xdotool("key", "Return")
     wait_for(lambda: len(home_reports(server)) == 3, 60, "the page loaded by the crash page's Reload button")
-    check(home_loads(server) == 3, "pressing Reload on the crash page loads the web app's page again (%d loads)"
-          % home_loads(server))
+    check(home_loads(server) == loads + 1, "pressing Reload on the crash page loads the web app's page again")
 
     close_window(wid)
     check(app.wait() == 0, "closing the window ends with status 0")
 finally:
+    if sys.exc_info()[0] is not None:
+        print("program output:\n" + app.output()[-4000:], flush=True)
     app.kill()
     server.stop()

@@ -227,6 +227,16 @@ TEST(PageRecoveryTest, RetriesTheAddressThatFailedLast) {
   EXPECT_EQ(recovery.OnRetryDue(), std::optional<std::string>("https://app.orvane.test/inbox"));
 }
 
+TEST(PageRecoveryTest, HomeIsTheFirstAddressGiven) {
+  Recovery recovery("");
+  EXPECT_FALSE(recovery.OnMainFrameLoadFailed(kHome, LoadError::kNetwork).show_offline_page)
+      << "no home yet: no offline page";
+  recovery.SetHomeIfUnset(kHome);
+  recovery.SetHomeIfUnset("https://example.org/");  // a later navigation is not the home
+  EXPECT_FALSE(recovery.OnMainFrameLoadFailed("https://example.org/", LoadError::kNetwork).show_offline_page);
+  EXPECT_TRUE(recovery.OnMainFrameLoadFailed(kHome, LoadError::kNetwork).show_offline_page);
+}
+
 // ---- The pages ----
 
 TEST(PageRecoveryPagesTest, OfflinePageNamesTheHostAsDataOnly) {
