@@ -42,6 +42,11 @@ def stop(app, wid):
     check(app.wait() == 0, "closing the window ends with status 0")
 
 
+def show_output_on_failure(app):
+    if sys.exc_info()[0] is not None:
+        print("program output:\n" + app.output()[-4000:], flush=True)
+
+
 # A good start: what the web app sees when its host answers at once.
 server = WebAppServer()
 server.scenario(home_script=REPORT)
@@ -82,6 +87,7 @@ try:
           "once the page is back nothing tries again")
     stop(app, wid)
 finally:
+    show_output_on_failure(app)
     app.kill()
     server.stop()
 
@@ -96,6 +102,7 @@ try:
     check(len(home_requests(server)) == 1, "and is not tried again (%d loads)" % len(home_requests(server)))
     stop(app, wid)
 finally:
+    show_output_on_failure(app)
     app.kill()
     server.stop()
 
@@ -158,6 +165,7 @@ try:
           "and again as on a good start (history.length %s, %d loads)" % (back["history"], len(home_requests(server))))
     stop(app, wid)
 finally:
+    show_output_on_failure(app)
     app.kill()
     if server:
         server.stop()
