@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct CrashCase {
   const char* name;
   std::vector<CrashStep> steps;
 };
+
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
 
 class CrashSequenceTest : public ::testing::TestWithParam<CrashCase> {};
 
@@ -127,6 +130,8 @@ struct FailureCase {
   LoadError error;
   bool offline;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailureKindTest : public ::testing::TestWithParam<FailureCase> {};
 
