@@ -32,7 +32,7 @@ def delays(app):
     return [int(s) for s in re.findall(r"next try of \S+ in (\d+) s", app.output())]
 
 
-def start(server=None):
+def start():
     app = Orvane(env={"ORVANE_LOG": "debug"})
     return app, main_window()
 
