@@ -35,6 +35,9 @@ Recovery::LoadError Classify(const GError* error) {
   return Recovery::LoadError::kNetwork;
 }
 
+// Where a view keeps its RecoveryHook (object data).
+constexpr char kHookKey[] = "orvane-page-recovery";
+
 // The recovery state of one web view, alive from WatchPageRecovery until the
 // view is destroyed.
 class RecoveryHook {
@@ -63,7 +66,7 @@ class RecoveryHook {
 
  private:
   static void OnViewDestroyed(GtkWidget* view, gpointer self) {
-    g_object_set_data(G_OBJECT(view), "orvane-page-recovery", nullptr);
+    g_object_set_data(G_OBJECT(view), kHookKey, nullptr);
     delete static_cast<RecoveryHook*>(self);
   }
 
@@ -213,8 +216,6 @@ class RecoveryHook {
   bool own_page_pending_ = false;  // the next commit may be the page we asked for
   const char* own_page_kind_ = "crash";
 };
-
-constexpr char kHookKey[] = "orvane-page-recovery";
 
 }  // namespace
 
