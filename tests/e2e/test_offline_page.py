@@ -141,6 +141,7 @@ for what, args in (("plain HTTP on the TLS port", ["--plain"]),
               % (back["history"], len(home_requests(server))))
         stop(app, wid)
     finally:
+        show_output_on_failure(app)
         app.kill()
         if foreign.poll() is None:
             foreign.terminate()
