@@ -93,3 +93,9 @@ orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js
   kEventListenJs ${CMAKE_SOURCE_DIR}/bridge/js/event_listen.js
   kEventPluginJs ${CMAKE_SOURCE_DIR}/bridge/js/event_plugin.js)
 target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js.h)
+
+# The pages a web view shows when its page cannot be shown (host/pages/*.html).
+orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/host/recovery_pages_html
+  kOfflinePageHtml ${CMAKE_SOURCE_DIR}/host/pages/offline.html
+  kCrashPageHtml ${CMAKE_SOURCE_DIR}/host/pages/crash.html)
+target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/recovery_pages_html.h)

@@ -26,6 +26,7 @@
 #include "host/engine/download_bar_webkit.h"
 #include "host/engine/frame_channel_protocol.h"
 #include "host/engine/gtk_window_queries.h"
+#include "host/engine/page_recovery_hook.h"
 #include "host/engine/permission_prompt_webkit.h"
 #include "host/engine/view_input_webkit.h"
 #include "support/log.h"
@@ -474,6 +475,9 @@ class WebKitEngine final : public EngineAdapter {
                                         "(bwrap), xdg-dbus-proxy and user namespaces on this machine");
                      }),
                      nullptr);
+    // A page whose web process ends, or whose host cannot be reached, does not
+    // leave the window blank or on the engine's error page.
+    WatchPageRecovery(WEBKIT_WEB_VIEW(widget));
     g_signal_connect(widget, "context-menu",
                      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                     gpointer s) -> gboolean { return !static_cast<ViewState*>(s)->context_menus; }),
@@ -616,6 +620,7 @@ class WebKitEngine final : public EngineAdapter {
   Status Navigate(ViewId id, const std::string& url) override {
     ViewState* v = View(id);
     if (!v) return Error("unknown web view");
+    NoteNavigation(v->view, url);
     webkit_web_view_load_uri(v->view, url.c_str());
     return Ok();
   }

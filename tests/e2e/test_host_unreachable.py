@@ -1,5 +1,6 @@
 """With the web-app host unreachable, or answering errors, the window still opens,
-the engine shows its error page, and nothing crashes."""
+shows the offline page (unreachable) or the server's own error page, and nothing
+crashes."""
 from harness import *
 
 # Nothing listens on the web-app host at all.
