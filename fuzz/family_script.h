@@ -40,7 +40,7 @@ inline void RunFamilyScript(const app::Plugin& family, std::string_view script) 
     // Nesting is bounded before parsing, as the request protocol does.
     nlohmann::json json = JsonNestingWithin(arguments)
                               ? nlohmann::json::parse(arguments, nullptr, /*allow_exceptions=*/false)
-                              : nlohmann::json::value_t::discarded;
+                              : nlohmann::json(nlohmann::json::value_t::discarded);
     bridge::InvokeBody body;
     if (json.is_discarded()) {
       body = bridge::RawBytes{arguments};

@@ -41,8 +41,8 @@ class Webviews : public bridge::WebviewDirectory {
   bool EvaluateScript(const std::string& label, std::string) override { return label == "main"; }
 };
 
-void Accelerator(std::string_view text) {
-  Result<host::menu::Accelerator> accelerator = ParseAccelerator(text);
+void AcceleratorText(std::string_view text) {
+  Result<Accelerator> accelerator = ParseAccelerator(text);
   if (!accelerator.ok()) return;
   const std::string shown = AcceleratorDisplayText(*accelerator);
   if (shown.empty()) std::abort();
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (static_cast<std::uint8_t>(data[0] - '0') % 4) {
-    case 0: Accelerator(text); break;
+    case 0: AcceleratorText(text); break;
     case 1: (void)UnderscoreMnemonics(text); break;
     case 2: Script(text); break;
     case 3: Readers(text); break;
