@@ -4,6 +4,7 @@
 // entry point:
 //   '0' event name (text)   '1' event target (JSON)   '2' channel value (JSON)
 //   '3' command arguments (JSON) with a channel argument `onEvent`
+//   '4' event command script (listen, unlisten, emit, emit_to; see family_script.h)
 //
 // Besides crashes, it checks the promises between the readers: the name check
 // and its host form agree; a target reads back from its JSON form as itself
@@ -20,10 +21,13 @@
 
 #include "bridge/channel.h"
 #include "bridge/channel_data.h"
+#include "bridge/event_family.h"
+#include "bridge/event_system.h"
 #include "bridge/event_name.h"
 #include "bridge/event_target.h"
 #include "bridge/invoke.h"
 #include "bridge/webview_relay.h"
+#include "fuzz/family_script.h"
 #include "support/json_nesting.h"
 
 namespace {
@@ -84,14 +88,24 @@ void Argument(const nlohmann::json& value) {
   relay->Attach(nullptr);
 }
 
+void EventScript(std::string_view script) {
+  auto webviews = std::make_shared<Webviews>();
+  const app::Plugin family = bridge::EventFamily(std::make_shared<bridge::EventSystem>(webviews));
+  fuzzing::RunFamilyScript(family, script);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const unsigned entry = static_cast<std::uint8_t>(data[0] - '0') % 4;
+  const unsigned entry = static_cast<std::uint8_t>(data[0] - '0') % 5;
   if (entry == 0) {
     Name(text);
+    return 0;
+  }
+  if (entry == 4) {
+    EventScript(text);
     return 0;
   }
   std::optional<nlohmann::json> value = Json(text);
