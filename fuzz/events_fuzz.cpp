@@ -8,7 +8,7 @@
 //
 // Besides crashes, it checks the promises between the readers: the name check
 // and its host form agree; a target reads back from its JSON form as itself
-// and reaches a listener of its own target; a channel value that reads names
+// and an emit to it reaches a listener of the same target (but for AnyLabel); a channel value that reads names
 // the same id when written in its plain form.
 
 #include <cstdint>
@@ -59,7 +59,11 @@ void Target(const nlohmann::json& value) {
   if (!target.ok()) return;
   Result<bridge::EventTarget> again = bridge::ParseEventTarget(bridge::EventTargetJson(*target));
   if (!again.ok() || !(*again == *target)) std::abort();
-  if (!bridge::ListenerReceives(*target, *target)) std::abort();
+  // An emit reaches listeners of its own target, except for AnyLabel, which
+  // only reaches listeners of a window or web view kind with that label.
+  if ((target->kind != bridge::EventTarget::Kind::kAnyLabel) != bridge::ListenerReceives(*target, *target)) {
+    std::abort();
+  }
   (void)bridge::ListenerReceives(bridge::EventTarget::Window("main"), *target);
   (void)bridge::ListenerReceives(*target, std::nullopt);
 }
