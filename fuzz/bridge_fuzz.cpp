@@ -3,7 +3,7 @@
 // handlers and dispatcher. The first input byte picks the transport. Besides
 // crashes, it checks that no request with a wrong key reaches a command or gets
 // a reply, that every scheme reply carries the CORS headers, and that the body
-// of a request with a wrong key is never read. Built and run by scripts/fuzz-bridge.
+// of a request with a wrong key is never read. Built and run by scripts/fuzz (bridge).
 //
 // Scheme input: first line the path, then "Name: value" header lines, an empty
 // line, then the body. The word KEY in a header value stands for the right key.

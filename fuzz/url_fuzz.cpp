@@ -2,7 +2,7 @@
 // base), URL pattern construction and matching, the regular-expression
 // translation, the wildcard matcher and percent-decoding. The first input
 // byte picks the entry point. Besides crashes, it checks that a parsed URL's
-// href parses again to the same href. Built and run by scripts/fuzz-url.
+// href parses again to the same href. Built and run by scripts/fuzz (url).
 
 #include <cstdint>
 #include <cstdlib>

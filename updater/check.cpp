@@ -88,9 +88,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   }
   if (!sent.ok()) return sent.error();  // the body could not be read
 
-  if (!JsonNestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
-  answer.raw = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (answer.raw.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  ORVANE_ASSIGN_OR_RETURN(answer.raw, ReadManifestJson(body));
   auto manifest = ConvertReleaseManifest(answer.raw);
   if (!manifest.ok()) {
     answer.kind = EndpointAnswer::Kind::kRemember;
@@ -103,6 +101,23 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
 }
 
 }  // namespace
+
+Result<nlohmann::json> ReadManifestJson(std::string_view body) {
+  if (!JsonNestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  return value;
+}
+
+Result<std::optional<PlatformEntry>> DecideOnRelease(const ReleaseManifest& manifest,
+                                                     const semver::Version& current,
+                                                     const std::optional<std::string>& target,
+                                                     bool allow_downgrades, const BuildFacts& build) {
+  const bool update = IsUpdate(current, manifest.version, allow_downgrades);
+  ORVANE_ASSIGN_OR_RETURN(PlatformEntry entry, SelectPlatformEntry(manifest, target, build));
+  if (!update) return std::optional<PlatformEntry>();
+  return std::optional<PlatformEntry>(std::move(entry));
+}
 
 std::vector<http::Header> MergeHeaders(const std::vector<http::Header>& headers) {
   std::vector<http::Header> merged;
@@ -159,10 +174,11 @@ Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
   if (remembered) return *remembered;
   if (!manifest) return Error(kNoValidReleaseError);
 
-  // Decision and platform entry; the entry is selected even when there is no update.
-  const bool update = IsUpdate(context.current_version, manifest->version, options.allow_downgrades);
-  ORVANE_ASSIGN_OR_RETURN(PlatformEntry entry, SelectPlatformEntry(*manifest, options.target, context.build));
-  if (!update) return std::optional<PendingUpdate>();
+  ORVANE_ASSIGN_OR_RETURN(std::optional<PlatformEntry> decided,
+                          DecideOnRelease(*manifest, context.current_version, options.target,
+                                          options.allow_downgrades, context.build));
+  if (!decided) return std::optional<PendingUpdate>();
+  PlatformEntry& entry = *decided;
 
   PendingUpdate pending;
   pending.current_version = context.current_version.ToString();

@@ -27,13 +27,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/http_client.h"
 #include "support/result.h"
 #include "support/semver.h"
 #include "updater/build_facts.h"
 #include "updater/pending_update.h"
+#include "updater/release_manifest.h"
 #include "updater/updater_settings.h"
 
 namespace orvane::updater {
@@ -75,6 +79,18 @@ struct CheckContext {
 
 Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
                                                     const CheckOptions& options);
+
+// Reads the body of a 2xx answer as JSON. A body nesting deeper than
+// kMaxManifestNesting or not JSON fails with the client's decode text.
+Result<nlohmann::json> ReadManifestJson(std::string_view body);
+
+// The decision on a release: its platform entry when it is an update of
+// `current`, nothing when it is not. The entry is selected either way, so a
+// manifest without a fitting entry fails even when it is no update.
+Result<std::optional<PlatformEntry>> DecideOnRelease(const ReleaseManifest& manifest,
+                                                     const semver::Version& current,
+                                                     const std::optional<std::string>& target,
+                                                     bool allow_downgrades, const BuildFacts& build);
 
 // The headers list with later pairs replacing earlier ones of the same name.
 std::vector<http::Header> MergeHeaders(const std::vector<http::Header>& headers);

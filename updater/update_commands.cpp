@@ -168,7 +168,10 @@ void Install(bridge::Invoke& invoke, const UpdateCommandEnv& env) {
     return std::pair(std::move(update), bytes_rid);
   }();
   if (!found.ok()) return invoke.responder.Reject(found.message());
-  auto [update, bytes_rid] = std::move(found).value();
+  // Named copies, not a structured binding: the task captures them (clang 14
+  // cannot capture structured bindings).
+  auto update = std::move(found->first);
+  const ResourceId bytes_rid = found->second;
   env.spawn([env, table, update, bytes_rid, responder = invoke.responder] {
     Reply(responder, [&]() -> Result<nlohmann::ordered_json> {
       // Looked up again: the page may have closed it while the task waited.

@@ -102,8 +102,11 @@ Error TooLarge(std::uint64_t limit) {
   return Error("archive unpacks to more than " + std::to_string(limit) + " bytes");
 }
 
-// Copies the current entry's data, counting it against the size limit.
-Status CopyData(archive* in, archive* out, std::uint64_t& total, std::uint64_t limit) {
+// Copies the current entry's data, counting its length on disk against the size
+// limit. The file ends as long as the larger of its announced size (the
+// extractor extends a file with less data to it, already counted in `total` as
+// `counted`) and the end of the data written.
+Status CopyData(archive* in, archive* out, std::uint64_t& total, std::uint64_t limit, std::uint64_t counted) {
   for (;;) {
     const void* block = nullptr;
     std::size_t size = 0;
@@ -111,8 +114,13 @@ Status CopyData(archive* in, archive* out, std::uint64_t& total, std::uint64_t l
     int rc = archive_read_data_block(in, &block, &size, &offset);
     if (rc == ARCHIVE_EOF) return Ok();
     if (rc < ARCHIVE_WARN) return ArchiveError(in);
-    if (size > limit - total) return TooLarge(limit);
-    total += size;
+    if (offset < 0) return Error("archive entry data at a negative offset");
+    const std::uint64_t end = static_cast<std::uint64_t>(offset) + size;
+    if (end > counted) {
+      if (end - counted > limit - total) return TooLarge(limit);
+      total += end - counted;
+      counted = end;
+    }
     if (archive_write_data_block(out, block, size, offset) < ARCHIVE_WARN) return ArchiveError(out);
   }
 }
@@ -142,15 +150,19 @@ Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& 
       return Error("archive has more than " + std::to_string(limits.max_entries) + " entries");
     }
     ORVANE_RETURN_IF_ERROR(CheckEntry(entry));
-    // Refuse at once when the entry announces more than is left (the announced
-    // size may also lie, so the data is counted as it is written, too).
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
-        static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.max_total_bytes - total) {
-      return TooLarge(limits.max_total_bytes);
+    // A file is made as long as its entry announces, so the announced size
+    // counts at once; the size may also lie low, so the data is counted as it
+    // is written, too.
+    std::uint64_t announced = 0;
+    if (archive_entry_filetype(entry) == AE_IFREG && archive_entry_size_is_set(entry) &&
+        archive_entry_size(entry) > 0) {
+      announced = static_cast<std::uint64_t>(archive_entry_size(entry));
+      if (announced > limits.max_total_bytes - total) return TooLarge(limits.max_total_bytes);
+      total += announced;
     }
     if (archive_write_header(out.get(), entry) < ARCHIVE_WARN) return ArchiveError(out.get());
     if (archive_entry_filetype(entry) == AE_IFREG) {
-      ORVANE_RETURN_IF_ERROR(CopyData(in.get(), out.get(), total, limits.max_total_bytes));
+      ORVANE_RETURN_IF_ERROR(CopyData(in.get(), out.get(), total, limits.max_total_bytes, announced));
     }
     if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN) return ArchiveError(out.get());
   }

@@ -202,7 +202,7 @@ TEST_F(ZipInstallerTest, RefusesAnArchiveThatUnpacksBeyondItsLimit) {
   EXPECT_EQ(Listing(WorkingFolder()), std::vector<std::string>{});
 }
 
-// Rewrites the uncompressed size of a one-entry archive wherever the archive
+// Rewrites the uncompressed size of an archive's first entry wherever the archive
 // records it: local header (offset 22), data descriptor (offset 12 after its
 // signature) and central directory (offset 24).
 void AnnounceUncompressedSize(std::vector<std::uint8_t>& zip, std::uint32_t size) {
@@ -220,17 +220,32 @@ void AnnounceUncompressedSize(std::vector<std::uint8_t>& zip, std::uint32_t size
   }
 }
 
-// The sizes an archive announces can lie; the unpacked data is counted as it
-// is written, so the limit holds anyway.
-TEST_F(ZipInstallerTest, CountsTheDataItselfNotTheAnnouncedSizes) {
-  std::vector<std::uint8_t> zip = BuildZip({ZipEntry::Zeros("setup.exe", 4u << 20)});
-  AnnounceUncompressedSize(zip, 1000);
-
-  ScratchFolder folder;
-  Status status = ExtractZip(zip, folder.path(), ExtractionLimits{10, 1u << 20});
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message(), "archive unpacks to more than 1048576 bytes");
-  EXPECT_EQ(Listing(folder.path()), std::vector<std::string>{});
+// The sizes an archive announces can lie either way. Data beyond the announced
+// size is counted as it is written; a file with less data than announced is
+// still made as long as announced, so the announced size counts. The limit
+// holds both ways.
+TEST_F(ZipInstallerTest, CountsTheLargerOfTheDataAndTheAnnouncedSize) {
+  struct Lie {
+    const char* label;
+    std::vector<ZipEntry> entries;  // the first entry announces `announced` bytes
+    std::uint32_t announced;
+    ExtractionLimits limits;
+  };
+  const std::vector<Lie> lies = {
+      {"data beyond the announced size", {ZipEntry::Zeros("setup.exe", 4u << 20)}, 1000, {10, 1u << 20}},
+      {"announced beyond the data", {ZipEntry::Zeros("a.bin", 16), ZipEntry::Zeros("setup.exe", 600)}, 600,
+       {10, 1000}},
+  };
+  for (const Lie& lie : lies) {
+    std::vector<std::uint8_t> zip = BuildZip(lie.entries);
+    AnnounceUncompressedSize(zip, lie.announced);
+    ScratchFolder folder;
+    Status status = ExtractZip(zip, folder.path(), lie.limits);
+    ASSERT_FALSE(status.ok()) << lie.label;
+    EXPECT_EQ(status.message(), "archive unpacks to more than " + std::to_string(lie.limits.max_total_bytes) +
+                                    " bytes") << lie.label;
+    EXPECT_EQ(Listing(folder.path()), std::vector<std::string>{}) << lie.label;
+  }
 }
 
 TEST_F(ZipInstallerTest, RefusesAnArchiveWithTooManyEntries) {

@@ -1,0 +1,168 @@
+// libFuzzer target for the arguments pages give the window-side command
+// families: command scripts (one "<command> <arguments>" per line, see
+// family_script.h) run against the window, webview, app, path, image and
+// resources families of a program whose windows live in the recording engine,
+// the window and webview value readers on one JSON value, and the Windows path
+// functions on the lines of the input. The first input byte picks the entry:
+//   '0' window   '1' webview   '2' app   '3' path   '4' image   '5' resources
+//   '6' a JSON value given to every window and webview value reader
+//   '7' Windows path functions: the first line against each of the others
+//
+// Besides crashes (and uncaught exceptions), it checks that path normalization
+// is stable: a normalized path normalizes to itself.
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/application.h"
+#include "app/context.h"
+#include "fuzz/family_script.h"
+#include "host/app_family.h"
+#include "host/image_family.h"
+#include "host/path_family.h"
+#include "host/resources_family.h"
+#include "host/webview_family.h"
+#include "host/window_args.h"
+#include "host/window_family.h"
+#include "host/window_host.h"
+#include "host/windows_path.h"
+#include "support/json_nesting.h"
+#include "tests/support/fake_engine.h"
+#include "tests/support/inline_event_loop.h"
+
+namespace {
+
+using namespace orvane;
+namespace wp = orvane::host::windows_path;
+
+const app::AppContext& Context() {
+  static const app::AppContext context = app::BuildAppContext().value();
+  return context;
+}
+
+// The program's windows in the recording engine, made afresh for each input.
+struct Windows {
+  Windows() {
+    if (!windows.CreateConfiguredWindows().ok()) std::abort();
+  }
+  testing::InlineEventLoop loop;
+  app::Application app{Context(), {}, loop, {}};
+  testing::FakeEngine engine;
+  host::WindowHost windows{app, engine};
+};
+
+host::PathEnvironment Environment() {
+  host::PathEnvironment env;
+  env.identifier = "test.orvane.desktop";
+  env.folders.known_folder = [](platform::KnownFolder folder) -> std::optional<std::string> {
+    if (folder == platform::KnownFolder::kMusic) return "C:\\Users\\ana\\Music";
+    if (folder == platform::KnownFolder::kRoamingAppData) return "C:\\Users\\ana\\AppData\\Roaming";
+    return std::nullopt;
+  };
+  env.folders.executable_dir = [] { return std::optional<std::string>("\\\\?\\C:\\Program Files\\Orvane"); };
+  env.folders.temp_dir = [] { return std::optional<std::string>("C:\\Temp\\"); };
+  env.current_dir = [] { return Result<std::string>("D:\\work"); };
+  return env;
+}
+
+void Readers(std::string_view text) {
+  if (!JsonNestingWithin(text)) return;
+  const nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return;
+  (void)host::ReadThemeValue(value);
+  (void)host::ReadUserAttention(value);
+  (void)host::ReadCursorIcon(value);
+  (void)host::ReadResizeDirection(value);
+  (void)host::ReadTitleBarStyle(value);
+  (void)host::ReadProgressState(value);
+  (void)host::ReadEffects(value);
+  (void)host::ReadColor(value);
+  (void)host::ReadImageArgument(value);
+  (void)host::ReadBadgeCount(value);
+  (void)host::ReadBadgeLabel(value);
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty() && lines.size() < 16) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+void Paths(std::string_view text) {
+  const std::vector<std::string> lines = Lines(text);
+  if (lines.empty()) return;
+  for (const std::string& path : lines) {
+    const wp::ParsedPath parsed = wp::Parse(path);
+    (void)parsed.IsAbsolute();
+    (void)wp::HasParentComponent(path);
+    const std::string normal = wp::Normalize(path);
+    if (wp::Normalize(normal) != normal) std::abort();
+    (void)wp::NormalizeLexically(path);
+    (void)wp::SimplifyVerbatim(path);
+    (void)wp::Dirname(path);
+    (void)wp::Extname(path);
+    (void)wp::Basename(path);
+    (void)wp::Basename(path, lines.front());
+    (void)wp::Push(lines.front(), path);
+    (void)wp::AppendComponent(lines.front(), path);
+  }
+  (void)wp::Join(lines);
+  (void)wp::Resolve(lines.front(), std::vector<std::string>(lines.begin() + 1, lines.end()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (static_cast<std::uint8_t>(data[0] - '0') % 8) {
+    case 0: {
+      Windows world;
+      fuzzing::RunFamilyScript(host::WindowFamily(world.windows, world.loop), text);
+      break;
+    }
+    case 1: {
+      Windows world;
+      fuzzing::RunFamilyScript(host::WebviewFamily(world.windows, world.loop), text);
+      break;
+    }
+    case 2: {
+      host::AppFamilyParts parts;
+      parts.name = "Orvane";
+      parts.version = "1.3.0";
+      parts.identifier = "test.orvane.desktop";
+      parts.listeners = std::make_shared<host::AppListeners>();
+      parts.icon = Context().icon;
+      parts.resources = std::make_shared<host::ResourceTables>(fuzzing::CountingIds());
+      parts.set_theme = [](std::optional<app::Theme>) { return Ok(); };
+      fuzzing::RunFamilyScript(host::AppFamily(std::move(parts)), text);
+      break;
+    }
+    case 3: fuzzing::RunFamilyScript(host::PathFamily(Environment()), text); break;
+    case 4: fuzzing::RunFamilyScript(host::ImageFamily(std::make_shared<host::ResourceTables>(fuzzing::CountingIds())), text); break;
+    case 5: {
+      // Images made by the image family, then released by the resources family.
+      auto tables = std::make_shared<host::ResourceTables>(fuzzing::CountingIds());
+      const app::Plugin image = host::ImageFamily(tables);
+      const app::Plugin resources = host::ResourcesFamily(tables);
+      const std::size_t split = std::min(text.find("\n\n"), text.size());
+      fuzzing::RunFamilyScript(image, text.substr(0, split));
+      fuzzing::RunFamilyScript(resources, text.substr(std::min(split + 2, text.size())));
+      break;
+    }
+    case 6: Readers(text); break;
+    case 7: Paths(text); break;
+  }
+  return 0;
+}
