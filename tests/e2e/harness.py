@@ -93,8 +93,23 @@ class Orvane:
         self.log = tempfile.NamedTemporaryFile(prefix="orvane-", suffix=".log", delete=False)
         full_env = dict(os.environ)
         full_env.update(env or {})
-        self.proc = subprocess.Popen([binary, *args], stdout=self.log, stderr=subprocess.STDOUT, env=full_env)
+        self.command = [binary, *args]
+        self.env = full_env
+        self.restarted = False
+        self.proc = subprocess.Popen(self.command, stdout=self.log, stderr=subprocess.STDOUT, env=full_env)
         Orvane.last = self
+
+    def restart_if_display_refused(self):
+        """On a heavily loaded machine Xvfb now and then refuses a connection
+        right after another client went away, and the program (rightly) ends
+        with "cannot open display". That is the test display, not the program:
+        start it once more, and say so."""
+        if self.restarted or self.proc.poll() != 101 or "cannot open display" not in self.output():
+            return False
+        print("note: the test display refused the program's connection; starting it again", flush=True)
+        self.restarted = True
+        self.proc = subprocess.Popen(self.command, stdout=self.log, stderr=subprocess.STDOUT, env=self.env)
+        return True
 
     def output(self):
         with open(self.log.name, errors="replace") as f:
@@ -180,6 +195,9 @@ def main_window(timeout=60.0):
         ids = windows_named("Orvane")
         if ids:
             return ids[0]
+        app = getattr(Orvane, "last", None)
+        if app is not None:
+            app.restart_if_display_refused()
         time.sleep(0.1)
     tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
     app = getattr(Orvane, "last", None)
