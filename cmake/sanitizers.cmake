@@ -24,10 +24,12 @@ endif()
 
 # Any undefined behaviour ends the program at once, so a test or fuzz run fails on it.
 set(ORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-    -O1 ${orvane_line_tables})
+    ${orvane_line_tables})
 
 if(ORVANE_SANITIZE)
-  add_compile_options(${ORVANE_SANITIZER_FLAGS})
+  # Unoptimised: the unit tests run in a few minutes either way, and the
+  # instrumented tree compiles in about half the time it takes at -O1.
+  add_compile_options(${ORVANE_SANITIZER_FLAGS} -O0)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -36,6 +38,7 @@ if(ORVANE_FUZZ)
     message(FATAL_ERROR "ORVANE_FUZZ needs clang: cmake -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
   endif()
   # Coverage for libFuzzer in every object; the fuzz targets link the fuzzer's main.
-  add_compile_options(${ORVANE_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
+  # Optimised, since a fuzz run's worth is its executions per second.
+  add_compile_options(${ORVANE_SANITIZER_FLAGS} -O1 -fsanitize=fuzzer-no-link)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -193,7 +193,7 @@ TEST(PermissionGeneratorTest, ResolvesContextsDenialsAndScopesInOrder) {
                             remote("https://docs.app.example.test", 1)}));
   EXPECT_EQ(table["allowed"]["plugin:fs|write"], (nlohmann::json{remote("https://app.example.test/*", nullptr),
                                                                  remote("https://docs.app.example.test", nullptr)}));
-  EXPECT_EQ(table["allowed"]["greet"], nlohmann::json{local});
+  EXPECT_EQ(table["allowed"]["greet"], nlohmann::json::array({local}));
   EXPECT_EQ(table["denied"]["plugin:window|set_title"],
             (nlohmann::json{remote("https://app.example.test/*", nullptr),
                             remote("https://docs.app.example.test", nullptr)}));
