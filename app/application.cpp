@@ -37,4 +37,17 @@ void Application::DispatchRunEvent(RunEvent event) {
   }
 }
 
+host::WindowHostParts WindowHostPartsOf(Application& app) {
+  host::WindowHostParts parts;
+  parts.windows = app.config().app.windows;
+  parts.identifier = app.config().identifier;
+  parts.icon = app.context().icon;
+  parts.webviews = app.webviews();
+  parts.events = app.events();
+  parts.resources = app.resources();
+  parts.parked = app.channel_route().queue;
+  parts.loop = &app.loop();
+  return parts;
+}
+
 }  // namespace orvane::app

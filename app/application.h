@@ -12,12 +12,13 @@
 
 #include "app/builder.h"
 #include "app/context.h"
-#include "bridge/channel.h"
-#include "bridge/channel_data.h"
+#include "bridge/transport/channel.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/command_families.h"
-#include "bridge/event_system.h"
+#include "bridge/events/event_system.h"
 #include "bridge/webview_relay.h"
 #include "host/resource_table.h"
+#include "host/window_host.h"
 #include "platform/event_loop.h"
 #include "support/task_runtime.h"
 
@@ -86,5 +87,8 @@ class Application : public std::enable_shared_from_this<Application> {
   std::mutex cleanup_mutex_;
   std::vector<std::function<void()>> cleanups_;  // guarded by cleanup_mutex_
 };
+
+// What a window host takes from the application.
+host::WindowHostParts WindowHostPartsOf(Application& app);
 
 }  // namespace orvane::app

@@ -1,6 +1,6 @@
 #include "app/context.h"
 
-#include "app/assets.h"
+#include "host/assets.h"
 #include "app/permission_data.h"
 #include "bridge/page_api.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "bridge/permission_table.h"
-#include "host/engine/engine.h"
+#include "config/config.h"
+#include "bridge/authorization/permission_table.h"
+#include "engine/engine.h"
 
 namespace orvane::app {
 

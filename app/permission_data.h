@@ -1,6 +1,6 @@
 #pragma once
 // The permission data of this build, resolved when the program is built
-// (scripts/gen/permissions.py from app/permissions/):
+// (tools/permissions.py from app/permissions/):
 //   - the permission catalog: one manifest per command family, with its
 //     allow-/deny- permissions and its default set; carried as constant data,
 //     never resolved again at run time;
@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "bridge/permission_table.h"
+#include "bridge/authorization/permission_table.h"
 #include "support/result.h"
 
 namespace orvane::app {

@@ -1,42 +1,25 @@
 #pragma once
-// A plugin: the unit registered with the application builder. It may bring a
-// page script, a command handler, a setup hook and a run-event hook.
+// A plugin: the unit registered with the application builder. It is a command
+// module (bridge/command_module.h) that may also bring a setup hook and a
+// run-event hook.
 
 #include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/command_module.h"
 #include "support/result.h"
-
-namespace orvane::bridge {
-struct Invoke;
-}
 
 namespace orvane::app {
 
 class Application;
 
-struct PluginScript {
-  std::string text;
-  bool main_frame_only = true;
-};
-
 enum class RunEvent { kReady, kExitRequested, kExit };
 
-// Handles one command of the plugin; answers through the invoke's responder.
-// Returns false when the plugin does not know the command.
-using CommandHandler = std::function<bool(bridge::Invoke& invoke)>;
 using PluginSetup = std::function<Status(Application& app, const nlohmann::json& settings)>;
 using RunEventHook = std::function<void(Application& app, RunEvent event)>;
 
-struct Plugin {
-  std::string name;
-  std::optional<PluginScript> script;
-  std::vector<std::string> commands;  // command names the handler recognises
-  CommandHandler handler;
+struct Plugin : bridge::CommandModule {
   PluginSetup setup;
   RunEventHook on_event;
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/context_thread.h"
+#include "platform/named_thread.h"
 
 namespace orvane::app {
 namespace {

@@ -4,7 +4,7 @@
 
 namespace orvane::bridge {
 
-Status CommandFamilies::Add(app::Plugin family) {
+Status CommandFamilies::Add(bridge::CommandModule family) {
   for (std::size_t i = 0; i < kBuiltinFamilyOrder.size(); ++i) {
     if (kBuiltinFamilyOrder[i] != family.name) continue;
     if (builtin_[i]) return Error("command family " + family.name + " is already registered");
@@ -14,14 +14,14 @@ Status CommandFamilies::Add(app::Plugin family) {
   return Error("unknown built-in command family " + family.name);
 }
 
-Status CommandFamilies::SetChannelFamily(app::Plugin family) {
+Status CommandFamilies::SetChannelFamily(bridge::CommandModule family) {
   if (family.name != kChannelPluginName) return Error("the channel-data family must be named " +
                                                       std::string(kChannelPluginName));
   channel_ = std::move(family);
   return Ok();
 }
 
-const app::Plugin* CommandFamilies::Find(std::string_view name) const {
+const bridge::CommandModule* CommandFamilies::Find(std::string_view name) const {
   for (const auto& family : builtin_) {
     if (family && family->name == name) return &*family;
   }
@@ -29,8 +29,8 @@ const app::Plugin* CommandFamilies::Find(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<const app::Plugin*> CommandFamilies::InOrder() const {
-  std::vector<const app::Plugin*> out;
+std::vector<const bridge::CommandModule*> CommandFamilies::InOrder() const {
+  std::vector<const bridge::CommandModule*> out;
   for (const auto& family : builtin_) {
     if (family) out.push_back(&*family);
   }

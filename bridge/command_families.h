@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/plugin.h"
+#include "bridge/command_module.h"
 #include "support/result.h"
 
 namespace orvane::bridge {
@@ -24,18 +24,18 @@ class CommandFamilies {
  public:
   // Adds a built-in family. Fails for a name outside kBuiltinFamilyOrder or one
   // already added.
-  Status Add(app::Plugin family);
+  Status Add(bridge::CommandModule family);
   // Sets the channel-data family; its name must be `__BRIDGE_CHANNEL__`.
-  Status SetChannelFamily(app::Plugin family);
+  Status SetChannelFamily(bridge::CommandModule family);
 
   // The family called `name`, or null.
-  const app::Plugin* Find(std::string_view name) const;
+  const bridge::CommandModule* Find(std::string_view name) const;
   // Every family in registration order: the built-in ones, then the channel family.
-  std::vector<const app::Plugin*> InOrder() const;
+  std::vector<const bridge::CommandModule*> InOrder() const;
 
  private:
-  std::array<std::optional<app::Plugin>, kBuiltinFamilyOrder.size()> builtin_;
-  std::optional<app::Plugin> channel_;
+  std::array<std::optional<bridge::CommandModule>, kBuiltinFamilyOrder.size()> builtin_;
+  std::optional<bridge::CommandModule> channel_;
 };
 
 }  // namespace orvane::bridge

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "bridge/authorization.h"
+#include "bridge/authorization/authorization.h"
 #include "bridge/command_name.h"
-#include "bridge/invoke_key.h"
+#include "bridge/transport/invoke_key.h"
 #include "support/log.h"
 
 namespace orvane::bridge {
@@ -12,7 +12,7 @@ namespace {
 
 // Runs a handler; an exception escaping it becomes the command's error, so a
 // fault in one command never takes the host down.
-bool RunHandler(const app::CommandHandler& handler, Invoke& invoke) {
+bool RunHandler(const bridge::CommandHandler& handler, Invoke& invoke) {
   try {
     return handler(invoke);
   } catch (const std::exception& e) {
@@ -59,7 +59,7 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, Inv
   invoke.responder = responder;
 
   if (name.is_plugin) {
-    const app::Plugin* plugin = routes_.find_plugin ? routes_.find_plugin(name.plugin) : nullptr;
+    const bridge::CommandModule* plugin = routes_.find_plugin ? routes_.find_plugin(name.plugin) : nullptr;
     if (!plugin || !plugin->handler || !RunHandler(plugin->handler, invoke)) responder.Reject(NotFoundText(name.command));
     return;
   }

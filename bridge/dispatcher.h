@@ -3,7 +3,7 @@
 //   1. the invoke key must be the process key, byte for byte; otherwise one
 //      line goes to standard error (without the key) and the responder is
 //      dropped: the page gets no reply of any kind (a custom-scheme request is
-//      then ended by the engine as a failed load, host/webview_attributes.h);
+//      then ended by the engine as a failed load, engine/webview_attributes.h);
 //   2. the authorization is asked for the grants of (cmd, window, web view,
 //      request URL) and enforced for plugin commands (never for the
 //      channel-data fetch) and, when the capability data says so, for the
@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/plugin.h"
-#include "bridge/authorization_seam.h"
+#include "bridge/command_module.h"
+#include "bridge/authorization/authorization_seam.h"
 #include "bridge/invoke.h"
 
 namespace orvane::bridge {
@@ -32,9 +32,9 @@ std::string NotFoundText(std::string_view command);
 
 struct CommandRoutes {
   // The plugin or built-in family called `name`, or null.
-  std::function<const app::Plugin*(std::string_view name)> find_plugin;
+  std::function<const bridge::CommandModule*(std::string_view name)> find_plugin;
   // The application's own command handler; absent, it knows no command.
-  app::CommandHandler app_commands;
+  bridge::CommandHandler app_commands;
 };
 
 class Dispatcher {

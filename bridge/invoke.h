@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/request_headers.h"
+#include "bridge/transport/request_headers.h"
 #include "support/url/url.h"
 
 namespace orvane::bridge {

@@ -1,7 +1,7 @@
 #include "bridge/page_scripts.h"
 
 #include "bridge/page_scripts_js.h"
-#include "bridge/script_template.h"
+#include "support/script_template.h"
 
 namespace orvane::bridge {
 namespace {
@@ -53,7 +53,7 @@ Result<std::vector<host::InitScript>> PageScripts::For(const ScriptTarget& targe
   ORVANE_ASSIGN_OR_RETURN(std::string bootstrap, RenderTemplate(ORVANE_EMBEDDED(kBootstrapJs), bootstrap_values));
   add(std::move(bootstrap));
 
-  for (const app::PluginScript& plugin : settings_.plugin_scripts) {
+  for (const bridge::ModuleScript& plugin : settings_.plugin_scripts) {
     out.push_back(host::InitScript{"(function () { " + plugin.text + "\n})();", plugin.main_frame_only});
   }
   for (const std::string& api : settings_.global_api_scripts) add(api);

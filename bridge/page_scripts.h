@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/plugin.h"
-#include "host/webview_attributes.h"
+#include "bridge/command_module.h"
+#include "engine/webview_attributes.h"
 #include "support/result.h"
 
 namespace orvane::bridge {
@@ -27,7 +27,7 @@ inline constexpr char kProtocolPlaceholder[] = "{protocol}";
 struct PageScriptSettings {
   std::string invoke_key;
   bool freeze_prototype = false;
-  std::vector<app::PluginScript> plugin_scripts;  // in plugin order
+  std::vector<bridge::ModuleScript> plugin_scripts;  // in plugin order
   std::vector<std::string> global_api_scripts;    // empty when the global API is off
 };
 

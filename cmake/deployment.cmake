@@ -12,7 +12,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 if(ORVANE_IDENTIFIER STREQUAL "")
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/identifier.py ${ORVANE_WEBAPP_HOST}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/identifier.py ${ORVANE_WEBAPP_HOST}
     OUTPUT_VARIABLE ORVANE_EFFECTIVE_IDENTIFIER OUTPUT_STRIP_TRAILING_WHITESPACE
     RESULT_VARIABLE identifier_status)
   if(NOT identifier_status EQUAL 0)
@@ -35,4 +35,4 @@ endif()
 message(STATUS "Orvane web-app host: ${ORVANE_WEBAPP_HOST}; identifier: ${ORVANE_EFFECTIVE_IDENTIFIER}")
 
 set(ORVANE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
-configure_file(${CMAKE_SOURCE_DIR}/app/deployment.h.in ${ORVANE_GENERATED_DIR}/app/deployment.h @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/config/deployment.h.in ${ORVANE_GENERATED_DIR}/config/deployment.h @ONLY)

@@ -1,6 +1,6 @@
 # Build-time generated sources: asset tables, the window icon, the permission data
 # and the page scripts.
-add_executable(orvane_asset_gen ${CMAKE_SOURCE_DIR}/app/tools/asset_gen.cpp)
+add_executable(orvane_asset_gen ${CMAKE_SOURCE_DIR}/tools/asset_gen.cpp)
 find_package(ZLIB REQUIRED)
 target_link_libraries(orvane_asset_gen PRIVATE PkgConfig::BROTLI ZLIB::ZLIB)
 
@@ -28,7 +28,7 @@ add_custom_command(
   DEPENDS orvane_asset_gen ${CMAKE_SOURCE_DIR}/assets/icons/32x32.png
   COMMENT "Embedding the window icon")
 
-target_sources(orvane_core PRIVATE ${window_icon})
+target_sources(orvane_host PRIVATE ${window_icon})
 
 # The permission data, resolved at build time into the catalog and the resolved
 # table. Inconsistent data stops the build with the generator's message.
@@ -37,16 +37,16 @@ set(resolved_permissions ${ORVANE_GENERATED_DIR}/app/resolved_permissions.cpp)
 set(resolved_permissions_json ${ORVANE_GENERATED_DIR}/app/resolved_permissions.json)
 add_custom_command(
   OUTPUT ${resolved_permissions} ${resolved_permissions_json}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/permissions.py
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/permissions.py
           ${CMAKE_SOURCE_DIR}/app/permissions ${resolved_permissions}
           --webapp-host ${ORVANE_WEBAPP_HOST} --json ${resolved_permissions_json}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/gen/permissions.py ${permission_manifests}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/permissions.py ${permission_manifests}
           ${CMAKE_SOURCE_DIR}/app/permissions/capabilities.json
   COMMENT "Resolving the permission data")
-target_sources(orvane_core PRIVATE ${resolved_permissions})
+target_sources(orvane_app PRIVATE ${resolved_permissions})
 # The page scripts of the bridge, embedded as text constants (bridge/js/*.js).
 set(bridge_js ${CMAKE_SOURCE_DIR}/bridge/js)
-orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js
+orvane_embed_text(orvane_bridge ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js
   kMarkerJs ${bridge_js}/marker.js
   kSenderJs ${bridge_js}/sender.js
   kProcessIpcMessageJs ${bridge_js}/process_ipc_message.js
@@ -56,18 +56,18 @@ orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js
   kPatternDispatchJs ${bridge_js}/pattern_dispatch.js
   kCoreJs ${bridge_js}/core.js
   kEventDeliveryJs ${bridge_js}/event_delivery.js)
-target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js.h)
+target_sources(orvane_bridge PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js.h)
 
-# The page scripts of the built-in command families (host/js/*.js).
-orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/host/family_scripts_js
-  kPathPluginJs ${CMAKE_SOURCE_DIR}/host/js/path_plugin.js
-  kDragRegionJs ${CMAKE_SOURCE_DIR}/host/js/drag_region.js)
-target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/family_scripts_js.h)
+# The page scripts of the built-in command families (families/*/js/*.js).
+orvane_embed_text(orvane_families ${ORVANE_GENERATED_DIR}/families/family_scripts_js
+  kPathPluginJs ${CMAKE_SOURCE_DIR}/families/path/js/path_plugin.js
+  kDragRegionJs ${CMAKE_SOURCE_DIR}/families/window/js/drag_region.js)
+target_sources(orvane_families PRIVATE ${ORVANE_GENERATED_DIR}/families/family_scripts_js.h)
 
 # The link plugin's page script (links/js/*.js).
-orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/links/link_scripts_js
+orvane_embed_text(orvane_links ${ORVANE_GENERATED_DIR}/links/link_scripts_js
   kLinkInterceptionJs ${CMAKE_SOURCE_DIR}/links/js/link_interception.js)
-target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/links/link_scripts_js.h)
+target_sources(orvane_links PRIVATE ${ORVANE_GENERATED_DIR}/links/link_scripts_js.h)
 
 # The global page API: its modules (bridge/js/api/*.js) bundled into the main
 # script and the page modules of the link plugin and the updater, then embedded.
@@ -76,26 +76,26 @@ set(page_api_dir ${ORVANE_GENERATED_DIR}/bridge/page_api)
 set(page_api_scripts ${page_api_dir}/page_api.js ${page_api_dir}/page_api_shell.js ${page_api_dir}/page_api_updater.js)
 add_custom_command(
   OUTPUT ${page_api_scripts}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/bundle_page_api.py ${bridge_js}/api ${page_api_dir}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/bundle_page_api.py ${bridge_js}/api ${page_api_dir}
           --global app,core,dpi,event,image,menu,mocks,path,tray,webview,webviewWindow,window
           --member shell --member updater
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/gen/bundle_page_api.py ${page_api_modules}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/bundle_page_api.py ${page_api_modules}
   COMMENT "Bundling the global page API")
-orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/page_api_js
+orvane_embed_text(orvane_bridge ${ORVANE_GENERATED_DIR}/bridge/page_api_js
   kPageApiJs ${page_api_dir}/page_api.js
   kPageApiShellJs ${page_api_dir}/page_api_shell.js
   kPageApiUpdaterJs ${page_api_dir}/page_api_updater.js)
-target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_api_js.h)
+target_sources(orvane_bridge PRIVATE ${ORVANE_GENERATED_DIR}/bridge/page_api_js.h)
 
 # The event family's scripts: the listener registration the host evaluates on
 # `listen`, and the page script with `unregisterListener` (bridge/js/event_*.js).
-orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js
+orvane_embed_text(orvane_bridge ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js
   kEventListenJs ${CMAKE_SOURCE_DIR}/bridge/js/event_listen.js
   kEventPluginJs ${CMAKE_SOURCE_DIR}/bridge/js/event_plugin.js)
-target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js.h)
+target_sources(orvane_bridge PRIVATE ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js.h)
 
-# The pages a web view shows when its page cannot be shown (host/pages/*.html).
-orvane_embed_text(orvane_core ${ORVANE_GENERATED_DIR}/host/recovery_pages_html
-  kOfflinePageHtml ${CMAKE_SOURCE_DIR}/host/pages/offline.html
-  kCrashPageHtml ${CMAKE_SOURCE_DIR}/host/pages/crash.html)
-target_sources(orvane_core PRIVATE ${ORVANE_GENERATED_DIR}/host/recovery_pages_html.h)
+# The pages a web view shows when its page cannot be shown (engine/pages/*.html).
+orvane_embed_text(orvane_engine ${ORVANE_GENERATED_DIR}/engine/recovery_pages_html
+  kOfflinePageHtml ${CMAKE_SOURCE_DIR}/engine/pages/offline.html
+  kCrashPageHtml ${CMAKE_SOURCE_DIR}/engine/pages/crash.html)
+target_sources(orvane_engine PRIVATE ${ORVANE_GENERATED_DIR}/engine/recovery_pages_html.h)

@@ -1,9 +1,9 @@
 # Source collection by naming rule, so a new file needs no build edit:
-#   *_gtk.cpp, *_webkit.cpp               -> platform library (the only files that include GTK/WebKit)
-#   *_linux.cpp                            -> core library (Linux implementations on plain POSIX)
+#   *_gtk.cpp, *_webkit.cpp               -> the floor's desktop library (the only files that include GTK/WebKit)
+#   *_linux.cpp                            -> the floor's library (Linux implementations on plain POSIX)
 #   *_test.cpp, main.cpp, folders tools/,
 #   folders webext/ (web process modules)  -> never in a library
-#   every other .cpp                       -> core (must not include GTK/WebKit)
+#   every other .cpp                       -> the floor's library (must not include GTK/WebKit)
 function(orvane_collect_sources out kind)
   set(result)
   foreach(dir IN LISTS ARGN)
@@ -26,6 +26,27 @@ function(orvane_collect_sources out kind)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# orvane_floor(NAME FOLDER [BELOW lib...]): the static library orvane_NAME of
+# the folder's core files, linking the floors below it.
+function(orvane_floor name folder)
+  cmake_parse_arguments(F "" "" "BELOW" ${ARGN})
+  orvane_collect_sources(sources CORE ${folder})
+  add_library(orvane_${name} STATIC ${sources})
+  target_include_directories(orvane_${name} PUBLIC ${CMAKE_SOURCE_DIR} ${ORVANE_GENERATED_DIR})
+  target_link_libraries(orvane_${name} PUBLIC ${F_BELOW})
+  orvane_warnings(orvane_${name})
+endfunction()
+
+# orvane_desktop_floor(NAME BELOW lib... [LIBS lib...]): the static library
+# orvane_NAME_desktop of the GTK and WebKit files of the floor's folder.
+function(orvane_desktop_floor name)
+  cmake_parse_arguments(F "" "" "BELOW;LIBS" ${ARGN})
+  orvane_collect_sources(sources PLATFORM ${name})
+  add_library(orvane_${name}_desktop STATIC ${sources})
+  target_link_libraries(orvane_${name}_desktop PUBLIC ${F_BELOW} ${F_LIBS})
+  orvane_warnings(orvane_${name}_desktop)
+endfunction()
+
 function(orvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
@@ -43,8 +64,8 @@ function(orvane_embed_text target base)
   endforeach()
   add_custom_command(
     OUTPUT ${base}.h ${base}.cpp
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen/embed_text.py ${base} ${args}
-    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/scripts/gen/embed_text.py
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/embed_text.py ${base} ${args}
+    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/tools/embed_text.py
     COMMENT "Embedding ${base}")
   target_sources(${target} PRIVATE ${base}.cpp)
 endfunction()

@@ -15,10 +15,10 @@
 #include <optional>
 #include <string>
 
-#include "bridge/channel_data.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/dispatcher.h"
-#include "bridge/message_handler.h"
-#include "bridge/scheme_handler.h"
+#include "bridge/transport/message_handler.h"
+#include "bridge/transport/scheme_handler.h"
 #include "support/media_type_syntax.h"
 
 namespace {
@@ -43,8 +43,8 @@ class Webviews : public bridge::WebviewDirectory {
 struct World {
   Webviews webviews;
   bridge::ChannelDataQueue channel_data;
-  app::Plugin plugin;
-  app::Plugin channel = bridge::ChannelDataFamily(channel_data);
+  bridge::CommandModule plugin;
+  bridge::CommandModule channel = bridge::ChannelDataFamily(channel_data);
   std::string last_key;
   bool reached = false;
 
@@ -64,7 +64,7 @@ struct World {
       return std::nullopt;
     };
     bridge::CommandRoutes routes;
-    routes.find_plugin = [this](std::string_view name) -> const app::Plugin* {
+    routes.find_plugin = [this](std::string_view name) -> const bridge::CommandModule* {
       if (name == "test") return &plugin;
       if (name == channel.name) return &channel;
       return nullptr;

@@ -19,12 +19,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/channel.h"
-#include "bridge/channel_data.h"
-#include "bridge/event_family.h"
-#include "bridge/event_system.h"
-#include "bridge/event_name.h"
-#include "bridge/event_target.h"
+#include "bridge/transport/channel.h"
+#include "bridge/transport/channel_data.h"
+#include "bridge/events/event_family.h"
+#include "bridge/events/event_system.h"
+#include "bridge/events/event_name.h"
+#include "bridge/events/event_target.h"
 #include "bridge/invoke.h"
 #include "bridge/webview_relay.h"
 #include "fuzz/family_script.h"
@@ -94,7 +94,7 @@ void Argument(const nlohmann::json& value) {
 
 void EventScript(std::string_view script) {
   auto webviews = std::make_shared<Webviews>();
-  const app::Plugin family = bridge::EventFamily(std::make_shared<bridge::EventSystem>(webviews));
+  const bridge::CommandModule family = bridge::EventFamily(std::make_shared<bridge::EventSystem>(webviews));
   fuzzing::RunFamilyScript(family, script);
 }
 

@@ -24,15 +24,15 @@
 #include "app/application.h"
 #include "app/context.h"
 #include "fuzz/family_script.h"
-#include "host/app_family.h"
-#include "host/image_family.h"
-#include "host/path_family.h"
-#include "host/resources_family.h"
-#include "host/webview_family.h"
-#include "host/window_args.h"
-#include "host/window_family.h"
+#include "families/window/app_family.h"
+#include "families/image/image_family.h"
+#include "families/path/path_family.h"
+#include "families/image/resources_family.h"
+#include "families/window/webview_family.h"
+#include "families/window/window_args.h"
+#include "families/window/window_family.h"
 #include "host/window_host.h"
-#include "host/windows_path.h"
+#include "families/path/windows_path.h"
 #include "support/json_nesting.h"
 #include "tests/support/fake_engine.h"
 #include "tests/support/inline_event_loop.h"
@@ -55,7 +55,7 @@ struct Windows {
   testing::InlineEventLoop loop;
   app::Application app{Context(), {}, loop, {}};
   testing::FakeEngine engine;
-  host::WindowHost windows{app, engine};
+  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 host::PathEnvironment Environment() {

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/plugin.h"
+#include "bridge/command_module.h"
 #include "host/resource_table.h"
 #include "support/json_nesting.h"
 #include "tests/paths/family_call.h"
@@ -28,7 +28,7 @@ inline host::ResourceTable::IdSource CountingIds() {
 // At most this many calls per input, so one input cannot run for long.
 inline constexpr int kMaxScriptCalls = 64;
 
-inline void RunFamilyScript(const app::Plugin& family, std::string_view script) {
+inline void RunFamilyScript(const bridge::CommandModule& family, std::string_view script) {
   int calls = 0;
   while (!script.empty() && calls++ < kMaxScriptCalls) {
     const std::size_t end = std::min(script.find('\n'), script.size());

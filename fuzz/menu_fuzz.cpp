@@ -16,14 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/channel_data.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/webview_relay.h"
 #include "fuzz/family_script.h"
-#include "host/menu/accelerator.h"
-#include "host/menu/menu_arguments.h"
-#include "host/menu/menu_family.h"
-#include "host/menu/mnemonic.h"
-#include "host/menu/predefined.h"
+#include "families/menu/accelerator.h"
+#include "families/menu/menu_arguments.h"
+#include "families/menu/menu_family.h"
+#include "families/menu/mnemonic.h"
+#include "families/menu/predefined.h"
 #include "support/json_nesting.h"
 #include "tests/support/fake_menu_backend.h"
 
@@ -60,7 +60,7 @@ void Script(std::string_view script) {
   parts.package_version = "1.3.0";
   parts.request_exit = [] {};
   {
-    app::Plugin family = MenuFamily(std::move(parts));
+    bridge::CommandModule family = MenuFamily(std::move(parts));
     fuzzing::RunFamilyScript(family, script);
   }
   relay->Attach(nullptr);

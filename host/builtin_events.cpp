@@ -1,6 +1,6 @@
 #include "host/builtin_events.h"
 
-#include "bridge/event_system.h"
+#include "bridge/events/event_system.h"
 #include "platform/page_path.h"
 
 namespace orvane::host {

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/engine.h"
+#include "engine/engine.h"
 
 namespace orvane::host {
 

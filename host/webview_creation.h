@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "host/engine/engine.h"
-#include "host/webview_attributes.h"
+#include "config/config.h"
+#include "engine/engine.h"
+#include "engine/webview_attributes.h"
 #include "support/result.h"
 
 namespace orvane::host {

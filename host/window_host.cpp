@@ -1,25 +1,25 @@
 #include "host/window_host.h"
 
-#include "app/assets.h"
-#include "app/deployment.h"
+#include "host/assets.h"
+#include "config/deployment.h"
 #include "host/builtin_events.h"
 #include "platform/folders.h"
 #include "platform/ui_language.h"
 
 namespace orvane::host {
 
-WindowHost::WindowHost(app::Application& app, EngineAdapter& engine) : app_(app), engine_(engine) {
-  app_.webviews()->Attach(this);
+WindowHost::WindowHost(WindowHostParts parts, EngineAdapter& engine) : parts_(std::move(parts)), engine_(engine) {
+  parts_.webviews->Attach(this);
   engine_.SetWindowEventHook([this](const WindowEvent& event) { return OnWindowEvent(event); });
 }
 
 WindowHost::~WindowHost() {
   engine_.SetWindowEventHook(nullptr);
-  app_.webviews()->Attach(nullptr);
+  parts_.webviews->Attach(nullptr);
 }
 
 Status WindowHost::CreateConfiguredWindows() {
-  for (const app::WindowEntry& entry : app_.config().app.windows) {
+  for (const app::WindowEntry& entry : parts_.windows) {
     if (!entry.create) continue;
     ORVANE_ASSIGN_OR_RETURN(CreatedWindow created, CreateWindowFor(entry));
     // The window and its one web view share the entry's label.
@@ -37,8 +37,8 @@ void WindowHost::RecordCreated(const std::string& label, const CreatedWindow& cr
     live_labels_.insert(label);
   }
   const nlohmann::json payload = {{"label", label}};
-  (void)app_.events()->Emit(bridge::builtin_event::kWindowCreated, payload);
-  (void)app_.events()->Emit(bridge::builtin_event::kWebviewCreated, payload);
+  (void)parts_.events->Emit(bridge::builtin_event::kWindowCreated, payload);
+  (void)parts_.events->Emit(bridge::builtin_event::kWebviewCreated, payload);
 }
 
 bool WindowHost::OnWindowEvent(const WindowEvent& event) {
@@ -50,7 +50,7 @@ bool WindowHost::OnWindowEvent(const WindowEvent& event) {
   std::optional<PageEvent> page_event = PageEventFor(event);
   if (window == window_labels_.end() || !page_event) return false;
   const std::string label = window->second;
-  bridge::EventSystem& events = *app_.events();
+  bridge::EventSystem& events = *parts_.events;
   // A page that listens for the close request of this window decides itself
   // whether it closes; without one the window closes once the event is out.
   bool page_decides =
@@ -60,7 +60,7 @@ bool WindowHost::OnWindowEvent(const WindowEvent& event) {
   if (event.kind == WindowEvent::Kind::kDestroyed) {
     window_labels_.erase(window);
     windows_.erase(label);
-    app_.resources()->ForgetWindow(label);
+    parts_.resources->ForgetWindow(label);
   }
   return page_decides;
 }
@@ -70,15 +70,15 @@ void WindowHost::OnViewDestroyed(ViewId view) {
     if (created.view != view) continue;
     std::string gone = label;  // ForgetWebview erases the entry `label` refers to
     ForgetWebview(gone);
-    app_.resources()->ForgetWebview(gone);
-    app_.events()->ForgetWebview(gone);
-    app_.channel_data().DropFor(gone);
+    parts_.resources->ForgetWebview(gone);
+    parts_.events->ForgetWebview(gone);
+    parts_.parked->DropFor(gone);
     return;
   }
 }
 
 Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry) {
-  WebViewAttributes attributes = AttributesFor(entry, app_.config().identifier, platform::LocalAppDataDir());
+  WebViewAttributes attributes = AttributesFor(entry, parts_.identifier, platform::LocalAppDataDir());
   if (entry.proxy_url) {
     ORVANE_ASSIGN_OR_RETURN(ProxyEndpoint proxy, ParseProxyUrl(*entry.proxy_url));
     attributes.proxy = proxy;
@@ -106,7 +106,7 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
   // A new document has none of the old one's listeners and will never fetch
   // the data parked for the old one: the host forgets both, so that deliveries
   // do not go on for ids no document holds and unfetched bodies do not pile up.
-  attributes.handlers.page_load = [events = app_.events(), parked = app_.channel_route().queue, label](
+  attributes.handlers.page_load = [events = parts_.events, parked = parts_.parked, label](
                                       PageLoadEvent event, const std::string&) {
     if (event != PageLoadEvent::kStarted) return;
     events->ForgetWebview(label);
@@ -117,7 +117,7 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
     if (command_message_) command_message_(label, message, source, std::move(reply));
   };
 
-  return CreateWindowWithWebView(engine_, store_, entry, app_.context().icon, attributes, platform::UserUiLanguage());
+  return CreateWindowWithWebView(engine_, store_, entry, parts_.icon, attributes, platform::UserUiLanguage());
 }
 
 std::optional<bridge::WebviewInfo> WindowHost::FindWebview(std::string_view label) const {
@@ -127,7 +127,7 @@ std::optional<bridge::WebviewInfo> WindowHost::FindWebview(std::string_view labe
 }
 
 bool WindowHost::EvaluateScript(const std::string& label, std::string script) {
-  if (!app_.loop().OnMainThread()) {
+  if (!parts_.loop->OnMainThread()) {
     bool post = false;
     {
       std::lock_guard lock(labels_mutex_);
@@ -141,8 +141,8 @@ bool WindowHost::EvaluateScript(const std::string& label, std::string script) {
     // once per message. The drain runs on the main thread, where the host is
     // destroyed, so checking the relay's attachment there is enough.
     if (post) {
-      std::weak_ptr<bridge::WebviewRelay> relay = app_.webviews();
-      app_.loop().Post([this, relay] {
+      std::weak_ptr<bridge::WebviewRelay> relay = parts_.webviews;
+      parts_.loop->Post([this, relay] {
         if (auto r = relay.lock(); r && r->IsAttachedTo(this)) DrainPendingScripts();
       });
     }
@@ -211,6 +211,17 @@ std::vector<bridge::WebviewInfo> WindowHost::Webviews() const {
     if (engine_.HasView(created.view)) out.push_back(bridge::WebviewInfo{label, created.window_label});
   }
   return out;
+}
+
+Status WindowHost::SetThemeOfEveryWindow(std::optional<app::Theme> theme) {
+  for (const auto& [label, window] : windows_) {
+    if (theme) {
+      engine_.SetWindowTheme(window, *theme);
+    } else {
+      ORVANE_RETURN_IF_ERROR(engine_.ClearWindowTheme(window));
+    }
+  }
+  return Ok();
 }
 
 }  // namespace orvane::host

@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
+#include "bridge/events/event_system.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/webview_directory.h"
-#include "host/engine/engine.h"
+#include "bridge/webview_relay.h"
+#include "config/config.h"
+#include "engine/engine.h"
+#include "host/resource_table.h"
 #include "host/webview_creation.h"
+#include "platform/event_loop.h"
 
 namespace orvane::host {
 
@@ -26,10 +31,24 @@ struct ScriptRequest {
   bool custom_schemes_as_https = false;
 };
 
+// What the window host needs of the application: the configured windows, the
+// identifier and icon they are made with, and the shared parts their events
+// and their end reach.
+struct WindowHostParts {
+  std::vector<app::WindowEntry> windows;
+  std::string identifier;
+  WindowIcon icon;
+  std::shared_ptr<bridge::WebviewRelay> webviews;
+  std::shared_ptr<bridge::EventSystem> events;
+  std::shared_ptr<ResourceTables> resources;
+  std::shared_ptr<bridge::ChannelDataQueue> parked;  // channel messages parked for pages
+  platform::EventLoop* loop = nullptr;
+};
+
 class WindowHost : public bridge::WebviewDirectory {
  public:
-  // Attaches itself to the application's web view relay until destroyed.
-  WindowHost(app::Application& app, EngineAdapter& engine);
+  // Attaches itself to the web view relay of `parts` until destroyed.
+  WindowHost(WindowHostParts parts, EngineAdapter& engine);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -67,6 +86,9 @@ class WindowHost : public bridge::WebviewDirectory {
   std::optional<WindowId> FindWindow(std::string_view label) const;
   // Labels of the windows created, in label order.
   std::vector<std::string> WindowLabels() const;
+  // Gives every window `theme`, or with nullopt lets each follow the system
+  // again. Main thread.
+  Status SetThemeOfEveryWindow(std::optional<app::Theme> theme);
   // The live web view called `label`: its window's label and its engine view.
   std::optional<std::pair<bridge::WebviewInfo, ViewId>> FindView(std::string_view label) const;
   // Every live web view.
@@ -91,7 +113,7 @@ class WindowHost : public bridge::WebviewDirectory {
 
   Result<CreatedWindow> CreateWindowFor(const app::WindowEntry& entry);
 
-  app::Application& app_;
+  WindowHostParts parts_;
   EngineAdapter& engine_;
   WebContextStore store_;
   std::vector<CustomScheme> schemes_;

@@ -5,7 +5,7 @@
 
 #include "app/application.h"
 #include "bridge/invoke.h"
-#include "host/command_args.h"
+#include "bridge/command_args.h"
 #include "links/link_scripts_js.h"
 #include "platform/open_url.h"
 #include "support/json_fields.h"
@@ -75,7 +75,7 @@ app::Plugin ShellPlugin(Opener opener) { return ShellPlugin(std::make_shared<She
 app::Plugin ShellPlugin(std::shared_ptr<ShellState> state, Opener opener) {
   app::Plugin plugin;
   plugin.name = "shell";
-  plugin.script = app::PluginScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size),
+  plugin.script = bridge::ModuleScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size),
                                     true};
   plugin.commands = {"execute", "spawn", "stdin_write", "kill", "open"};
   plugin.setup = [state](app::Application& app, const json& settings) -> Status {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "support/ascii.h"
+
 namespace orvane::http {
 namespace {
 
@@ -17,22 +19,15 @@ std::optional<std::string> GetPart(CURLU* url, CURLUPart part, unsigned int flag
   return std::string(owned.get());
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 std::optional<UrlParts> PartsOf(CURLU* url) {
   UrlParts parts;
   std::optional<std::string> scheme = GetPart(url, CURLUPART_SCHEME, 0);
   std::optional<std::string> text = GetPart(url, CURLUPART_URL, 0);
   if (!scheme || !text) return std::nullopt;
-  parts.scheme = LowerAscii(*scheme);
+  parts.scheme = ascii::Lower(*scheme);
   parts.text = *text;
   if (std::optional<std::string> host = GetPart(url, CURLUPART_HOST, 0)) {
-    std::string h = LowerAscii(*host);
+    std::string h = ascii::Lower(*host);
     if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
     parts.host = h;
   }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "support/ascii.h"
 #include "support/curl_url.h"
 #include "support/http_proxy.h"
 
@@ -39,10 +40,7 @@ constexpr long kBufferSize = 128 * 1024;
 constexpr int kPollMs = 1000;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
+  return ascii::EqualsIgnoringCase(a, b);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

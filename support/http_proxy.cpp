@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "support/ascii.h"
 #include "support/curl_url.h"
 
 extern char** environ;
@@ -15,20 +16,7 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
 
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string_view Trim(std::string_view text) { return ascii::Trim(text, kBlanks); }
 
 bool AllDigits(std::string_view text) {
   if (text.empty() || text.size() > 5) return false;
@@ -69,7 +57,7 @@ bool SamePrefix(const Address& a, const Address& b, int bits) {
 }
 
 bool EntryMatches(std::string_view raw_entry, std::string_view host, int port) {
-  const std::string entry = LowerAscii(Trim(raw_entry));
+  const std::string entry = ascii::Lower(Trim(raw_entry));
   if (entry.empty()) return false;
   if (entry == "*") return true;
 

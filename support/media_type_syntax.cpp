@@ -1,5 +1,7 @@
 #include "support/media_type_syntax.h"
 
+#include "support/ascii.h"
+
 namespace orvane {
 namespace {
 
@@ -16,13 +18,7 @@ bool IsTokenChar(char c) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string Lower(std::string_view s) { return ascii::Lower(s); }
 
 class Reader {
  public:

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/bundle_type.h"
+#include "config/bundle_type.h"
 #include "support/result.h"
 
 namespace orvane::updater {

@@ -7,7 +7,7 @@
 
 #include "support/curl_url.h"
 #include "support/http_client.h"
-#include "support/page_warmer.h"
+#include "platform/page_warmer.h"
 #include "updater/digest_feeder.h"
 #include "updater/signature_verifier.h"
 

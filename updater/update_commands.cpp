@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/command_args.h"
+#include "bridge/command_args.h"
 #include "support/json_fields.h"
 #include "support/rfc3339.h"
 #include "support/url/url.h"

@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/channel.h"
+#include "bridge/transport/channel.h"
 #include "bridge/invoke.h"
 #include "host/resource_table.h"
 #include "support/http_client.h"

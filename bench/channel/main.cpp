@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/webkit_run.h"
-#include "bridge/channel.h"
+#include "program/program.h"
+#include "program/webkit_run.h"
+#include "bridge/transport/channel.h"
 #include "bridge/invoke_args.h"
-#include "host/command_args.h"
+#include "bridge/command_args.h"
 #include "support/json_fields.h"
 
 namespace {
@@ -44,7 +44,7 @@ Result<std::pair<bridge::Channel, nlohmann::json>> StreamArguments(const bridge:
   return std::pair(std::move(channel), nlohmann::json{{"count", count}, {"size", size}, {"binary", binary}});
 }
 
-app::CommandHandler StreamCommand(app::Application& app) {
+bridge::CommandHandler StreamCommand(app::Application& app) {
   return [&app](bridge::Invoke& invoke) {
     if (invoke.command != "bench_stream") return false;
     auto args = StreamArguments(invoke, app.channel_route());

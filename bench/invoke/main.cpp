@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/program.h"
-#include "app/webkit_run.h"
+#include "program/program.h"
+#include "program/webkit_run.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/ascii.h"
 #include "support/utf8.h"
 
 namespace orvane::url {
@@ -100,10 +101,7 @@ bool IsAscii(std::string_view text) {
 
 Result<std::string> DomainToAscii(std::string_view domain) {
   if (IsAscii(domain)) {
-    std::string lowered(domain);
-    for (char& c : lowered) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string lowered = ascii::Lower(domain);
     if (lowered.empty()) return Error("empty host");
     return lowered;
   }

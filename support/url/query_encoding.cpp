@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/ascii.h"
 #include "support/utf8.h"
 
 namespace orvane::url {
@@ -16,13 +17,7 @@ struct ConverterCloser {
 };
 using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string Lower(std::string_view text) { return ascii::Lower(text); }
 
 // ICU converter names for the encodings whose WHATWG definitions differ from
 // ICU's default table for the same label.

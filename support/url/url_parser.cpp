@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/ascii.h"
 #include "support/url/percent_encode.h"
 #include "support/url/query_encoding.h"
 #include "support/utf8.h"
@@ -14,14 +15,10 @@ constexpr int kEof = -1;
 bool IsAsciiAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlphanumeric(int c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); }
-char ToLower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c); }
+char ToLower(int c) { return ascii::ToLower(static_cast<char>(c)); }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ToLower(static_cast<unsigned char>(a[i])) != ToLower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
+  return ascii::EqualsIgnoringCase(a, b);
 }
 
 bool IsWindowsDriveLetter(std::string_view s) {

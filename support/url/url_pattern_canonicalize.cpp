@@ -1,5 +1,6 @@
 #include "support/url/url_pattern_canonicalize.h"
 
+#include "support/ascii.h"
 #include "support/url/url.h"
 #include "support/url/url_parser.h"
 
@@ -47,7 +48,7 @@ Result<std::string> CanonicalizeIPv6Hostname(std::string_view value) {
   std::string result;
   for (char c : value) {
     if (!IsAsciiHexDigit(c) && c != '[' && c != ']' && c != ':') return Error("invalid IPv6 hostname");
-    result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    result += ascii::ToLower(c);
   }
   return result;
 }

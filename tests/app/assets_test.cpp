@@ -1,9 +1,9 @@
-#include "app/assets.h"
+#include "host/assets.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 
 namespace orvane::app {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/config.h"
+#include "config/config.h"
 
 #include <gtest/gtest.h>
 
 #include "app/context.h"
-#include "app/deployment.h"
+#include "config/deployment.h"
 
 namespace orvane::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/context_thread.h"
+#include "platform/named_thread.h"
 #include "tests/support/run_captured.h"
 #include "tests/support/test_paths.h"
 

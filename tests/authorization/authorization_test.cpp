@@ -2,7 +2,7 @@
 // texts, enforcement, denial first, label patterns, URL-pattern contexts and
 // the scope hand-off.
 
-#include "bridge/authorization.h"
+#include "bridge/authorization/authorization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Origin classification: which request URLs count as the application's own
 // origin (Local) and which as a remote page.
 
-#include "bridge/origin_class.h"
+#include "bridge/authorization/origin_class.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/deployment.h"
+#include "config/deployment.h"
 
 namespace orvane::bridge {
 namespace {

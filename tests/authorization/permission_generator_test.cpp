@@ -30,7 +30,7 @@ class Generator {
     std::filesystem::create_directories(manifests);
     for (const auto& [name, text] : data.manifests) EXPECT_TRUE(testing::WriteFile(manifests + "/" + name, text));
     EXPECT_TRUE(testing::WriteFile(dir_.File("data/capabilities.json"), data.capabilities));
-    return testing::RunCaptured({"python3", testing::SourcePath("scripts/gen/permissions.py"), dir_.File("data"),
+    return testing::RunCaptured({"python3", testing::SourcePath("tools/permissions.py"), dir_.File("data"),
                                  dir_.File("out.cpp"), "--webapp-host", host, "--json", dir_.File("out.json")});
   }
   nlohmann::json Resolved() const { return nlohmann::json::parse(testing::ReadFile(dir_.File("out.json"))); }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "app/context.h"
-#include "app/deployment.h"
+#include "config/deployment.h"
 #include "app/permission_data.h"
-#include "bridge/authorization.h"
-#include "bridge/origin_class.h"
+#include "bridge/authorization/authorization.h"
+#include "bridge/authorization/origin_class.h"
 
 namespace orvane::app {
 namespace {

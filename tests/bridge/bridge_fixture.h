@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/plugin.h"
-#include "bridge/channel_data.h"
+#include "bridge/command_module.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/dispatcher.h"
 #include "bridge/invoke.h"
 #include "bridge/webview_directory.h"
-#include "host/webview_attributes.h"
+#include "engine/webview_attributes.h"
 
 namespace orvane::bridge::testing {
 
@@ -68,7 +68,7 @@ class BridgeFixture {
     };
     channel_ = ChannelDataFamily(channel_data);
     CommandRoutes routes;
-    routes.find_plugin = [this](std::string_view name) -> const app::Plugin* {
+    routes.find_plugin = [this](std::string_view name) -> const bridge::CommandModule* {
       if (name == plugin_.name) return &plugin_;
       if (name == channel_.name) return &channel_;
       return nullptr;
@@ -77,8 +77,8 @@ class BridgeFixture {
   }
 
  private:
-  app::Plugin plugin_;
-  app::Plugin channel_;
+  bridge::CommandModule plugin_;
+  bridge::CommandModule channel_;
 };
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;

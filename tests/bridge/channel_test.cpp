@@ -1,4 +1,4 @@
-#include "bridge/channel.h"
+#include "bridge/transport/channel.h"
 
 #include <mutex>
 #include <set>

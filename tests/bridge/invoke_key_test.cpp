@@ -1,4 +1,4 @@
-#include "bridge/invoke_key.h"
+#include "bridge/transport/invoke_key.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "bridge/message_handler.h"
+#include "bridge/transport/message_handler.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bridge/message_reply.h"
+#include "bridge/transport/message_reply.h"
 #include "tests/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bridge/script_template.h"
+#include "support/script_template.h"
 #include "support/json_text.h"
 
 namespace orvane::bridge {

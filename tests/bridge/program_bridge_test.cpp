@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "app/program.h"
-#include "bridge/invoke_key.h"
+#include "program/program.h"
+#include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "support/json_text.h"
 #include "tests/support/fake_engine.h"
@@ -25,7 +25,7 @@ class ProgramBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterCommandFamilies(app).ok());
-    ASSERT_TRUE(ConfigureWindowHost(app, windows).ok());
+    ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -46,7 +46,7 @@ class ProgramBridgeTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   Application app{BuildAppContext().value(), {}, loop, {}};
   testing::FakeEngine engine;
-  host::WindowHost windows{app, engine};
+  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {

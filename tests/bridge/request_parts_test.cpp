@@ -7,10 +7,10 @@
 #include "bridge/command_families.h"
 #include "bridge/command_name.h"
 #include "bridge/invoke_args.h"
-#include "bridge/message_envelope.h"
-#include "bridge/request_limits.h"
-#include "bridge/request_headers.h"
-#include "bridge/scheme_request.h"
+#include "bridge/transport/message_envelope.h"
+#include "engine/request_limits.h"
+#include "bridge/transport/request_headers.h"
+#include "bridge/transport/scheme_request.h"
 #include "support/json_nesting.h"
 #include "support/media_type_syntax.h"
 
@@ -92,8 +92,8 @@ TEST(InvokeArgsTest, DecodingErrorsNameTheArgumentAndTheCommand) {
             "invalid args `width` for command `set_title`: expected a JSON object of arguments, found array");
 }
 
-app::Plugin Family(const std::string& name) {
-  app::Plugin p;
+bridge::CommandModule Family(const std::string& name) {
+  bridge::CommandModule p;
   p.name = name;
   return p;
 }
@@ -103,7 +103,7 @@ TEST(CommandFamiliesTest, KeepTheFixedOrderWithTheChannelFamilyLast) {
   ASSERT_TRUE(families.SetChannelFamily(Family("__BRIDGE_CHANNEL__")).ok());
   for (const char* name : {"menu", "path", "app", "event"}) ASSERT_TRUE(families.Add(Family(name)).ok()) << name;
   std::vector<std::string> order;
-  for (const app::Plugin* p : families.InOrder()) order.push_back(p->name);
+  for (const bridge::CommandModule* p : families.InOrder()) order.push_back(p->name);
   EXPECT_THAT(order, ElementsAre("path", "event", "app", "menu", "__BRIDGE_CHANNEL__"));
   EXPECT_FALSE(families.Add(Family("path")).ok());
   EXPECT_FALSE(families.Add(Family("tray")).ok());

@@ -1,11 +1,11 @@
-#include "bridge/scheme_handler.h"
+#include "bridge/transport/scheme_handler.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "bridge/request_limits.h"
+#include "engine/request_limits.h"
 #include "tests/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {

@@ -1,4 +1,4 @@
-#include "app/bundle_type.h"
+#include "config/bundle_type.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -126,7 +126,7 @@ def stop_app(wid):
 
 
 GARBAGE = '{"version": 1, "origins": {"https://app.orvane.test": '
-identifier = subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "scripts/gen/identifier.py"), HOST],
+identifier = subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "tools/identifier.py"), HOST],
                             capture_output=True, text=True, check=True).stdout.strip()
 profile_dir = os.path.join(data_home, identifier)
 os.makedirs(profile_dir)

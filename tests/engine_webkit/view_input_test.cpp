@@ -3,7 +3,7 @@
 // the find bar directly above the view (below anything else in the box) taking
 // room only while open, and a touchpad pinch that magnifies the page only while
 // pinch zoom is on.
-#include "host/engine/view_input_webkit.h"
+#include "engine/view_input_webkit.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

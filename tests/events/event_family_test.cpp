@@ -1,4 +1,4 @@
-#include "bridge/event_family.h"
+#include "bridge/events/event_family.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class EventFamilyTest : public ::testing::Test {
  protected:
   std::shared_ptr<LabelledWebviews> webviews = std::make_shared<LabelledWebviews>();
   std::shared_ptr<EventSystem> events = std::make_shared<EventSystem>(webviews);
-  app::Plugin family = EventFamily(events);
+  bridge::CommandModule family = EventFamily(events);
 
   Answer Run(const std::string& command, json body, const std::string& webview = "main") {
     return Call(family, command, std::move(body), webview, webview);

@@ -1,4 +1,4 @@
-#include "bridge/event_system.h"
+#include "bridge/events/event_system.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "app/program.h"
-#include "host/image.h"
+#include "program/program.h"
+#include "families/image/image.h"
 #include "host/window_host.h"
 #include "tests/support/fake_engine.h"
 #include "tests/support/inline_event_loop.h"
@@ -35,7 +35,7 @@ class WindowEventsTest : public ::testing::Test {
                       .ok());
     }
     ASSERT_TRUE(app::RegisterCommandFamilies(app).ok());
-    ASSERT_TRUE(app::ConfigureWindowHost(app, windows).ok());
+    ASSERT_TRUE(app::ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
     ASSERT_EQ(engine.windows.size(), 1u);
     ASSERT_EQ(engine.views.size(), 1u);
@@ -57,7 +57,7 @@ class WindowEventsTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
-  WindowHost windows{app, engine};
+  WindowHost windows{app::WindowHostPartsOf(app), engine};
   std::vector<std::string> announced;
   WindowId window = 0;
   ViewId view = 0;

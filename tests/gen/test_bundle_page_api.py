@@ -1,4 +1,4 @@
-"""The page API bundler (scripts/gen/bundle_page_api.py) on small module sets:
+"""The page API bundler (tools/bundle_page_api.py) on small module sets:
 what the scripts it writes hold, and the module syntax it refuses."""
 import os
 import subprocess

@@ -1,4 +1,4 @@
-#include "host/browser_input.h"
+#include "engine/browser_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/download_names.h"
+#include "engine/download_names.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "host/page_recovery.h"
+#include "engine/page_recovery.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "app/deployment.h"
-#include "app/program.h"
+#include "config/deployment.h"
+#include "program/program.h"
 #include "host/window_host.h"
 #include "tests/support/fake_engine.h"
 #include "tests/support/inline_event_loop.h"
@@ -20,9 +20,9 @@ TEST(PermissionOriginsTest, TheMainWindowAsksOnlyForTheWebAppAndTheOwnOrigin) {
   orvane::testing::InlineEventLoop loop;
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
-  WindowHost windows{app, engine};
+  WindowHost windows{app::WindowHostPartsOf(app), engine};
   ASSERT_TRUE(app::RegisterCommandFamilies(app).ok());
-  ASSERT_TRUE(app::ConfigureWindowHost(app, windows).ok());
+  ASSERT_TRUE(app::ConfigureWindowHost(app, windows, engine.menus).ok());
   ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   ASSERT_EQ(engine.view_options.size(), 1u);
   EXPECT_THAT(engine.view_options[0].permission_origins,

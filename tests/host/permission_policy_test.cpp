@@ -1,4 +1,4 @@
-#include "host/permission_policy.h"
+#include "engine/permission_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/permission_store.h"
+#include "engine/permission_store.h"
 
 #include <dirent.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "tests/support/fake_engine.h"
 
 namespace orvane::host {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/webkit_run.h"
-#include "bridge/invoke_key.h"
+#include "program/program.h"
+#include "program/webkit_run.h"
+#include "bridge/transport/invoke_key.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "app/run.h"
 #include "links/shell_plugin.h"
 #include "tests/paths/family_call.h"

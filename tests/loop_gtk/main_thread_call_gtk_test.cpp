@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "host/main_thread_call.h"
+#include "engine/main_thread_call.h"
 #include "platform/event_loop.h"
 
 namespace orvane::host {

@@ -1,4 +1,4 @@
-#include "host/menu/accelerator.h"
+#include "families/menu/accelerator.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/image.h"
+#include "families/image/image.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace orvane::host::menu {
@@ -473,7 +473,7 @@ class EndedLoop : public platform::EventLoop {
 
 TEST_F(MenuFamilyTest, CommandsFromAnotherThreadAfterTheLoopEndedFail) {
   EndedLoop loop;
-  app::Plugin off_thread = MakeFamily(&loop);
+  bridge::CommandModule off_thread = MakeFamily(&loop);
   auto answer = host::testing::Call(off_thread, "create_default", json::object());
   EXPECT_TRUE(answer.answered);
   EXPECT_EQ(answer.data, "failed to receive message");

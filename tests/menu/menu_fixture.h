@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "bridge/channel_data.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/webview_relay.h"
-#include "host/menu/menu_family.h"
+#include "families/menu/menu_family.h"
 #include "host/resource_table.h"
 #include "tests/paths/family_call.h"
 #include "tests/support/fake_menu_backend.h"
@@ -40,7 +40,7 @@ class MenuFixture : public ::testing::Test {
   MenuFixture() { relay->Attach(&webviews); }
   ~MenuFixture() override { relay->Attach(nullptr); }
 
-  app::Plugin MakeFamily(platform::EventLoop* loop = nullptr) {
+  bridge::CommandModule MakeFamily(platform::EventLoop* loop = nullptr) {
     MenuFamilyParts parts;
     parts.tables = tables;
     parts.route = bridge::ChannelRoute{relay, queue};
@@ -92,7 +92,7 @@ class MenuFixture : public ::testing::Test {
   std::shared_ptr<ResourceTables> tables = std::make_shared<ResourceTables>();
   std::shared_ptr<orvane::testing::FakeMenuBackend> backend = std::make_shared<orvane::testing::FakeMenuBackend>();
   int exit_requests = 0;
-  app::Plugin family = MakeFamily();
+  bridge::CommandModule family = MakeFamily();
 };
 
 }  // namespace orvane::host::menu::testing

@@ -1,8 +1,8 @@
 // Menu texts: mnemonic notation, predefined items, the about message.
 #include <gtest/gtest.h>
 
-#include "host/menu/mnemonic.h"
-#include "host/menu/predefined.h"
+#include "families/menu/mnemonic.h"
+#include "families/menu/predefined.h"
 
 namespace orvane::host::menu {
 namespace {

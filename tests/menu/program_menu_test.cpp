@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "app/program.h"
-#include "bridge/invoke_key.h"
+#include "program/program.h"
+#include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "tests/support/fake_engine.h"
 #include "tests/support/inline_event_loop.h"
@@ -32,7 +32,7 @@ class ProgramMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterCommandFamilies(app).ok());
-    ASSERT_TRUE(ConfigureWindowHost(app, windows).ok());
+    ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -60,12 +60,12 @@ class ProgramMenuTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   Application app{BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
-  host::WindowHost windows{app, engine};
+  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 TEST_F(ProgramMenuTest, TheMenuFamilyIsLastOfTheBuiltinFamilies) {
   std::vector<std::string> names;
-  for (const Plugin* family : app.families().InOrder()) names.push_back(family->name);
+  for (const bridge::CommandModule* family : app.families().InOrder()) names.push_back(family->name);
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[names.size() - 2], "menu");
   EXPECT_EQ(names.back(), "__BRIDGE_CHANNEL__");

@@ -2,9 +2,9 @@
 // above the window's content and are replaced whole, entries show their texts,
 // marks, states and shortcuts, keyboard accelerators and clicks activate them
 // after the toolkit is done, and pop-ups open over the window.
-#include "host/menu/gtk_menu_backend.h"
+#include "families/menu/gtk_menu_backend.h"
 
-#include "host/engine/gtk_window_queries.h"
+#include "engine/gtk_window_queries.h"
 
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/base_directory.h"
+#include "families/path/base_directory.h"
 
 #include <gtest/gtest.h>
 

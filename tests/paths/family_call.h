@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/plugin.h"
+#include "bridge/command_module.h"
 #include "bridge/invoke.h"
 
 namespace orvane::host::testing {
@@ -20,7 +20,7 @@ struct Answer {
   nlohmann::json value() const { return nlohmann::json::parse(data); }
 };
 
-inline Answer Call(const app::Plugin& family, const std::string& command, bridge::InvokeBody body,
+inline Answer Call(const bridge::CommandModule& family, const std::string& command, bridge::InvokeBody body,
                    const std::string& webview = "main", const std::string& window = "main") {
   bridge::Invoke invoke;
   invoke.command = command;

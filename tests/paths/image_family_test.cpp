@@ -1,9 +1,9 @@
-#include "host/image_family.h"
+#include "families/image/image_family.h"
 
 #include <gtest/gtest.h>
 
-#include "host/image.h"
-#include "host/resources_family.h"
+#include "families/image/image.h"
+#include "families/image/resources_family.h"
 #include "tests/paths/family_call.h"
 
 namespace orvane::host {
@@ -17,8 +17,8 @@ class OtherResource : public Resource {};
 class ImageFamilyTest : public ::testing::Test {
  protected:
   std::shared_ptr<ResourceTables> tables = std::make_shared<ResourceTables>();
-  app::Plugin images = ImageFamily(tables);
-  app::Plugin resources = ResourcesFamily(tables);
+  bridge::CommandModule images = ImageFamily(tables);
+  bridge::CommandModule resources = ResourcesFamily(tables);
 
   ResourceId NewImage(const std::string& body, const std::string& webview = "main") {
     auto answer = Call(images, "new", json::parse(body), webview);

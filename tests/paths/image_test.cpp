@@ -1,4 +1,4 @@
-#include "host/image.h"
+#include "families/image/image.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // directories behind the Windows known folders, the page form of Linux paths,
 // and the current directory.
 
-#include "host/page_folders.h"
+#include "families/path/page_folders.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/windows_path.h"
+#include "families/path/windows_path.h"
 #include "platform/current_dir.h"
 #include "platform/executable_path.h"
 #include "platform/folders.h"

@@ -1,4 +1,4 @@
-#include "host/path_family.h"
+#include "families/path/path_family.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(PathFamilyTest, Commands) {
       {"is_absolute", R"([])", false,
        "invalid args `path` for command `is_absolute`: expected a JSON object of arguments, found array"},
   };
-  const app::Plugin family = PathFamily(TestEnvironment());
+  const bridge::CommandModule family = PathFamily(TestEnvironment());
   for (const Case& c : cases) {
     auto answer = Call(family, c.command, json::parse(c.body));
     ASSERT_TRUE(answer.handled && answer.answered) << c.command << " " << c.body;
@@ -116,7 +116,7 @@ TEST(PathFamilyTest, ResolveReportsTheCurrentDirectorysFailure) {
 }
 
 TEST(PathFamilyTest, RawBytesAndUnknownCommands) {
-  const app::Plugin family = PathFamily(TestEnvironment());
+  const bridge::CommandModule family = PathFamily(TestEnvironment());
   auto raw = Call(family, "normalize", bridge::RawBytes{"abc"});
   EXPECT_FALSE(raw.ok);
   EXPECT_EQ(raw.data,
@@ -127,7 +127,7 @@ TEST(PathFamilyTest, RawBytesAndUnknownCommands) {
 }
 
 TEST(PathFamilyTest, ScriptGivesTheWindowsSeparatorAndDelimiter) {
-  const app::Plugin family = PathFamily(TestEnvironment());
+  const bridge::CommandModule family = PathFamily(TestEnvironment());
   ASSERT_TRUE(family.script.has_value());
   EXPECT_NE(family.script->text.find(R"(sep: "\\", delimiter: ";")"), std::string::npos) << family.script->text;
   EXPECT_TRUE(family.script->main_frame_only);

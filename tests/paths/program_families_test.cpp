@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "app/program.h"
-#include "host/image.h"
+#include "program/program.h"
+#include "families/image/image.h"
 #include "tests/support/inline_event_loop.h"
 
 namespace orvane::app {
@@ -17,7 +17,7 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
   ASSERT_TRUE(RegisterCommandFamilies(app).ok());
 
   std::vector<std::string> names;
-  for (const Plugin* family : app.families().InOrder()) names.push_back(family->name);
+  for (const bridge::CommandModule* family : app.families().InOrder()) names.push_back(family->name);
   EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "resources", "image", "__BRIDGE_CHANNEL__"}));
 
   auto image = std::make_shared<host::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);

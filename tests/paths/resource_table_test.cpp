@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/image.h"
+#include "families/image/image.h"
 
 namespace orvane::host {
 namespace {

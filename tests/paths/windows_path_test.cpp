@@ -1,4 +1,4 @@
-#include "host/windows_path.h"
+#include "families/path/windows_path.h"
 
 #include <gtest/gtest.h>
 

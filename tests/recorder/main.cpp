@@ -28,11 +28,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/program.h"
-#include "app/webkit_run.h"
-#include "bridge/authorization.h"
+#include "program/program.h"
+#include "program/webkit_run.h"
+#include "bridge/authorization/authorization.h"
 #include "bridge/dispatcher.h"
-#include "bridge/invoke_key.h"
+#include "bridge/transport/invoke_key.h"
 #include "platform/process.h"
 
 namespace orvane::recorder {
@@ -61,7 +61,7 @@ class Recorder {
 
   // Every plugin goes to the recorder except the recorder's own controls and
   // the channel-data fetch, which pages need for large channel messages.
-  const app::Plugin* Find(const app::Application& app, std::string_view name) const {
+  const bridge::CommandModule* Find(const app::Application& app, std::string_view name) const {
     if (name == "recorder") return &control_;
     if (name == "__BRIDGE_CHANNEL__") return ChannelFamily(app);
     return &recording_;
@@ -69,10 +69,10 @@ class Recorder {
 
   // The real channel-data family, behind a wrapper that notes the data id of
   // every fetch (read back with plugin:recorder|fetches).
-  const app::Plugin* ChannelFamily(const app::Application& app) const {
+  const bridge::CommandModule* ChannelFamily(const app::Application& app) const {
     std::lock_guard lock(mutex_);
     if (!channel_.handler) {
-      const app::Plugin* real = app.families().Find("__BRIDGE_CHANNEL__");
+      const bridge::CommandModule* real = app.families().Find("__BRIDGE_CHANNEL__");
       if (!real) return nullptr;
       channel_ = *real;
       channel_.handler = [this, real_handler = real->handler](bridge::Invoke& invoke) {
@@ -181,10 +181,10 @@ class Recorder {
     return true;
   }
 
-  app::Plugin recording_;
-  app::Plugin control_;
+  bridge::CommandModule recording_;
+  bridge::CommandModule control_;
   bridge::ChannelRoute route_;
-  mutable app::Plugin channel_;      // guarded by mutex_ until made
+  mutable bridge::CommandModule channel_;      // guarded by mutex_ until made
   mutable std::vector<json> fetches_;  // guarded by mutex_
   mutable std::mutex mutex_;
   std::vector<json> requests_;           // guarded by mutex_

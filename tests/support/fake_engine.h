@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/engine/engine.h"
+#include "engine/engine.h"
 #include "tests/support/fake_menu_backend.h"
 
 namespace orvane::testing {
@@ -58,9 +58,8 @@ class FakeEngine : public host::EngineAdapter {
   std::string SchemeOrigin(const std::string& scheme, bool https) const override;
   void SetWindowEventHook(host::WindowEventHook hook) override { window_event_hook = std::move(hook); }
 
-  // Menus (menu family): a recording backend.
+  // The menu backend tests hand the program beside this engine: a recording one.
   std::shared_ptr<FakeMenuBackend> menus = std::make_shared<FakeMenuBackend>();
-  std::shared_ptr<host::menu::MenuBackend> Menus() override { return menus; }
 
   // ---- Window, display and pointer state for the command families. A created
   // window starts with facts from its WindowParams; tests change them at will. Changes

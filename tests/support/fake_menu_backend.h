@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/menu/menu_backend.h"
+#include "families/menu/menu_backend.h"
 
 namespace orvane::testing {
 

@@ -3,7 +3,6 @@
 namespace orvane::testing {
 
 std::string SourcePath(const std::string& relative) { return std::string(ORVANE_SOURCE_DIR) + "/" + relative; }
-std::string SharedPath(const std::string& relative) { return std::string(ORVANE_SHARED_DIR) + "/" + relative; }
 std::string BinaryPath(const std::string& relative) { return std::string(ORVANE_BINARY_DIR) + "/" + relative; }
 
 }  // namespace orvane::testing

@@ -1,4 +1,4 @@
-#include "support/page_warmer.h"
+#include "platform/page_warmer.h"
 
 #include <gtest/gtest.h>
 

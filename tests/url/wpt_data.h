@@ -45,7 +45,7 @@ inline std::string ReplaceLoneSurrogateEscapes(const std::string& text) {
 }
 
 inline nlohmann::json LoadWptData(const std::string& name) {
-  std::ifstream in(SharedPath("testdata/wpt/" + name), std::ios::binary);
+  std::ifstream in(SourcePath("tests/data/wpt/" + name), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return nlohmann::json::parse(ReplaceLoneSurrogateEscapes(text.str()));

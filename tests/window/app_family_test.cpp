@@ -2,9 +2,9 @@
 // listener records.
 #include <gtest/gtest.h>
 
-#include "app/bundle_type.h"
-#include "host/app_family.h"
-#include "host/image.h"
+#include "config/bundle_type.h"
+#include "families/window/app_family.h"
+#include "families/image/image.h"
 #include "tests/paths/family_call.h"
 
 namespace orvane::host::testing {

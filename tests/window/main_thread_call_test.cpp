@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/main_thread_call.h"
+#include "engine/main_thread_call.h"
 #include "tests/window/window_fixture.h"
 
 namespace orvane::host::testing {
@@ -130,8 +130,8 @@ TEST(MainThreadCallTest, FamiliesCalledFromAWorkerFailOnceTheLoopIsGone) {
   WindowFixture fixture;
   ThreadLoop loop;
   loop.Stop();
-  app::Plugin window = WindowFamily(fixture.windows, loop);
-  app::Plugin webview = WebviewFamily(fixture.windows, loop);
+  bridge::CommandModule window = WindowFamily(fixture.windows, loop);
+  bridge::CommandModule webview = WebviewFamily(fixture.windows, loop);
   for (const char* command : {"title", "inner_size", "available_monitors", "internal_toggle_maximize"}) {
     Answer a = Call(window, command, json::object());
     EXPECT_EQ(a.data, "failed to receive message") << command;
@@ -145,7 +145,7 @@ TEST(MainThreadCallTest, FamiliesCalledFromAWorkerFailOnceTheLoopIsGone) {
 TEST(MainThreadCallTest, FamiliesCalledFromAWorkerAreAnsweredByTheLoop) {
   WindowFixture fixture;
   ThreadLoop loop;
-  app::Plugin window = WindowFamily(fixture.windows, loop);
+  bridge::CommandModule window = WindowFamily(fixture.windows, loop);
   EXPECT_EQ(Call(window, "title", json::object()).data, "\"Orvane\"");
   EXPECT_EQ(Call(window, "title", json{{"label", "other"}}).data, "window not found");
 }

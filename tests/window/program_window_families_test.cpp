@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "app/program.h"
-#include "bridge/invoke_key.h"
+#include "program/program.h"
+#include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "tests/support/fake_engine.h"
 #include "tests/support/inline_event_loop.h"
@@ -19,7 +19,7 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterCommandFamilies(app).ok());
-    ASSERT_TRUE(ConfigureWindowHost(app, windows).ok());
+    ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -41,12 +41,12 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   Application app{BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
-  host::WindowHost windows{app, engine};
+  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 TEST_F(ProgramWindowFamiliesTest, FamiliesJoinInTheirFixedOrder) {
   std::vector<std::string> names;
-  for (const Plugin* family : app.families().InOrder()) names.push_back(family->name);
+  for (const bridge::CommandModule* family : app.families().InOrder()) names.push_back(family->name);
   EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
                                              "menu", "__BRIDGE_CHANNEL__"}));
 }

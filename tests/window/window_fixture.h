@@ -8,9 +8,9 @@
 
 #include "app/application.h"
 #include "app/context.h"
-#include "host/window_family.h"
+#include "families/window/window_family.h"
 #include "host/window_host.h"
-#include "host/webview_family.h"
+#include "families/window/webview_family.h"
 #include "tests/paths/family_call.h"
 #include "tests/support/fake_engine.h"
 #include "tests/support/inline_event_loop.h"
@@ -38,9 +38,9 @@ class WindowFixture {
   orvane::testing::InlineEventLoop loop;
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
-  WindowHost windows{app, engine};
-  app::Plugin window_family = WindowFamily(windows, loop);
-  app::Plugin webview_family = WebviewFamily(windows, loop);
+  WindowHost windows{app::WindowHostPartsOf(app), engine};
+  bridge::CommandModule window_family = WindowFamily(windows, loop);
+  bridge::CommandModule webview_family = WebviewFamily(windows, loop);
   WindowId main_window = 0;
 };
 

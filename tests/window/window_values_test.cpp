@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "host/window_values.h"
+#include "families/window/window_values.h"
 
 namespace orvane::host {
 namespace {

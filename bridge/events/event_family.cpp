@@ -1,0 +1,94 @@
+#include "bridge/events/event_family.h"
+
+#include "bridge/events/event_name.h"
+#include "bridge/events/event_scripts.h"
+#include "bridge/invoke.h"
+#include "bridge/invoke_args.h"
+#include "support/json_fields.h"
+
+namespace orvane::bridge {
+namespace {
+
+Result<std::string> EventNameArgument(const Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(nlohmann::json value, ArgumentValue(invoke, "event"));
+  Result<std::string> name = json_fields::ReadString(value);
+  if (!name.ok()) return Error(InvalidArgsText("event", invoke.command, name.message()));
+  if (!IsValidEventName(*name)) return Error(InvalidArgsText("event", invoke.command, kEventNameReason));
+  return name;
+}
+
+Result<EventTarget> TargetArgument(const Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(nlohmann::json value, ArgumentValue(invoke, "target"));
+  Result<EventTarget> target = ParseEventTarget(value);
+  if (!target.ok()) return Error(InvalidArgsText("target", invoke.command, target.message()));
+  return target;
+}
+
+Result<std::uint32_t> U32Argument(const Invoke& invoke, std::string_view name) {
+  ORVANE_ASSIGN_OR_RETURN(nlohmann::json value, ArgumentValue(invoke, name));
+  Result<std::uint32_t> number = json_fields::ReadU32(value);
+  if (!number.ok()) return Error(InvalidArgsText(name, invoke.command, number.message()));
+  return number;
+}
+
+Result<nlohmann::json> PayloadArgument(const Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(std::optional<nlohmann::json> payload, OptionalArgument<nlohmann::json>(invoke, "payload"));
+  return payload ? std::move(*payload) : nlohmann::json();
+}
+
+Result<nlohmann::json> Listen(EventSystem& events, const Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(std::string event, EventNameArgument(invoke));
+  ORVANE_ASSIGN_OR_RETURN(EventTarget target, TargetArgument(invoke));
+  ORVANE_ASSIGN_OR_RETURN(std::uint32_t handler, U32Argument(invoke, "handler"));
+  ORVANE_ASSIGN_OR_RETURN(EventId id, events.Listen(invoke.webview.label, event, target, handler));
+  return nlohmann::json(id);
+}
+
+Result<nlohmann::json> Unlisten(EventSystem& events, const Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(std::string event, EventNameArgument(invoke));
+  ORVANE_ASSIGN_OR_RETURN(std::uint32_t id, U32Argument(invoke, "eventId"));
+  ORVANE_RETURN_IF_ERROR(events.Unlisten(invoke.webview.label, event, id));
+  return nlohmann::json();
+}
+
+Result<nlohmann::json> Emit(EventSystem& events, const Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(std::string event, EventNameArgument(invoke));
+  ORVANE_ASSIGN_OR_RETURN(nlohmann::json payload, PayloadArgument(invoke));
+  ORVANE_RETURN_IF_ERROR(events.Emit(event, payload));
+  return nlohmann::json();
+}
+
+Result<nlohmann::json> EmitTo(EventSystem& events, const Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(EventTarget target, TargetArgument(invoke));
+  ORVANE_ASSIGN_OR_RETURN(std::string event, EventNameArgument(invoke));
+  ORVANE_ASSIGN_OR_RETURN(nlohmann::json payload, PayloadArgument(invoke));
+  ORVANE_RETURN_IF_ERROR(events.EmitTo(target, event, payload));
+  return nlohmann::json();
+}
+
+}  // namespace
+
+bridge::CommandModule EventFamily(std::shared_ptr<EventSystem> events) {
+  bridge::CommandModule family;
+  family.name = "event";
+  family.script = bridge::ModuleScript{EventPluginScript(), true};
+  family.commands = {"listen", "unlisten", "emit", "emit_to"};
+  family.handler = [events](Invoke& invoke) {
+    Result<nlohmann::json> (*run)(EventSystem&, const Invoke&) = nullptr;
+    if (invoke.command == "listen") run = Listen;
+    if (invoke.command == "unlisten") run = Unlisten;
+    if (invoke.command == "emit") run = Emit;
+    if (invoke.command == "emit_to") run = EmitTo;
+    if (!run) return false;
+    Result<nlohmann::json> reply = run(*events, invoke);
+    if (reply.ok()) {
+      invoke.responder.Resolve(*reply);
+    } else {
+      invoke.responder.Reject(reply.message());
+    }
+    return true;
+  };
+  return family;
+}
+
+}  // namespace orvane::bridge

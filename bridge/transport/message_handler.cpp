@@ -1,0 +1,52 @@
+#include "bridge/transport/message_handler.h"
+
+#include "bridge/command_name.h"
+#include "bridge/transport/message_envelope.h"
+#include "bridge/transport/message_reply.h"
+#include "support/json_text.h"
+#include "support/log.h"
+
+namespace orvane::bridge {
+
+void HandleMessage(const std::string& webview_label, const std::string& message, const host::MessageSource& source,
+                   host::MessageReply reply, const MessageServices& services) {
+  std::optional<WebviewInfo> webview = services.webviews.FindWebview(webview_label);
+  if (!webview) return;
+
+  Result<MessageEnvelope> envelope = ParseMessageEnvelope(message);
+  if (!envelope) {
+    if (services.console.Take(webview_label)) {
+      reply("console.error(" + JsonQuote("JSON error: " + envelope.message()) + ")");
+    }
+    return;
+  }
+  auto url = url::Url::Parse(source.frame_url);
+  if (!url) {
+    log::Warn("a page message came from a frame whose URL does not parse; it gets no reply");
+    return;
+  }
+
+  MessageReplyTarget target;
+  target.callback = envelope->callback;
+  target.error = envelope->error;
+  target.channels_allowed = envelope->cmd != kChannelDataFetch && !envelope->custom_protocol_ipc_blocked;
+  target.webview_label = webview_label;
+
+  InvokeRequest request;
+  request.cmd = std::move(envelope->cmd);
+  request.callback = envelope->callback;
+  request.error = envelope->error;
+  request.url = std::move(*url);
+  request.body = std::move(envelope->payload);
+  request.headers = std::move(envelope->headers);
+  request.invoke_key = std::move(envelope->invoke_key);
+
+  ChannelDataQueue& channel_data = services.channel_data;
+  services.dispatcher.Dispatch(*webview, std::move(request),
+                               InvokeResponder([&channel_data, reply = std::move(reply), target](
+                                                   InvokeResponse response) {
+                                 reply(MessageReplyScript(response, target, channel_data));
+                               }));
+}
+
+}  // namespace orvane::bridge

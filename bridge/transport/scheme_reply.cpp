@@ -1,0 +1,58 @@
+#include "bridge/transport/scheme_reply.h"
+
+namespace orvane::bridge {
+namespace {
+
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 405: return "Method Not Allowed";
+    case 413: return "Content Too Large";
+    case 500: return "Internal Server Error";
+    default: return "";
+  }
+}
+
+host::SchemeResponse Reply(int status, std::string content_type, std::string body) {
+  host::SchemeResponse reply;
+  reply.status = status;
+  reply.reason = ReasonPhrase(status);
+  if (!content_type.empty()) reply.headers.emplace_back("Content-Type", std::move(content_type));
+  reply.body = std::move(body);
+  return reply;
+}
+
+}  // namespace
+
+host::SchemeResponse ReplyFor(const InvokeResponse& response) {
+  host::SchemeResponse reply;
+  switch (response.kind()) {
+    case InvokeResponse::Kind::kOkJson:
+      reply = Reply(200, "application/json", response.data());
+      break;
+    case InvokeResponse::Kind::kOkRaw:
+      reply = Reply(200, "application/octet-stream", response.data());
+      break;
+    case InvokeResponse::Kind::kErr:
+      reply = Reply(200, "application/json", response.data());
+      break;
+  }
+  reply.headers.emplace_back("Bridge-Response", response.ok() ? "ok" : "error");
+  return reply;
+}
+
+host::SchemeResponse TextReply(int status, std::string text) { return Reply(status, "text/plain", std::move(text)); }
+
+host::SchemeResponse PreflightReply() {
+  host::SchemeResponse reply = Reply(200, "", "");
+  reply.headers.emplace_back("Access-Control-Allow-Headers", "*");
+  return reply;
+}
+
+host::SchemeResponse WithCors(host::SchemeResponse reply) {
+  reply.headers.emplace_back("Access-Control-Allow-Origin", "*");
+  reply.headers.emplace_back("Access-Control-Expose-Headers", "Bridge-Response");
+  return reply;
+}
+
+}  // namespace orvane::bridge

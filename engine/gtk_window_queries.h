@@ -1,0 +1,37 @@
+#pragma once
+// The window, display and pointer operations of the engine adapter on GTK 3,
+// for the window family. Included by the WebKitGTK engine only (platform layer).
+// Every function runs on the main thread. `window` is a GtkWindow, `container`
+// its client-area child holding the web view.
+
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace orvane::host::gtk {
+
+// Keeps the flags GTK has no getter for (maximizable, minimizable, always on
+// top, the size limits) with the window.
+void RememberWindowParams(GtkWidget* window, const WindowParams& params);
+// The theme set for the window; nullopt lets it follow the system again.
+void RememberWindowTheme(GtkWidget* window, std::optional<app::Theme> theme);
+std::optional<app::Theme> RememberedWindowTheme(GtkWidget* window);
+
+WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container);
+// The view's rectangle relative to the container, in logical pixels, and its scale.
+Result<std::pair<LogicalRect, double>> ViewBounds(GtkWidget* view, GtkWidget* container);
+
+std::vector<MonitorFacts> Monitors();
+std::optional<MonitorFacts> PrimaryMonitor();
+std::optional<MonitorFacts> MonitorOfWindow(GtkWidget* window);
+std::optional<PointerFacts> Pointer();
+
+Status RunWindowAction(GtkWidget* window, WindowAction action);
+Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value);
+Status SetWindowGeometry(GtkWidget* window, WindowGeometry which, std::optional<LogicalRect> value);
+
+}  // namespace orvane::host::gtk

@@ -1,0 +1,338 @@
+#include "engine/permission_prompt_webkit.h"
+
+#include <gtk/gtk.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/permission_policy.h"
+#include "engine/permission_store.h"
+#include "support/log.h"
+
+namespace orvane::host::webkit_ui {
+namespace {
+
+constexpr char kStoreKey[] = "orvane-permission-store";
+constexpr char kViewKey[] = "orvane-view-permissions";
+
+enum Response { kAllowResponse = 1, kDenyResponse = 2 };
+
+constexpr std::size_t kMaxWaitingRequests = 64;
+
+// The serialized origin of `uri` as the engine sees it; empty for an opaque one.
+std::string OriginOf(const char* uri) {
+  if (!uri || !*uri) return {};
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
+  if (!origin) return {};
+  gchar* text = webkit_security_origin_to_string(origin);
+  std::string out = text ? text : "";
+  g_free(text);
+  webkit_security_origin_unref(origin);
+  return out;
+}
+
+struct ContextPermissions {
+  std::shared_ptr<PermissionStore> store;
+};
+
+std::shared_ptr<PermissionStore> StoreOf(WebKitWebContext* context) {
+  auto* cp = static_cast<ContextPermissions*>(g_object_get_data(G_OBJECT(context), kStoreKey));
+  return cp ? cp->store : nullptr;
+}
+
+GList* SecurityOrigins(const std::vector<std::string>& origins) {
+  GList* list = nullptr;
+  for (const std::string& o : origins) {
+    if (WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(o.c_str())) {
+      list = g_list_append(list, origin);
+    }
+  }
+  return list;
+}
+
+PermissionRequestKind KindOf(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return PermissionRequestKind::kNotifications;
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return PermissionRequestKind::kGeolocation;
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    if (webkit_user_media_permission_is_for_display_device(media)) return PermissionRequestKind::kScreenCapture;
+    bool audio = webkit_user_media_permission_is_for_audio_device(media);
+    bool video = webkit_user_media_permission_is_for_video_device(media);
+    if (audio && video) return PermissionRequestKind::kCameraAndMicrophone;
+    if (video) return PermissionRequestKind::kCamera;
+    if (audio) return PermissionRequestKind::kMicrophone;
+    return PermissionRequestKind::kOther;
+  }
+  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return PermissionRequestKind::kClipboardRead;
+  if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) return PermissionRequestKind::kDeviceInfo;
+  if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return PermissionRequestKind::kPointerLock;
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) return PermissionRequestKind::kMediaKeySystem;
+  if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request)) return PermissionRequestKind::kWebsiteDataAccess;
+  return PermissionRequestKind::kOther;
+}
+
+std::string KindText(PermissionRequestKind kind) {
+  std::vector<PermissionKind> stored = StoredKinds(kind);
+  std::string out;
+  for (PermissionKind k : stored) out += (out.empty() ? "" : "+") + std::string(PermissionKindName(k));
+  return out.empty() ? "other" : out;
+}
+
+// One question on screen (or waiting for it): every request of the same
+// origin and kind that arrives meanwhile gets the same answer.
+struct Prompt {
+  std::string origin;
+  PermissionRequestKind kind;
+  std::vector<WebKitPermissionRequest*> requests;  // one reference each
+};
+
+void Answer(Prompt& prompt, bool allow) {
+  for (WebKitPermissionRequest* request : prompt.requests) {
+    if (allow) {
+      webkit_permission_request_allow(request);
+    } else {
+      webkit_permission_request_deny(request);
+    }
+    g_object_unref(request);
+  }
+  prompt.requests.clear();
+}
+
+class ViewPermissions {
+ public:
+  ViewPermissions(WebKitWebView* view, GtkWidget* container, std::vector<std::string> prompt_origins,
+                  std::shared_ptr<PermissionStore> store)
+      : view_(view), container_(container), prompt_origins_(std::move(prompt_origins)), store_(std::move(store)) {}
+  ViewPermissions(const ViewPermissions&) = delete;
+  ViewPermissions& operator=(const ViewPermissions&) = delete;
+  ~ViewPermissions() { Withdraw(); }
+
+  void Connect() {
+    g_signal_connect(view_, "permission-request", G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* r,
+                                                                 gpointer self) -> gboolean {
+                       static_cast<ViewPermissions*>(self)->OnRequest(r);
+                       return TRUE;
+                     }),
+                     this);
+    g_signal_connect(view_, "query-permission-state",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPermissionStateQuery* q, gpointer self) -> gboolean {
+                       return static_cast<ViewPermissions*>(self)->OnQuery(q);
+                     }),
+                     this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer self) {
+                       if (e == WEBKIT_LOAD_COMMITTED) static_cast<ViewPermissions*>(self)->OnCommitted(v);
+                     }),
+                     this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* d,
+                                                            WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+                       if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                         static_cast<ViewPermissions*>(self)->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(d));
+                       }
+                       return FALSE;  // only watches; the navigation handler decides
+                     }),
+                     this);
+    g_signal_connect(view_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                       auto* vp = static_cast<ViewPermissions*>(self);
+                       vp->Withdraw();
+                       if (vp->bar_) gtk_widget_destroy(vp->bar_);
+                     }),
+                     this);
+  }
+
+ private:
+  // A new document in the main frame: its origin is the one that asks from
+  // now on; questions of the old document are withdrawn (denied).
+  void OnCommitted(WebKitWebView* view) {
+    main_origin_ = OriginOf(webkit_web_view_get_uri(view));
+    foreign_frames_ = false;
+    Withdraw();
+  }
+
+  // A document is about to load in a frame. Any document of another origin
+  // in a subframe makes requests of this page impossible to attribute.
+  void OnResponse(WebKitResponsePolicyDecision* decision) {
+    if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) return;
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    std::string origin = OriginOf(response ? webkit_uri_response_get_uri(response) : nullptr);
+    if (origin.empty() || origin != main_origin_) {
+      if (!foreign_frames_) log::Debug("a frame of another origin (" + origin + ") is in the page of " + main_origin_);
+      foreign_frames_ = true;
+    }
+  }
+
+  gboolean OnQuery(WebKitPermissionStateQuery* query) {
+    WebKitSecurityOrigin* so = webkit_permission_state_query_get_security_origin(query);
+    gchar* text = so ? webkit_security_origin_to_string(so) : nullptr;
+    std::string origin = text ? text : "";
+    g_free(text);
+    std::optional<std::string_view> state = PermissionQueryState(
+        webkit_permission_state_query_get_name(query), origin, foreign_frames_, prompt_origins_, *store_);
+    if (!state) return FALSE;  // the engine's own answer
+    webkit_permission_state_query_finish(query, *state == "granted"  ? WEBKIT_PERMISSION_STATE_GRANTED
+                                                : *state == "denied" ? WEBKIT_PERMISSION_STATE_DENIED
+                                                                     : WEBKIT_PERMISSION_STATE_PROMPT);
+    return TRUE;
+  }
+
+  void OnRequest(WebKitPermissionRequest* request) {
+    PermissionQuestion question{main_origin_, KindOf(request), foreign_frames_};
+    PermissionDecision decision = DecidePermission(question, prompt_origins_, *store_);
+    if (decision.verdict != PermissionVerdict::kAsk) {
+      bool allow = decision.verdict == PermissionVerdict::kAllow;
+      log::Debug(std::string("permission ") + (allow ? "allowed" : "denied") + " without prompt: " +
+                 (question.origin.empty() ? "(opaque)" : question.origin) + " " + KindText(question.kind) + ": " +
+                 decision.reason);
+      if (allow) {
+        webkit_permission_request_allow(request);
+      } else {
+        webkit_permission_request_deny(request);
+      }
+      return;
+    }
+    for (Prompt& prompt : queue_) {
+      if (prompt.origin == question.origin && prompt.kind == question.kind) {
+        // A page that asks again and again while the question is open holds
+        // only so many requests; the rest are denied at once.
+        if (prompt.requests.size() >= kMaxWaitingRequests) {
+          webkit_permission_request_deny(request);
+          return;
+        }
+        prompt.requests.push_back(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)));
+        return;
+      }
+    }
+    g_object_ref(request);
+    queue_.push_back(Prompt{question.origin, question.kind, {request}});
+    if (queue_.size() == 1) ShowFront();
+  }
+
+  void ShowFront() {
+    if (queue_.empty()) {
+      if (bar_) gtk_widget_hide(bar_);
+      return;
+    }
+    const Prompt& prompt = queue_.front();
+    EnsureBar();
+    std::string sentence = prompt.origin + " " + std::string(PermissionPromptText(prompt.kind)) + ".";
+    gchar* markup = g_markup_printf_escaped("<b>%s</b> %s.", prompt.origin.c_str(),
+                                            std::string(PermissionPromptText(prompt.kind)).c_str());
+    gtk_label_set_markup(GTK_LABEL(label_), markup);
+    g_free(markup);
+    gtk_widget_show_all(bar_);
+    log::Debug("permission prompt shown: " + sentence);
+  }
+
+  void EnsureBar() {
+    if (bar_) return;
+    bar_ = gtk_info_bar_new_with_buttons("_Allow", kAllowResponse, "_Deny", kDenyResponse, nullptr);
+    gtk_widget_set_name(bar_, "orvane-permission-prompt");
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(bar_), GTK_MESSAGE_QUESTION);
+    label_ = gtk_label_new(nullptr);
+    gtk_label_set_line_wrap(GTK_LABEL(label_), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(label_), 0);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar_))), label_);
+    g_signal_connect(bar_, "response", G_CALLBACK(+[](GtkInfoBar*, gint response, gpointer self) {
+                       static_cast<ViewPermissions*>(self)->OnAnswer(response == kAllowResponse);
+                     }),
+                     this);
+    g_signal_connect(bar_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                       static_cast<ViewPermissions*>(self)->bar_ = nullptr;
+                     }),
+                     this);
+    // Right above the page, below anything the window shows before it (a menu bar).
+    gtk_box_pack_start(GTK_BOX(container_), bar_, FALSE, FALSE, 0);
+    GValue position = G_VALUE_INIT;
+    g_value_init(&position, G_TYPE_INT);
+    gtk_container_child_get_property(GTK_CONTAINER(container_), GTK_WIDGET(view_), "position", &position);
+    gtk_box_reorder_child(GTK_BOX(container_), bar_, g_value_get_int(&position));
+    g_value_unset(&position);
+  }
+
+  void OnAnswer(bool allow) {
+    if (queue_.empty()) return;
+    Prompt prompt = std::move(queue_.front());
+    queue_.pop_front();
+    log::Debug("permission answered: " + prompt.origin + " " + KindText(prompt.kind) + ": " +
+               (allow ? "allow" : "deny"));
+    for (PermissionKind kind : StoredKinds(prompt.kind)) {
+      if (Status s = store_->Remember(prompt.origin, kind, allow); !s) {
+        log::Error("the permission answer is kept for this session only: " + s.message());
+      }
+    }
+    Answer(prompt, allow);
+    // Other questions the answer now settles are answered with it.
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      PermissionDecision d = DecidePermission({it->origin, it->kind, foreign_frames_}, prompt_origins_, *store_);
+      if (d.verdict == PermissionVerdict::kAsk) {
+        ++it;
+        continue;
+      }
+      Answer(*it, d.verdict == PermissionVerdict::kAllow);
+      it = queue_.erase(it);
+    }
+    ShowFront();
+  }
+
+  void Withdraw() {
+    for (Prompt& prompt : queue_) Answer(prompt, false);
+    queue_.clear();
+    if (bar_) gtk_widget_hide(bar_);
+  }
+
+  WebKitWebView* view_;
+  GtkWidget* container_;
+  std::vector<std::string> prompt_origins_;
+  std::shared_ptr<PermissionStore> store_;
+  std::string main_origin_;
+  bool foreign_frames_ = false;
+  std::deque<Prompt> queue_;
+  GtkWidget* bar_ = nullptr;
+  GtkWidget* label_ = nullptr;
+};
+
+}  // namespace
+
+void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::string>& profile_folder) {
+  auto* cp = new ContextPermissions;
+  if (profile_folder) {
+    cp->store = std::make_shared<PermissionStore>(
+        PermissionStore::Open(*profile_folder + "/" + kPermissionStoreFile));
+    if (cp->store->load_error()) {
+      log::Error("the remembered permission answers in " + cp->store->path() +
+                 " cannot be used (" + *cp->store->load_error() +
+                 "); every permission is asked again, and the file is kept as " + cp->store->path() +
+                 ".corrupt when the next answer is saved");
+    }
+  } else {
+    cp->store = std::make_shared<PermissionStore>();
+  }
+  g_object_set_data_full(G_OBJECT(context), kStoreKey, cp,
+                         +[](gpointer p) { delete static_cast<ContextPermissions*>(p); });
+  g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(+[](WebKitWebContext* c, gpointer) {
+                     std::shared_ptr<PermissionStore> store = StoreOf(c);
+                     if (!store) return;
+                     GList* allowed = SecurityOrigins(store->OriginsWith(PermissionKind::kNotifications, true));
+                     GList* denied = SecurityOrigins(store->OriginsWith(PermissionKind::kNotifications, false));
+                     webkit_web_context_initialize_notification_permissions(c, allowed, denied);
+                     g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+                     g_list_free_full(denied, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+                   }),
+                   nullptr);
+}
+
+void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const std::vector<std::string>& prompt_origins) {
+  std::shared_ptr<PermissionStore> store = StoreOf(webkit_web_view_get_context(view));
+  if (!store) store = std::make_shared<PermissionStore>();
+  std::vector<std::string> origins;
+  for (const std::string& o : prompt_origins) {
+    std::string origin = OriginOf(o.c_str());
+    if (!origin.empty()) origins.push_back(origin);
+  }
+  auto* vp = new ViewPermissions(view, container, std::move(origins), std::move(store));
+  g_object_set_data_full(G_OBJECT(view), kViewKey, vp, +[](gpointer p) { delete static_cast<ViewPermissions*>(p); });
+  vp->Connect();
+}
+
+}  // namespace orvane::host::webkit_ui

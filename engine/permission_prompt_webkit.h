@@ -1,0 +1,36 @@
+#pragma once
+// The engine's own permission prompts. WebKitGTK denies every permission
+// request nobody handles; here a request of a page of one of the named origins
+// (the web application's and the application's own) is answered from the
+// answers remembered in the profile (engine/permission_store.h) or, when the
+// user was never asked, by a prompt bar above the page that names the origin
+// and what it asks for, with Allow and Deny. Requests of every other origin
+// are denied without a prompt (engine/permission_policy.h).
+//
+// With ORVANE_LOG=debug it writes one line per request:
+//   "permission prompt shown: <origin> <prompt text>"
+//   "permission <allowed|denied> without prompt: <origin> <kind>: <reason>"
+//   "permission answered: <origin> <kind>: <allow|deny>"
+//
+// Main thread only. For WebKitGTK files only.
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::host::webkit_ui {
+
+// Gives `context` the remembered answers of `profile_folder` (memory only when
+// there is none): they are loaded now, and the notification answers are handed
+// to every web process the context starts, so that `Notification.permission`
+// tells them before any request. Call before the context's first web view.
+void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::string>& profile_folder);
+
+// Handles the permission requests and permission queries of `view`, whose
+// context has a store. `container` is the box that holds the view; the prompt
+// bar goes right above the view. `prompt_origins` are URLs or origins.
+void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const std::vector<std::string>& prompt_origins);
+
+}  // namespace orvane::host::webkit_ui

@@ -1,0 +1,191 @@
+// The web process side of the page message channel, loaded by WebKitGTK into
+// every web process of the application.
+//
+// In each new document of every frame it defines `window.ipc`, a frozen object
+// whose `postMessage` takes one string. The host receives each string together
+// with the URL of the document that sent it (read in a script world of our own,
+// out of the page's reach) and whether its frame is the top frame, so a page
+// cannot forge them. Each document gets its own function, which works only while
+// its document is the one the frame shows: a function kept from an earlier
+// document (by another frame that held on to it) is refused, so a message is
+// never judged by a document that did not send it.
+// The host's reply, a script, is evaluated in the sending document only, and
+// dropped when that document is gone.
+//
+// Messages longer than the limit the host passes at start-up are refused
+// here, before they are copied to the host: `postMessage` throws.
+
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/frame_channel_protocol.h"
+
+namespace {
+
+using orvane::host::frame_channel::kMessageName;
+using orvane::host::frame_channel::kMessageType;
+using orvane::host::frame_channel::kReplyName;
+
+gsize g_max_message = 32u << 20;
+
+// The JavaScript context of the document `frame` shows now, or null when the
+// frame has none (detached). Transfer full.
+JSCContext* CurrentContext(WebKitFrame* frame, WebKitScriptWorld* world) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (!webkit_frame_get_javascript_context_for_script_world(frame, world)) return nullptr;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return webkit_frame_get_js_context_for_script_world(frame, world);
+}
+
+// A script world of our own: page scripts cannot reach its objects, so what
+// it reads of a document (its URL) is the engine's answer, not the page's.
+WebKitScriptWorld* PrivateWorld() {
+  static WebKitScriptWorld* world = webkit_script_world_new_with_name("orvane-frame-channel");
+  return world;
+}
+
+// The URL of the document `frame` shows now. Read from the document itself:
+// the frame's own URL already names the next document while a navigation to
+// it is under way (and after each redirect), when the old one still runs.
+bool DocumentUrl(WebKitFrame* frame, std::string& url) {
+  JSCContext* context = CurrentContext(frame, PrivateWorld());
+  if (!context) return false;
+  JSCValue* value = jsc_context_evaluate(context, "document.URL", -1);
+  bool ok = value && jsc_value_is_string(value);
+  if (ok) {
+    gchar* text = jsc_value_to_string(value);
+    url = text;
+    g_free(text);
+  }
+  if (value) g_object_unref(value);
+  jsc_context_clear_exception(context);
+  g_object_unref(context);
+  return ok;
+}
+
+// What a `postMessage` function is bound to: its frame. The document it was
+// made for is its own realm, found again when it is called.
+struct FrameRef {
+  WebKitWebExtension* extension = nullptr;
+  guint64 page_id = 0;
+  WebKitFrame* frame = nullptr;  // referenced
+  WebKitScriptWorld* world = nullptr;
+
+  FrameRef(WebKitWebExtension* e, guint64 page, WebKitFrame* f, WebKitScriptWorld* w)
+      : extension(e), page_id(page), frame(WEBKIT_FRAME(g_object_ref(f))), world(w) {}
+  FrameRef(const FrameRef&) = delete;
+  FrameRef& operator=(const FrameRef&) = delete;
+  ~FrameRef() { g_object_unref(frame); }
+};
+
+// A message on its way: the sending document's context, held until the reply.
+struct PendingReply {
+  WebKitFrame* frame;     // referenced
+  WebKitScriptWorld* world;
+  JSCContext* context;    // referenced
+
+  PendingReply(WebKitFrame* f, WebKitScriptWorld* w, JSCContext* c)
+      : frame(WEBKIT_FRAME(g_object_ref(f))), world(w), context(JSC_CONTEXT(g_object_ref(c))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    g_object_unref(context);
+    g_object_unref(frame);
+  }
+};
+
+void OnReply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<PendingReply*>(data);
+  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
+  if (reply) {
+    GVariant* parameters = webkit_user_message_get_parameters(reply);
+    JSCContext* now = CurrentContext(pending->frame, pending->world);
+    // Only into the document that sent the message.
+    if (now == pending->context && g_strcmp0(webkit_user_message_get_name(reply), kReplyName) == 0 && parameters &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+      gsize length = 0;
+      const char* script = g_variant_get_string(parameters, &length);
+      JSCValue* value = jsc_context_evaluate(now, script, static_cast<gssize>(length));
+      if (value) g_object_unref(value);
+      jsc_context_clear_exception(now);
+    }
+    if (now) g_object_unref(now);
+    g_object_unref(reply);
+  }
+  delete pending;
+}
+
+// `postMessage(text)`. Called in the realm of the document it was made for;
+// refused unless that document is still the one its frame shows.
+void PostMessage(JSCValue* argument, gpointer data) {
+  const auto* ref = static_cast<const FrameRef*>(data);
+  JSCContext* caller = jsc_context_get_current();
+  if (!caller || !argument || !jsc_value_is_string(argument)) return;
+  JSCContext* now = CurrentContext(ref->frame, ref->world);
+  bool current = now == caller;
+  if (now) g_object_unref(now);
+  if (!current) return;
+  WebKitWebPage* page = webkit_web_extension_get_page(ref->extension, ref->page_id);
+  if (!page) return;
+  gchar* text = jsc_value_to_string(argument);
+  if (!text) return;
+  if (strlen(text) > g_max_message) {
+    g_free(text);
+    gchar* error = g_strdup_printf("message is larger than the limit of %" G_GSIZE_FORMAT " bytes", g_max_message);
+    jsc_context_throw(caller, error);
+    g_free(error);
+    return;
+  }
+  std::string url;
+  if (!DocumentUrl(ref->frame, url)) {
+    g_free(text);
+    return;
+  }
+  GVariant* parameters = g_variant_new(kMessageType, url.c_str(), webkit_frame_is_main_frame(ref->frame), text);
+  g_free(text);
+  WebKitUserMessage* message = webkit_user_message_new(kMessageName, parameters);
+  webkit_web_page_send_message_to_view(page, message, nullptr, OnReply,
+                                       new PendingReply(ref->frame, ref->world, caller));
+}
+
+void DeleteFrameRef(gpointer data) { delete static_cast<FrameRef*>(data); }
+
+void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+  auto* extension = static_cast<WebKitWebExtension*>(data);
+  JSCContext* context = CurrentContext(frame, world);
+  if (!context) return;
+  JSCValue* post = jsc_value_new_function(context, "postMessage", G_CALLBACK(PostMessage),
+                                          new FrameRef(extension, webkit_web_page_get_id(page), frame, world),
+                                          DeleteFrameRef, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
+  // No page script has run in this document yet, so the built-ins used here
+  // are the engine's own. A window object kept for a new document already
+  // has its channel.
+  JSCValue* install = jsc_context_evaluate(
+      context,
+      "(function (post) {"
+      "  if (Object.prototype.hasOwnProperty.call(window, 'ipc')) return;"
+      "  Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage: post})});"
+      "})",
+      -1);
+  if (install && jsc_value_is_function(install)) {
+    JSCValue* done = jsc_value_function_call(install, JSC_TYPE_VALUE, post, G_TYPE_NONE);
+    if (done) g_object_unref(done);
+  }
+  jsc_context_clear_exception(context);
+  if (install) g_object_unref(install);
+  g_object_unref(post);
+  g_object_unref(context);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                                const GVariant* user_data) {
+  if (user_data && g_variant_is_of_type(const_cast<GVariant*>(user_data), G_VARIANT_TYPE_UINT64)) {
+    g_max_message = g_variant_get_uint64(const_cast<GVariant*>(user_data));
+  }
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
+                   extension);
+}

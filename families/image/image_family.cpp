@@ -1,0 +1,66 @@
+#include "families/image/image_family.h"
+
+#include <algorithm>
+
+#include "bridge/invoke.h"
+#include "bridge/command_args.h"
+#include "families/image/image.h"
+#include "support/json_fields.h"
+
+namespace orvane::host {
+namespace {
+
+using nlohmann::json;
+using json_fields::ReadBytes;
+using json_fields::ReadU32;
+
+void RunCommand(const bridge::Invoke& invoke, ResourceTables& tables) {
+  const std::string& command = invoke.command;
+  auto reject = [&](const Error& error) { invoke.responder.Reject(error.message); };
+
+  if (command == "new") {
+    auto rgba = ReadArgument(invoke, "rgba", ReadBytes);
+    if (!rgba.ok()) return reject(rgba.error());
+    auto width = ReadArgument(invoke, "width", ReadU32);
+    if (!width.ok()) return reject(width.error());
+    auto height = ReadArgument(invoke, "height", ReadU32);
+    if (!height.ok()) return reject(height.error());
+    auto image = std::make_shared<Image>(std::move(rgba).value(), *width, *height);
+    invoke.responder.Resolve(json(tables.Webview(invoke.webview.label)->Add(std::move(image))));
+    return;
+  }
+  if (command == "from_bytes") {
+    auto bytes = ReadArgument(invoke, "bytes", ReadBytes);
+    return reject(bytes.ok() ? Error(std::string(kImageFromBytesRefusal)) : bytes.error());
+  }
+  if (command == "from_path") {
+    auto path = ReadArgument(invoke, "path", json_fields::ReadString);
+    return reject(path.ok() ? Error(std::string(kImageFromPathRefusal)) : path.error());
+  }
+  // rgba, size
+  auto rid = ReadArgument(invoke, "rid", ReadU32);
+  if (!rid.ok()) return reject(rid.error());
+  auto image = tables.Webview(invoke.webview.label)->Get<Image>(*rid);
+  if (!image.ok()) return reject(image.error());
+  if (command == "rgba") {
+    invoke.responder.Respond(bridge::InvokeResponse::OkJson(RgbaJsonText(**image)));
+  } else {
+    invoke.responder.Resolve(SizeJson(**image));
+  }
+}
+
+}  // namespace
+
+bridge::CommandModule ImageFamily(std::shared_ptr<ResourceTables> tables) {
+  bridge::CommandModule family;
+  family.name = "image";
+  family.commands = {"new", "from_bytes", "from_path", "rgba", "size"};
+  family.handler = [tables, commands = family.commands](bridge::Invoke& invoke) {
+    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
+    RunCommand(invoke, *tables);
+    return true;
+  };
+  return family;
+}
+
+}  // namespace orvane::host

@@ -1,0 +1,19 @@
+#pragma once
+// The `image` command family: images held in the calling web view's resource
+// table.
+//   new         rgba: bytes, width, height: u32  -> the image's rid
+//   rgba        rid                              -> the pixels as an array of numbers
+//   size        rid                              -> {"width", "height"}
+//   from_bytes  bytes                            -> always refused: no image decoder in this build
+//   from_path   path                             -> always refused, as from_bytes
+
+#include <memory>
+
+#include "bridge/command_module.h"
+#include "host/resource_table.h"
+
+namespace orvane::host {
+
+bridge::CommandModule ImageFamily(std::shared_ptr<ResourceTables> tables);
+
+}  // namespace orvane::host

@@ -1,0 +1,15 @@
+#pragma once
+// The `resources` command family: `close` (rid) releases an object a page
+// holds, looked up in the calling web view's table, then its window's, then
+// the application's; replies null, or the bad-id text when none holds it.
+
+#include <memory>
+
+#include "bridge/command_module.h"
+#include "host/resource_table.h"
+
+namespace orvane::host {
+
+bridge::CommandModule ResourcesFamily(std::shared_ptr<ResourceTables> tables);
+
+}  // namespace orvane::host

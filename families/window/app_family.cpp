@@ -1,0 +1,117 @@
+#include "families/window/app_family.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bridge/transport/channel.h"
+#include "bridge/invoke.h"
+#include "bridge/command_args.h"
+#include "families/image/image.h"
+#include "families/window/window_args.h"
+#include "support/json_fields.h"
+
+namespace orvane::host {
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string>& AppCommands() {
+  static const auto* commands = new std::vector<std::string>{
+      "version", "name", "bridge_version", "identifier", "bundle_type", "register_listener", "remove_listener",
+      "app_show", "app_hide", "default_window_icon", "set_app_theme", "fetch_data_store_identifiers",
+      "remove_data_store", "set_dock_visibility"};
+  return *commands;
+}
+
+// A data store identifier: 16 bytes.
+Result<std::vector<std::uint8_t>> ReadUuid(const json& value) {
+  ORVANE_ASSIGN_OR_RETURN(std::vector<std::uint8_t> bytes, json_fields::ReadBytes(value));
+  if (bytes.size() != 16) return json_fields::InvalidLength(bytes.size(), "an array of 16 bytes");
+  return bytes;
+}
+
+Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& parts) {
+  const std::string& command = invoke.command;
+  if (command == "version") return json(parts.version);
+  if (command == "name") return json(parts.name);
+  if (command == "bridge_version") return json(kBridgeVersion);
+  if (command == "identifier") return json(parts.identifier);
+  if (command == "bundle_type") {
+    return parts.bundle_type ? json(std::string(app::BundleTypeName(*parts.bundle_type))) : json(nullptr);
+  }
+  if (command == "register_listener" || command == "remove_listener") {
+    ORVANE_ASSIGN_OR_RETURN(std::string event, ReadArgument(invoke, "event", json_fields::ReadString));
+    if (command == "register_listener") {
+      ORVANE_ASSIGN_OR_RETURN(json handler, bridge::ArgumentValue(invoke, "handler"));
+      Result<std::uint32_t> channel = bridge::ParseChannelValue(handler);
+      if (!channel.ok()) return Error(bridge::InvalidArgsText("handler", command, channel.message()));
+      parts.listeners->Register(invoke.webview.label, event, *channel);
+    } else {
+      ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel, ReadArgument(invoke, "channelId", json_fields::ReadU32));
+      parts.listeners->Remove(invoke.webview.label, event, channel);
+    }
+    return json(nullptr);
+  }
+  // Showing and hiding the whole application, and the dock, belong to other
+  // systems; on this one they change nothing.
+  if (command == "app_show" || command == "app_hide") return json(nullptr);
+  if (command == "set_dock_visibility") {
+    if (auto visible = ReadArgument(invoke, "visible", json_fields::ReadBool); !visible.ok()) return visible.error();
+    return json(nullptr);
+  }
+  if (command == "default_window_icon") {
+    if (!parts.icon.rgba || parts.icon.width <= 0 || parts.icon.height <= 0) return json(nullptr);
+    const std::size_t bytes = static_cast<std::size_t>(parts.icon.width) * parts.icon.height * 4;
+    auto image = std::make_shared<Image>(std::vector<std::uint8_t>(parts.icon.rgba, parts.icon.rgba + bytes),
+                                         parts.icon.width, parts.icon.height);
+    return json(parts.resources->Webview(invoke.webview.label)->Add(std::move(image)));
+  }
+  if (command == "set_app_theme") {
+    ORVANE_ASSIGN_OR_RETURN(std::optional<app::Theme> theme,
+                            ReadOptionalArgument(invoke, "theme", +[](const json& v) -> Result<app::Theme> {
+                              ORVANE_ASSIGN_OR_RETURN(std::optional<app::Theme> t, ReadThemeValue(v));
+                              return t.value_or(app::Theme::kLight);
+                            }));
+    if (parts.set_theme) ORVANE_RETURN_IF_ERROR(parts.set_theme(theme));
+    return json(nullptr);
+  }
+  // The web view keeps one profile per folder; there are no separate data stores.
+  if (command == "fetch_data_store_identifiers") return json::array();
+  // command == "remove_data_store"
+  if (auto uuid = ReadArgument(invoke, "uuid", ReadUuid); !uuid.ok()) return uuid.error();
+  return json(nullptr);
+}
+
+}  // namespace
+
+void AppListeners::Register(const std::string& webview, const std::string& event, std::uint32_t channel) {
+  std::lock_guard lock(mutex_);
+  records_.emplace(webview, event, channel);
+}
+
+void AppListeners::Remove(const std::string& webview, const std::string& event, std::uint32_t channel) {
+  std::lock_guard lock(mutex_);
+  records_.erase({webview, event, channel});
+}
+
+bool AppListeners::Has(const std::string& webview, const std::string& event, std::uint32_t channel) const {
+  std::lock_guard lock(mutex_);
+  return records_.contains({webview, event, channel});
+}
+
+std::size_t AppListeners::size() const {
+  std::lock_guard lock(mutex_);
+  return records_.size();
+}
+
+bridge::CommandModule AppFamily(AppFamilyParts parts) {
+  bridge::CommandModule family;
+  family.name = "app";
+  family.commands = AppCommands();
+  family.handler = CommandListHandler(family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) {
+    return RunCommand(invoke, parts);
+  });
+  return family;
+}
+
+}  // namespace orvane::host

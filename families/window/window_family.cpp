@@ -1,0 +1,401 @@
+#include "families/window/window_family.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "bridge/invoke.h"
+#include "bridge/command_args.h"
+#include "families/family_scripts_js.h"
+#include "engine/main_thread_call.h"
+#include "families/window/window_args.h"
+#include "host/window_host.h"
+#include "families/window/window_values.h"
+#include "support/json_fields.h"
+
+namespace orvane::host {
+namespace {
+
+using nlohmann::json;
+
+// What a command does once its window is found: runs on the main thread.
+struct Target {
+  WindowHost& host;
+  EngineAdapter& engine;
+  WindowId window;
+  const WindowFacts& facts;
+};
+using WindowOp = std::function<Result<json>(const Target&)>;
+
+// Reads the window's state with `read`.
+WindowOp Query(std::function<json(const WindowFacts&)> read) {
+  return [read = std::move(read)](const Target& t) -> Result<json> { return read(t.facts); };
+}
+
+WindowOp Action(WindowAction action) {
+  return [action](const Target& t) -> Result<json> {
+    ORVANE_RETURN_IF_ERROR(t.engine.RunWindowAction(t.window, action));
+    return json(nullptr);
+  };
+}
+
+WindowOp Flag(WindowFlag flag, bool value) {
+  return [flag, value](const Target& t) -> Result<json> {
+    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowFlag(t.window, flag, value));
+    return json(nullptr);
+  };
+}
+
+// A setter whose value has been checked but that has no counterpart in this
+// host's windows (taskbar badges and overlays, window effects, title-bar
+// styles, cursor grabs): it changes nothing.
+WindowOp Accepted() {
+  return [](const Target&) -> Result<json> { return json(nullptr); };
+}
+
+app::Theme EffectiveTheme(EngineAdapter& engine, const WindowFacts& facts) {
+  if (facts.theme) return *facts.theme;
+  return engine.SystemTheme().value_or(app::Theme::kLight);
+}
+
+json Physical(const LogicalRect& r, double scale, bool size) {
+  return size ? ToJson(ToPhysicalSize(r.width, r.height, scale)) : ToJson(ToPhysicalPosition(r.x, r.y, scale));
+}
+
+// The granted queries, which take no value.
+const std::map<std::string, WindowOp, std::less<>>& GrantedQueries() {
+  static const auto* table = new std::map<std::string, WindowOp, std::less<>>{
+      {"scale_factor", Query([](const WindowFacts& f) { return json(f.scale_factor); })},
+      {"inner_position", Query([](const WindowFacts& f) { return Physical(f.inner, f.scale_factor, false); })},
+      {"outer_position", Query([](const WindowFacts& f) { return Physical(f.outer, f.scale_factor, false); })},
+      {"inner_size", Query([](const WindowFacts& f) { return Physical(f.inner, f.scale_factor, true); })},
+      {"outer_size", Query([](const WindowFacts& f) { return Physical(f.outer, f.scale_factor, true); })},
+      {"is_fullscreen", Query([](const WindowFacts& f) { return json(f.fullscreen); })},
+      {"is_minimized", Query([](const WindowFacts& f) { return json(f.minimized); })},
+      {"is_maximized", Query([](const WindowFacts& f) { return json(f.maximized); })},
+      {"is_focused", Query([](const WindowFacts& f) { return json(f.focused); })},
+      {"is_decorated", Query([](const WindowFacts& f) { return json(f.decorated); })},
+      {"is_resizable", Query([](const WindowFacts& f) { return json(f.resizable); })},
+      {"is_maximizable", Query([](const WindowFacts& f) { return json(f.maximizable); })},
+      {"is_minimizable", Query([](const WindowFacts& f) { return json(f.minimizable); })},
+      {"is_closable", Query([](const WindowFacts& f) { return json(f.closable); })},
+      {"is_visible", Query([](const WindowFacts& f) { return json(f.visible); })},
+      {"is_enabled", Query([](const WindowFacts& f) { return json(f.enabled); })},
+      {"is_always_on_top", Query([](const WindowFacts& f) { return json(f.always_on_top); })},
+      {"title", Query([](const WindowFacts& f) { return json(f.title); })},
+      {"theme",
+       [](const Target& t) -> Result<json> {
+         return json(EffectiveTheme(t.engine, t.facts) == app::Theme::kDark ? "dark" : "light");
+       }},
+      {"current_monitor",
+       [](const Target& t) -> Result<json> {
+         auto monitor = t.engine.MonitorOfWindow(t.window);
+         return monitor ? ToJson(ToMonitor(*monitor)) : json(nullptr);
+       }},
+      {"primary_monitor",
+       [](const Target& t) -> Result<json> {
+         auto monitor = t.engine.PrimaryMonitor();
+         return monitor ? ToJson(ToMonitor(*monitor)) : json(nullptr);
+       }},
+      {"available_monitors",
+       [](const Target& t) -> Result<json> {
+         json out = json::array();
+         for (const MonitorFacts& m : t.engine.Monitors()) out.push_back(ToJson(ToMonitor(m)));
+         return out;
+       }},
+      {"cursor_position",
+       [](const Target& t) -> Result<json> {
+         auto pointer = t.engine.Pointer();
+         if (!pointer) return Error("the pointer position is not available");
+         return json{{"x", pointer->x * pointer->scale_factor}, {"y", pointer->y * pointer->scale_factor}};
+       }},
+      {"get_all_windows",
+       [](const Target& t) -> Result<json> {
+         json labels = json::array();
+         for (const std::string& label : t.host.WindowLabels()) {
+           auto window = t.host.FindWindow(label);
+           if (window && t.engine.QueryWindow(*window).ok()) labels.push_back(label);
+         }
+         return labels;
+       }},
+      {"internal_toggle_maximize",
+       [](const Target& t) -> Result<json> {
+         if (t.facts.resizable) {
+           ORVANE_RETURN_IF_ERROR(t.engine.RunWindowAction(
+               t.window, t.facts.maximized ? WindowAction::kUnmaximize : WindowAction::kMaximize));
+         }
+         return json(nullptr);
+       }},
+  };
+  return *table;
+}
+
+const std::map<std::string, WindowAction, std::less<>>& Actions() {
+  static const auto* table = new std::map<std::string, WindowAction, std::less<>>{
+      {"close", WindowAction::kClose},         {"destroy", WindowAction::kDestroy},
+      {"show", WindowAction::kShow},           {"hide", WindowAction::kHide},
+      {"center", WindowAction::kCenter},       {"maximize", WindowAction::kMaximize},
+      {"unmaximize", WindowAction::kUnmaximize}, {"minimize", WindowAction::kMinimize},
+      {"unminimize", WindowAction::kUnminimize}, {"set_focus", WindowAction::kFocus},
+      {"start_dragging", WindowAction::kStartDragging},
+  };
+  return *table;
+}
+
+// Boolean setters; nullopt marks those without a counterpart here.
+const std::map<std::string, std::optional<WindowFlag>, std::less<>>& FlagSetters() {
+  static const auto* table = new std::map<std::string, std::optional<WindowFlag>, std::less<>>{
+      {"set_resizable", WindowFlag::kResizable},
+      {"set_maximizable", WindowFlag::kMaximizable},
+      {"set_minimizable", WindowFlag::kMinimizable},
+      {"set_closable", WindowFlag::kClosable},
+      {"set_enabled", WindowFlag::kEnabled},
+      {"set_decorations", WindowFlag::kDecorations},
+      {"set_shadow", std::nullopt},
+      {"set_always_on_top", WindowFlag::kAlwaysOnTop},
+      {"set_always_on_bottom", WindowFlag::kAlwaysOnBottom},
+      {"set_content_protected", std::nullopt},
+      {"set_fullscreen", WindowFlag::kFullscreen},
+      {"set_simple_fullscreen", WindowFlag::kFullscreen},
+      {"set_focusable", WindowFlag::kFocusable},
+      {"set_skip_taskbar", WindowFlag::kSkipTaskbar},
+      {"set_cursor_grab", std::nullopt},
+      {"set_cursor_visible", WindowFlag::kCursorVisible},
+      {"set_ignore_cursor_events", std::nullopt},
+      {"set_visible_on_all_workspaces", WindowFlag::kVisibleOnAllWorkspaces},
+  };
+  return *table;
+}
+
+// Setters whose `value` is checked by a reader and then changes nothing here.
+using ValueCheck = Status (*)(const json&);
+template <class T, Result<T> (*Read)(const json&)>
+Status Check(const json& value) {
+  Result<T> read = Read(value);
+  if (!read.ok()) return read.error();
+  return Ok();
+}
+const std::map<std::string, ValueCheck, std::less<>>& CheckedOnly() {
+  static const auto* table = new std::map<std::string, ValueCheck, std::less<>>{
+      {"set_cursor_icon", &Check<std::string, ReadCursorIcon>},
+      {"set_icon", &Check<bool, ReadImageArgument>},
+      {"set_progress_bar", &Check<bool, ReadProgressState>},
+      {"set_badge_count", &Check<std::optional<std::int64_t>, ReadBadgeCount>},
+      {"set_badge_label", &Check<std::optional<std::string>, ReadBadgeLabel>},
+      {"set_effects", &Check<bool, ReadEffects>},
+      {"set_title_bar_style", &Check<std::string, ReadTitleBarStyle>},
+      {"start_resize_dragging", &Check<std::string, ReadResizeDirection>},
+  };
+  return *table;
+}
+
+// Reads `value` with `read`, the failure in the "invalid args" form.
+template <class T>
+Result<T> ValueArg(const bridge::Invoke& invoke, Result<T> (*read)(const json&), const char* name = "value") {
+  ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, name));
+  Result<T> result = read(value);
+  if (!result.ok()) return Error(bridge::InvalidArgsText(name, invoke.command, result.message()));
+  return result;
+}
+
+// A geometry setter: the argument is read when the window's scale is known.
+WindowOp Geometry(const bridge::Invoke& invoke, WindowGeometry which, json value, bool nullable) {
+  std::string command = invoke.command;
+  return [command, which, value = std::move(value), nullable](const Target& t) -> Result<json> {
+    std::optional<LogicalRect> rect;
+    if (!(nullable && value.is_null())) {
+      auto read = which == WindowGeometry::kPosition ? ReadPositionArgument(value, t.facts.scale_factor)
+                                                     : ReadSizeArgument(value, t.facts.scale_factor);
+      if (!read.ok()) return Error(bridge::InvalidArgsText("value", command, read.message()));
+      rect = *read;
+    }
+    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowGeometry(t.window, which, rect));
+    return json(nullptr);
+  };
+}
+
+// One dimension of `set_size_constraints`: null, or {"Logical": n} / {"Physical": n}.
+Result<std::optional<double>> ReadConstraint(const json& value, double scale_factor) {
+  if (value.is_null()) return std::optional<double>();
+  if (!value.is_object() || value.size() != 1) return json_fields::InvalidType(value, "enum PixelUnit");
+  const std::string unit = value.begin().key();
+  const json& number = value.begin().value();
+  if (unit != "Logical" && unit != "Physical") return json_fields::UnknownVariant(unit, {"Physical", "Logical"});
+  ORVANE_ASSIGN_OR_RETURN(double n, ReadF64(number));
+  if (!std::isfinite(n) || n < 0) return Error("invalid value: " + json_fields::Describe(number) +
+                                               ", expected a finite non-negative number");
+  return std::optional<double>(unit == "Physical" && scale_factor > 0 ? n / scale_factor : n);
+}
+
+WindowOp SizeConstraints(const bridge::Invoke& invoke, json value) {
+  std::string command = invoke.command;
+  return [command, value = std::move(value)](const Target& t) -> Result<json> {
+    if (!value.is_object()) {
+      return Error(bridge::InvalidArgsText("value", command,
+                                           json_fields::InvalidType(value, "struct WindowSizeConstraints").message));
+    }
+    std::optional<double> dims[4];
+    const char* names[4] = {"minWidth", "minHeight", "maxWidth", "maxHeight"};
+    for (int i = 0; i < 4; ++i) {
+      auto it = value.find(names[i]);
+      if (it == value.end()) continue;
+      auto read = ReadConstraint(*it, t.facts.scale_factor);
+      if (!read.ok()) return Error(bridge::InvalidArgsText("value", command, read.message()));
+      dims[i] = *read;
+    }
+    std::optional<LogicalRect> min, max;
+    if (dims[0] || dims[1]) min = LogicalRect{0, 0, dims[0].value_or(0), dims[1].value_or(0)};
+    if (dims[2] || dims[3]) max = LogicalRect{0, 0, dims[2].value_or(1e6), dims[3].value_or(1e6)};
+    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowGeometry(t.window, WindowGeometry::kMinSize, min));
+    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowGeometry(t.window, WindowGeometry::kMaxSize, max));
+    return json(nullptr);
+  };
+}
+
+// Decodes the command's arguments other than `label` into the work it does.
+Result<WindowOp> Decode(const bridge::Invoke& invoke) {
+  const std::string& command = invoke.command;
+  if (auto it = GrantedQueries().find(command); it != GrantedQueries().end()) return it->second;
+  if (command == "monitor_from_point") {
+    ORVANE_ASSIGN_OR_RETURN(double x, ReadArgument(invoke, "x", ReadF64));
+    ORVANE_ASSIGN_OR_RETURN(double y, ReadArgument(invoke, "y", ReadF64));
+    return WindowOp([x, y](const Target& t) -> Result<json> {
+      for (const MonitorFacts& facts : t.engine.Monitors()) {
+        Monitor monitor = ToMonitor(facts);
+        if (MonitorContains(monitor, x, y)) return ToJson(monitor);
+      }
+      return json(nullptr);
+    });
+  }
+  if (auto it = Actions().find(command); it != Actions().end()) return Action(it->second);
+  if (command == "toggle_maximize") {
+    return WindowOp([](const Target& t) -> Result<json> {
+      ORVANE_RETURN_IF_ERROR(
+          t.engine.RunWindowAction(t.window, t.facts.maximized ? WindowAction::kUnmaximize : WindowAction::kMaximize));
+      return json(nullptr);
+    });
+  }
+  if (auto it = FlagSetters().find(command); it != FlagSetters().end()) {
+    ORVANE_ASSIGN_OR_RETURN(bool value, ValueArg(invoke, json_fields::ReadBool));
+    return it->second ? Flag(*it->second, value) : Accepted();
+  }
+  if (auto it = CheckedOnly().find(command); it != CheckedOnly().end()) {
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    if (Status checked = it->second(value); !checked) {
+      return Error(bridge::InvalidArgsText("value", command, checked.message()));
+    }
+    return Accepted();
+  }
+  if (command == "request_user_attention") {
+    ORVANE_ASSIGN_OR_RETURN(bool attention, ValueArg(invoke, ReadUserAttention));
+    return Flag(WindowFlag::kUrgent, attention);
+  }
+  if (command == "set_overlay_icon") {
+    // The value may be left out entirely.
+    if (auto icon = ReadOptionalArgument(invoke, "value", ReadImageArgument); !icon.ok()) return icon.error();
+    return Accepted();
+  }
+  if (command == "set_title") {
+    ORVANE_ASSIGN_OR_RETURN(std::string title, ValueArg(invoke, json_fields::ReadString));
+    return WindowOp([title](const Target& t) -> Result<json> {
+      ORVANE_RETURN_IF_ERROR(t.engine.SetWindowTitle(t.window, title));
+      return json(nullptr);
+    });
+  }
+  if (command == "set_theme") {
+    ORVANE_ASSIGN_OR_RETURN(std::optional<app::Theme> theme, ValueArg(invoke, ReadThemeValue));
+    return WindowOp([theme](const Target& t) -> Result<json> {
+      if (theme) {
+        t.engine.SetWindowTheme(t.window, *theme);
+      } else {
+        ORVANE_RETURN_IF_ERROR(t.engine.ClearWindowTheme(t.window));
+      }
+      return json(nullptr);
+    });
+  }
+  if (command == "set_background_color") {
+    if (auto color = ValueArg(invoke, ReadColor, "color"); !color.ok()) return color.error();
+    return Accepted();
+  }
+  if (command == "set_size" || command == "set_min_size" || command == "set_max_size" || command == "set_position" ||
+      command == "set_cursor_position") {
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    if (command == "set_size") return Geometry(invoke, WindowGeometry::kSize, std::move(value), false);
+    if (command == "set_min_size") return Geometry(invoke, WindowGeometry::kMinSize, std::move(value), true);
+    if (command == "set_max_size") return Geometry(invoke, WindowGeometry::kMaxSize, std::move(value), true);
+    if (command == "set_position") return Geometry(invoke, WindowGeometry::kPosition, std::move(value), false);
+    // The pointer is the user's: its position is checked and left alone.
+    auto checked = ReadPositionArgument(value, 1);
+    if (!checked.ok()) return Error(bridge::InvalidArgsText("value", command, checked.message()));
+    return Accepted();
+  }
+  if (command == "set_size_constraints") {
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    return SizeConstraints(invoke, std::move(value));
+  }
+  return Error("unknown window command");
+}
+
+// `create` takes `options` (an object with a text `label`) instead of a label.
+Result<json> Create(const bridge::Invoke& invoke) {
+  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
+  if (!options.is_object()) {
+    return Error(bridge::InvalidArgsText("options", invoke.command,
+                                         json_fields::InvalidType(options, "struct WindowConfig").message));
+  }
+  auto label = options.find("label");
+  if (label == options.end()) {
+    return Error(bridge::InvalidArgsText("options", invoke.command, json_fields::MissingField("label").message));
+  }
+  if (!label->is_string()) {
+    return Error(bridge::InvalidArgsText("options", invoke.command,
+                                         json_fields::InvalidType(*label, "a string").message));
+  }
+  // Windows come from the configuration only; this host opens no others.
+  return Error("window creation is not supported: the application's windows are fixed by its configuration");
+}
+
+Result<json> RunCommand(const bridge::Invoke& invoke, WindowHost& host, platform::EventLoop& loop) {
+  if (invoke.command == "create") return Create(invoke);
+  ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> label,
+                          ReadOptionalArgument(invoke, "label", json_fields::ReadString));
+  ORVANE_ASSIGN_OR_RETURN(WindowOp op, Decode(invoke));
+  std::string wanted = label.value_or(invoke.webview.window_label);
+  return AnswerOnMainThread(loop, [&host, wanted, op = std::move(op)]() -> Result<json> {
+    std::optional<WindowId> window = host.FindWindow(wanted);
+    if (!window) return Error(kWindowNotFound);
+    Result<WindowFacts> facts = host.engine().QueryWindow(*window);
+    if (!facts.ok()) return Error(kWindowNotFound);
+    return op(Target{host, host.engine(), *window, *facts});
+  });
+}
+
+}  // namespace
+
+const std::vector<std::string>& WindowCommands() {
+  static const auto* commands = [] {
+    auto* out = new std::vector<std::string>{"create", "monitor_from_point", "toggle_maximize", "request_user_attention",
+                                             "set_overlay_icon", "set_title", "set_theme", "set_background_color",
+                                             "set_size", "set_min_size", "set_max_size", "set_position",
+                                             "set_cursor_position", "set_size_constraints"};
+    for (const auto& [name, op] : GrantedQueries()) out->push_back(name);
+    for (const auto& [name, action] : Actions()) out->push_back(name);
+    for (const auto& [name, flag] : FlagSetters()) out->push_back(name);
+    for (const auto& [name, check] : CheckedOnly()) out->push_back(name);
+    return out;
+  }();
+  return *commands;
+}
+
+bridge::CommandModule WindowFamily(WindowHost& host, platform::EventLoop& loop) {
+  bridge::CommandModule family;
+  family.name = "window";
+  family.script = bridge::ModuleScript{std::string(embedded::kDragRegionJs, embedded::kDragRegionJs_size), true};
+  family.commands = WindowCommands();
+  family.handler = CommandListHandler(family.commands,
+                                      [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
+  return family;
+}
+
+}  // namespace orvane::host

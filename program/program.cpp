@@ -1,0 +1,178 @@
+#include "program/program.h"
+
+#include <memory>
+
+#include "bridge/authorization/authorization.h"
+#include "bridge/transport/channel_data.h"
+#include "bridge/dispatcher.h"
+#include "bridge/events/event_family.h"
+#include "bridge/transport/invoke_key.h"
+#include "bridge/transport/message_handler.h"
+#include "bridge/authorization/origin_class.h"
+#include "bridge/page_scripts.h"
+#include "bridge/transport/scheme_handler.h"
+#include "families/window/app_family.h"
+#include "families/image/image_family.h"
+#include "families/menu/menu_family.h"
+#include "engine/main_thread_call.h"
+#include "families/path/path_family.h"
+#include "families/image/resources_family.h"
+#include "families/window/webview_family.h"
+#include "families/window/window_family.h"
+#include "host/window_host.h"
+#include "links/shell_plugin.h"
+#include "updater/updater_plugin.h"
+
+namespace orvane::app {
+namespace {
+
+bridge::CommandRoutes ProgramRoutes(const Application& app, bridge::CommandHandler app_commands) {
+  bridge::CommandRoutes routes;
+  routes.find_plugin = [&app](std::string_view name) -> const bridge::CommandModule* {
+    for (const Plugin& plugin : app.plugins()) {
+      if (plugin.name == name) return &plugin;
+    }
+    return app.families().Find(name);
+  };
+  routes.app_commands = std::move(app_commands);
+  return routes;
+}
+
+bridge::PageScriptSettings ScriptSettings(const Application& app) {
+  bridge::PageScriptSettings settings;
+  settings.invoke_key = bridge::ProcessInvokeKey();
+  settings.freeze_prototype = app.config().app.security.freeze_prototype;
+  for (const Plugin& plugin : app.plugins()) {
+    if (plugin.script) settings.plugin_scripts.push_back(*plugin.script);
+  }
+  for (const bridge::CommandModule* family : app.families().InOrder()) {
+    if (family->script) settings.plugin_scripts.push_back(*family->script);
+  }
+  if (app.config().app.with_global_bridge) settings.global_api_scripts = app.context().global_api_scripts;
+  return settings;
+}
+
+}  // namespace
+
+Program ThisProgram() {
+  auto updater_state = std::make_shared<updater::UpdaterState>();
+  Program program;
+  program.register_plugins = [updater_state](AppBuilder& builder) {
+    builder.RegisterPlugin(links::ShellPlugin());
+    builder.RegisterPlugin(updater::UpdaterPlugin(updater_state));
+  };
+  // Starts the startup update routine in the background and returns at once.
+  program.setup_hook = [updater_state](const AppHandle& app) -> Status {
+    if (auto settings = updater_state->settings()) {
+      AppHandle handle = app;
+      app->tasks().Spawn([handle, settings = *settings] { updater::RunStartupUpdate(handle, settings); });
+    }
+    return Ok();
+  };
+  program.build_context = BuildAppContext;
+  program.register_families = RegisterCommandFamilies;
+  return program;
+}
+
+Status RegisterCommandFamilies(Application& app) {
+  // The families keep the order path, event, window, webview, app, resources,
+  // image, menu whatever the order they are added in; the others join as their
+  // modules arrive.
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::PathFamily(host::PlatformPathEnvironment(app.config().identifier))));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(bridge::EventFamily(app.events())));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::ResourcesFamily(app.resources())));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::ImageFamily(app.resources())));
+  // Before a restart or an installer hand-off, every object pages hold is released.
+  app.AddPreExitCleanup([resources = app.resources()] { resources->ClearAll(); });
+  return app.families().SetChannelFamily(bridge::ChannelDataFamily(app.channel_data()));
+}
+
+// Joins the dispatcher to the permission table of the context: each request's
+// URL is classified (only the forms in which the engine serves the app's own
+// origin count as local) and resolved against the grants for its window and web view.
+static Result<bridge::Authorization> ProgramAuthorization(const Application& app, const host::EngineAdapter& engine) {
+  bridge::OriginRules rules;
+  rules.served_app_origins = {engine.SchemeOrigin(host::kAssetScheme, false),
+                              engine.SchemeOrigin(host::kAssetScheme, true)};
+  ORVANE_ASSIGN_OR_RETURN(bridge::OriginClassifier classifier, bridge::OriginClassifier::Create(std::move(rules)));
+  std::shared_ptr<const bridge::PermissionTable> table = app.context().permissions;
+  if (!table) return Error("the application context has no permission table");
+  return bridge::TableAuthorization(std::move(table), std::move(classifier));
+}
+
+// The families that read and change the windows: window, webview and app.
+static Status AddWindowFamilies(Application& app, host::WindowHost& windows) {
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::WindowFamily(windows, app.loop())));
+  ORVANE_RETURN_IF_ERROR(app.families().Add(host::WebviewFamily(windows, app.loop())));
+  host::AppFamilyParts parts;
+  parts.name = app.context().package.name;
+  parts.version = app.context().package.version;
+  parts.identifier = app.config().identifier;
+  parts.bundle_type = CurrentBundleType();
+  parts.listeners = std::make_shared<host::AppListeners>();
+  parts.icon = app.context().icon;
+  parts.resources = app.resources();
+  parts.set_theme = [&windows, &loop = app.loop()](std::optional<Theme> theme) -> Status {
+    auto done = host::AnswerOnMainThread(loop, [&windows, theme]() -> Result<nlohmann::json> {
+      ORVANE_RETURN_IF_ERROR(windows.SetThemeOfEveryWindow(theme));
+      return nlohmann::json(nullptr);
+    });
+    if (!done.ok()) return done.error();
+    return Ok();
+  };
+  return app.families().Add(host::AppFamily(std::move(parts)));
+}
+
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::shared_ptr<host::menu::MenuBackend> menus,
+                           BridgeOptions options) {
+  ORVANE_RETURN_IF_ERROR(AddWindowFamilies(app, windows));
+  // The menu family: its menu bars go into the windows of this window host, so
+  // it joins here, before the scripts are rendered from the families.
+  {
+    host::menu::MenuFamilyParts menu_parts;
+    menu_parts.tables = app.resources();
+    menu_parts.route = app.channel_route();
+    menu_parts.backend = std::move(menus);
+    menu_parts.loop = &app.loop();
+    menu_parts.package_name = app.context().package.name;
+    menu_parts.package_version = app.context().package.version;
+    menu_parts.request_exit = [&app] { app.RequestExit(0); };
+    ORVANE_RETURN_IF_ERROR(app.families().Add(host::menu::MenuFamily(std::move(menu_parts))));
+  }
+  ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
+  auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
+  std::shared_ptr<const bridge::Dispatcher> dispatcher;
+  if (options.make_dispatcher) {
+    ORVANE_ASSIGN_OR_RETURN(bridge::Dispatcher made, options.make_dispatcher(app));
+    dispatcher = std::make_shared<const bridge::Dispatcher>(std::move(made));
+  } else {
+    ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.engine()));
+    dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(authorization),
+                                                           ProgramRoutes(app, std::move(options.app_commands)));
+  }
+
+  windows.AddScheme(host::CustomScheme{
+      bridge::kIpcScheme, [dispatcher, &windows](const host::SchemeRequest& request,
+                                                 const host::SchemeBodyReader& read_body,
+                                                 host::SchemeResponder respond) {
+        bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
+      }});
+  auto console = std::make_shared<bridge::ConsoleBudget>();
+  windows.SetCommandMessageHandler([dispatcher, console, &windows, &app](const std::string& label,
+                                                                        const std::string& message,
+                                                                        const host::MessageSource& source,
+                                                                        host::MessageReply reply) {
+    bridge::HandleMessage(label, message, source, std::move(reply),
+                          bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console});
+  });
+  windows.SetScriptSource([scripts, &windows](const host::ScriptRequest& request) {
+    bridge::ScriptTarget target;
+    target.window_label = request.window_label;
+    target.webview_label = request.webview_label;
+    target.scheme_origin = windows.engine().SchemeOrigin(bridge::kProtocolPlaceholder, request.custom_schemes_as_https);
+    return scripts->For(target);
+  });
+  return Ok();
+}
+
+}  // namespace orvane::app

@@ -1,0 +1,44 @@
+#pragma once
+// This program's own choices on top of the run sequence: its plugins, its setup
+// hook, its command families, and what it adds to every web view.
+
+#include "app/run.h"
+#include "bridge/authorization/authorization_seam.h"
+#include "bridge/dispatcher.h"
+
+#include <functional>
+
+namespace orvane::host {
+class WindowHost;
+namespace menu {
+class MenuBackend;
+}
+}
+
+namespace orvane::app {
+
+// The run sequence's pieces that do not depend on the platform layer.
+Program ThisProgram();
+
+// Registers the built-in command families in their fixed order, then the
+// channel-data family.
+Status RegisterCommandFamilies(Application& app);
+
+// How a build of the program dispatches commands. The program itself uses the
+// defaults; tools and test builds built on it may add bare commands of their
+// own or replace the dispatcher altogether.
+struct BridgeOptions {
+  // Answers the application's own (bare) command names; this program has none.
+  bridge::CommandHandler app_commands;
+  // Makes the dispatcher in place of the program's (permission table and routes).
+  std::function<Result<bridge::Dispatcher>(Application& app)> make_dispatcher;
+};
+
+// Adds the window, web view, app and menu families (menu bars and pop-ups go
+// through `menus`) and the page bridge to the window host: the `ipc` scheme,
+// the page-message handler and the bootstrap scripts of every web view. Fails
+// when the scripts cannot be rendered.
+Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::shared_ptr<host::menu::MenuBackend> menus,
+                           BridgeOptions options = {});
+
+}  // namespace orvane::app
