@@ -331,5 +331,37 @@ TEST(AuthorizationTest, CompilationRejectsBadSources) {
   }
 }
 
+// The check dispatch runs in the program: the request URL classified, then Authorize.
+TEST(AuthorizationTest, TheTableCheckClassifiesTheUrlAndGivesGrantsOnlyWhereAnEntryAllows) {
+  auto table = MustCompile({.allowed = {{"plugin:window|title", {kLocalMain, {kWebApp, {"main"}, {}, std::nullopt}}}},
+                            .app_declares_own_commands = true});
+  Result<OriginClassifier> classifier = OriginClassifier::Create({{"bridge://localhost"}});
+  ASSERT_TRUE(classifier.ok()) << classifier.message();
+  Authorization check = TableAuthorization(table, *classifier);
+  EXPECT_TRUE(check.app_commands_checked);
+  struct Case {
+    std::string cmd, window, url;
+    std::size_t entries;  // 0: no grants
+  } cases[] = {
+      {"plugin:window|title", "main", "bridge://localhost/index.html", 1},
+      {"plugin:window|title", "main", "https://app.example.test/home", 1},
+      {"plugin:window|title", "settings", "bridge://localhost/index.html", 0},
+      {"plugin:window|title", "main", "https://other.test/", 0},
+      {"plugin:window|title", "main", "bridge://localhost.other.test/", 0},
+      {"plugin:window|close", "main", "bridge://localhost/", 0},
+  };
+  for (const Case& c : cases) {
+    Result<url::Url> u = url::Url::Parse(c.url);
+    ASSERT_TRUE(u.ok()) << c.url;
+    std::optional<GrantsRef> grants = check.authorize(AuthorizationQuery{c.cmd, c.window, "main", *u});
+    if (c.entries == 0) {
+      EXPECT_FALSE(grants.has_value()) << c.cmd << " " << c.window << " " << c.url;
+    } else {
+      ASSERT_TRUE(grants.has_value()) << c.cmd << " " << c.window << " " << c.url;
+      EXPECT_EQ((*grants)->entries().size(), c.entries) << c.url;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::bridge

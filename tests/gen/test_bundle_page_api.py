@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 SOURCE_DIR = os.environ.get("ORVANE_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BUNDLER = os.path.join(SOURCE_DIR, "scripts", "gen", "bundle_page_api.py")
+BUNDLER = os.path.join(SOURCE_DIR, "tools", "bundle_page_api.py")
 
 
 class BundlerTest(unittest.TestCase):
