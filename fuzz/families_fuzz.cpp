@@ -34,8 +34,8 @@
 #include "host/window_host.h"
 #include "families/path/windows_path.h"
 #include "support/json_nesting.h"
-#include "tests/support/fake_engine.h"
-#include "tests/support/inline_event_loop.h"
+#include "tests/testing/fake_engine.h"
+#include "tests/testing/inline_event_loop.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "bridge/command_module.h"
 #include "host/resource_table.h"
 #include "support/json_nesting.h"
-#include "tests/paths/family_call.h"
+#include "tests/testing/family_call.h"
 
 namespace orvane::fuzzing {
 

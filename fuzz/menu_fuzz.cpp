@@ -25,7 +25,7 @@
 #include "families/menu/mnemonic.h"
 #include "families/menu/predefined.h"
 #include "support/json_nesting.h"
-#include "tests/support/fake_menu_backend.h"
+#include "tests/testing/fake_menu_backend.h"
 
 namespace {
 

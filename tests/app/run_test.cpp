@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/named_thread.h"
-#include "tests/support/run_captured.h"
-#include "tests/support/test_paths.h"
+#include "tests/testing/run_captured.h"
+#include "tests/testing/test_paths.h"
 
 namespace orvane::app {
 namespace {

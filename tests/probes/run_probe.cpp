@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/run.h"
-#include "tests/support/inline_event_loop.h"
+#include "tests/testing/inline_event_loop.h"
 
 namespace {
 

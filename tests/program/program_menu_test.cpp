@@ -1,0 +1,109 @@
+// The program's menu family and tray names, through the real dispatcher and
+// permission table against the recording engine: own-origin pages reach the
+// menu family, every tray command passes the permission check and is not
+// found, and the web application is refused every menu command.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "program/program.h"
+#include "bridge/transport/invoke_key.h"
+#include "host/window_host.h"
+#include "tests/testing/fake_engine.h"
+#include "tests/testing/inline_event_loop.h"
+
+namespace orvane::app {
+namespace {
+
+using nlohmann::json;
+
+constexpr char kOwnOrigin[] = "bridge://localhost";
+constexpr char kWebAppOrigin[] = "https://app.orvane.test";
+
+const std::vector<std::string> kMenuCommands = {
+    "append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup", "prepend",
+    "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_window_menu",
+    "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon", "set_text", "text"};
+const std::vector<std::string> kTrayCommands = {
+    "get_by_id", "remove_by_id", "new", "set_icon", "set_menu", "set_tooltip", "set_title", "set_visible",
+    "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click"};
+
+class ProgramMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterCommandFamilies(app).ok());
+    ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
+  }
+
+  // The reply body of `cmd` sent from a page of `origin` in the main window.
+  std::string Invoke(const std::string& cmd, const std::string& origin, const json& args) {
+    auto it = std::find_if(engine.schemes.begin(), engine.schemes.end(), [](auto& s) { return s.name == "ipc"; });
+    if (it == engine.schemes.end()) return "no ipc scheme";
+    std::string path = "/";
+    for (char c : cmd) {
+      if (c == ':') path += "%3A";
+      else if (c == '|') path += "%7C";
+      else path += c;
+    }
+    host::SchemeRequest request;
+    request.method = "POST";
+    request.path = path;
+    request.webview_label = "main";
+    request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
+                       {"Origin", origin}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
+    std::string reply = "no reply";
+    it->handler(request, [&](std::size_t) { return args.dump(); }, [&](host::SchemeResponse r) { reply = r.body; });
+    return reply;
+  }
+
+  orvane::testing::InlineEventLoop loop;
+  Application app{BuildAppContext().value(), {}, loop, {}};
+  orvane::testing::FakeEngine engine;
+  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
+};
+
+TEST_F(ProgramMenuTest, TheMenuFamilyIsLastOfTheBuiltinFamilies) {
+  std::vector<std::string> names;
+  for (const bridge::CommandModule* family : app.families().InOrder()) names.push_back(family->name);
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[names.size() - 2], "menu");
+  EXPECT_EQ(names.back(), "__BRIDGE_CHANNEL__");
+  EXPECT_EQ(app.families().Find("tray"), nullptr);
+}
+
+TEST_F(ProgramMenuTest, EveryTrayCommandPassesTheCheckAndIsNotFound) {
+  for (const std::string& command : kTrayCommands) {
+    EXPECT_EQ(Invoke("plugin:tray|" + command, kOwnOrigin, json::object()),
+              "\"Command " + command + " not found\"")
+        << command;
+    // The web application is refused before the lookup.
+    EXPECT_EQ(Invoke("plugin:tray|" + command, kWebAppOrigin, json::object()),
+              "\"Command plugin:tray|" + command + " not allowed by ACL\"")
+        << command;
+  }
+}
+
+TEST_F(ProgramMenuTest, TheWebApplicationIsRefusedEveryMenuCommand) {
+  ASSERT_EQ(kMenuCommands.size(), 22u);
+  for (const std::string& command : kMenuCommands) {
+    EXPECT_EQ(Invoke("plugin:menu|" + command, kWebAppOrigin, json::object()),
+              "\"Command plugin:menu|" + command + " not allowed by ACL\"")
+        << command;
+  }
+  EXPECT_TRUE(app.resources()->Webview("main")->size() == 0u);
+}
+
+TEST_F(ProgramMenuTest, AnOwnOriginPageSetsTheWindowMenu) {
+  json made = json::parse(Invoke("plugin:menu|new", kOwnOrigin,
+                                 {{"kind", "Menu"},
+                                  {"options", {{"items", json::array({{{"id", "go"}, {"text", "Go"}}})}}},
+                                  {"handler", "__CHANNEL__:5"}}));
+  ASSERT_TRUE(made.is_array()) << made.dump();
+  EXPECT_EQ(Invoke("plugin:menu|set_as_window_menu", kOwnOrigin, {{"rid", made[0]}, {"window", nullptr}}), "null");
+  ASSERT_TRUE(engine.menus->bars.contains("main"));
+  EXPECT_EQ(engine.menus->bars.at("main").at(0).text, "Go");
+}
+
+}  // namespace
+}  // namespace orvane::app

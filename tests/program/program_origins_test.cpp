@@ -1,0 +1,33 @@
+// The origins whose permission requests the engine's prompt may ask the user
+// about: the configured main window, created with the recording engine, names
+// exactly the web application's origin and the application's own origin.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "config/deployment.h"
+#include "program/program.h"
+#include "host/window_host.h"
+#include "tests/testing/fake_engine.h"
+#include "tests/testing/inline_event_loop.h"
+
+namespace orvane::host {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(PermissionOriginsTest, TheMainWindowAsksOnlyForTheWebAppAndTheOwnOrigin) {
+  orvane::testing::InlineEventLoop loop;
+  app::Application app{app::BuildAppContext().value(), {}, loop, {}};
+  orvane::testing::FakeEngine engine;
+  WindowHost windows{app::WindowHostPartsOf(app), engine};
+  ASSERT_TRUE(app::RegisterCommandFamilies(app).ok());
+  ASSERT_TRUE(app::ConfigureWindowHost(app, windows, engine.menus).ok());
+  ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
+  ASSERT_EQ(engine.view_options.size(), 1u);
+  EXPECT_THAT(engine.view_options[0].permission_origins,
+              ElementsAre(std::string("https://") + deployment::kWebAppHost, engine.SchemeOrigin("bridge", false)));
+}
+
+}  // namespace
+}  // namespace orvane::host
