@@ -19,7 +19,7 @@ namespace {
 using orvane::testing::ReadRecordedArguments;
 using orvane::testing::ReadWholeFile;
 using orvane::testing::RecorderScript;
-using orvane::testing::ScopedEnv;
+using orvane::testing::ScopedEnvVariable;
 using orvane::testing::ScratchFolder;
 using orvane::testing::WaitForFile;
 using orvane::testing::WaitForNoZombies;
@@ -62,7 +62,7 @@ TEST(ShellExecuteTest, FindsABareProgramNameOnTheSearchPath) {
   const std::string record = dir / "argv";
   WriteWholeFile(dir / "finder-test.exe", RecorderScript(record), 0755);
   const char* path = std::getenv("PATH");
-  ScopedEnv env("PATH", dir.path() + ":" + (path ? path : "/usr/bin:/bin"));
+  ScopedEnvVariable env("PATH", dir.path() + ":" + (path ? path : "/usr/bin:/bin"));
 
   ASSERT_TRUE(ShellExecuteOpen("finder-test.exe", "found").ok());
   ASSERT_TRUE(WaitForFile(record));

@@ -40,16 +40,17 @@ class ScratchFolder {
   std::string path_;
 };
 
-// Sets (or, with nullopt, removes) an environment variable for a scope.
-class ScopedEnv {
+// Sets (or, with nullopt, removes) one environment variable for a scope
+// (testing/server_process.h has ScopedEnv for several).
+class ScopedEnvVariable {
  public:
-  ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  ScopedEnvVariable(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
     Apply(value);
   }
-  ~ScopedEnv() { Apply(old_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnvVariable() { Apply(old_); }
+  ScopedEnvVariable(const ScopedEnvVariable&) = delete;
+  ScopedEnvVariable& operator=(const ScopedEnvVariable&) = delete;
 
  private:
   void Apply(const std::optional<std::string>& value) {

@@ -16,7 +16,7 @@ using orvane::testing::BuildZip;
 using orvane::testing::ReadRecordedArguments;
 using orvane::testing::ReadWholeFile;
 using orvane::testing::RecorderScript;
-using orvane::testing::ScopedEnv;
+using orvane::testing::ScopedEnvVariable;
 using orvane::testing::ScratchFolder;
 using orvane::testing::WaitForFile;
 using orvane::testing::WaitForNoZombies;
@@ -65,8 +65,8 @@ class HandOffTest : public ::testing::Test {
 
   ScratchFolder temp_;
   ScratchFolder records_;
-  ScopedEnv temp_env_;
-  ScopedEnv systemroot_env_;
+  ScopedEnvVariable temp_env_;
+  ScopedEnvVariable systemroot_env_;
 };
 
 struct ModeCase {
@@ -143,12 +143,12 @@ TEST_F(HandOffTest, PassesArgumentsToTheExecutableInstallerUnquoted) {
 TEST_F(HandOffTest, StartsMsiexecWithThePackagePathAsOneArgument) {
   const std::string tricky_temp = temp_ / "Ada Lovelace \"AL\" Temp";
   fs::create_directory(tricky_temp);
-  ScopedEnv temp_env("TMPDIR", tricky_temp);
+  ScopedEnvVariable temp_env("TMPDIR", tricky_temp);
   const std::string record = records_ / "argv";
   ScratchFolder bin;
   WriteWholeFile(bin / "msiexec.exe", RecorderScript(record), 0755);
   const char* path = std::getenv("PATH");
-  ScopedEnv path_env("PATH", bin.path() + ":" + (path ? path : "/usr/bin:/bin"));
+  ScopedEnvVariable path_env("PATH", bin.path() + ":" + (path ? path : "/usr/bin:/bin"));
 
   std::vector<std::uint8_t> package = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   package.resize(4096, 0x42);
@@ -239,7 +239,7 @@ TEST_F(HandOffTest, FailsBeforeTheCleanUpAndKeepsTheApplicationRunning) {
   };
   for (const Case& c : cases) {
     ScratchFolder temp;
-    ScopedEnv env("TMPDIR", temp.path());
+    ScopedEnvVariable env("TMPDIR", temp.path());
     HookLog log;
     Status status = Install(c.bytes, Update({"--tab"}), log.Hooks());
     ASSERT_FALSE(status.ok()) << c.label;

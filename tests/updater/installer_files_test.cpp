@@ -23,7 +23,7 @@ namespace orvane::updater {
 namespace {
 
 using orvane::testing::ReadWholeFile;
-using orvane::testing::ScopedEnv;
+using orvane::testing::ScopedEnvVariable;
 using orvane::testing::ScratchFolder;
 using orvane::testing::WriteWholeFile;
 namespace fs = std::filesystem;
@@ -36,15 +36,15 @@ std::vector<std::string> Listing(const std::string& folder) {
 
 TEST(TempDirectoryTest, FollowsTmpdirAndFallsBackToTmp) {
   {
-    ScopedEnv env("TMPDIR", "/var/some where");
+    ScopedEnvVariable env("TMPDIR", "/var/some where");
     EXPECT_EQ(platform::TempDirectory(), "/var/some where");
   }
   {
-    ScopedEnv env("TMPDIR", "");
+    ScopedEnvVariable env("TMPDIR", "");
     EXPECT_EQ(platform::TempDirectory(), "/tmp");
   }
   {
-    ScopedEnv env("TMPDIR", std::nullopt);
+    ScopedEnvVariable env("TMPDIR", std::nullopt);
     EXPECT_EQ(platform::TempDirectory(), "/tmp");
   }
 }
@@ -71,7 +71,7 @@ TEST(RandomFolderSuffixTest, DrawsSixLettersOrDigitsUniformly) {
 
 TEST(CreateWorkingFolderTest, MakesANewPrivateFolderInTheTemporaryFolder) {
   ScratchFolder temp;
-  ScopedEnv env("TMPDIR", temp.path());
+  ScopedEnvVariable env("TMPDIR", temp.path());
 
   Result<std::string> first = CreateWorkingFolder("Orvane", "1.4.0");
   Result<std::string> second = CreateWorkingFolder("Orvane", "1.4.0");
@@ -92,7 +92,7 @@ TEST(CreateWorkingFolderTest, MakesANewPrivateFolderInTheTemporaryFolder) {
 
 TEST(CreateWorkingFolderTest, RefusesNamePartsThatLeaveTheFolder) {
   ScratchFolder temp;
-  ScopedEnv env("TMPDIR", temp.path());
+  ScopedEnvVariable env("TMPDIR", temp.path());
   for (const char* version : {"../../etc", "1.4.0/x", "..", ""}) {
     Result<std::string> folder = CreateWorkingFolder("Orvane", version);
     EXPECT_FALSE(folder.ok()) << version;
@@ -112,7 +112,7 @@ class UnwritableTempFolderTest : public ::testing::TestWithParam<UnwritableCase>
 
 TEST_P(UnwritableTempFolderTest, FailsWithTheOsErrorNumber) {
   ScratchFolder scratch;
-  ScopedEnv env("TMPDIR", GetParam().make_temp(scratch));
+  ScopedEnvVariable env("TMPDIR", GetParam().make_temp(scratch));
   if (std::string(GetParam().label) == "read-only folder" && ::geteuid() == 0) {
     GTEST_SKIP() << "permission bits do not stop the superuser";
   }
@@ -136,7 +136,7 @@ TEST(UnwritableTempFolderTest, KernelFolderFailsWithItsOsErrorNumber) {
   const std::string probe = "/sys/kernel/orvane-probe";
   ASSERT_NE(::mkdir(probe.c_str(), 0700), 0);
   const int expected_errno = errno;
-  ScopedEnv env("TMPDIR", "/sys/kernel");
+  ScopedEnvVariable env("TMPDIR", "/sys/kernel");
   PendingUpdate update;
   update.app_name = "Orvane";
   update.version = "1.4.0";

@@ -19,7 +19,7 @@ namespace {
 
 using orvane::testing::BuildZip;
 using orvane::testing::ReadWholeFile;
-using orvane::testing::ScopedEnv;
+using orvane::testing::ScopedEnvVariable;
 using orvane::testing::ScratchFolder;
 using orvane::testing::ZipEntry;
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ class ZipInstallerTest : public ::testing::Test {
   }
 
   ScratchFolder temp_;
-  ScopedEnv temp_env_;
+  ScopedEnvVariable temp_env_;
 };
 
 TEST_F(ZipInstallerTest, UnpacksTheArchiveAndTakesTheTopLevelInstaller) {
