@@ -292,7 +292,9 @@ TEST_F(CheckEndpointsTest, RedirectsStayOnHttpsUnlessInsecureTransportIsAllowed)
 TEST_F(CheckEndpointsTest, ARequestOverTheTimeoutIsATransportFailure) {
   Serve({{"/slow", {{"delay", 3}, {"json", Manifest()}}}, {"/b", {{"json", Manifest("1.5.0")}}}});
   CheckOptions options;
-  options.timeout = std::chrono::milliseconds(300);
+  // Well below the slow endpoint's 3 s, well above what a loopback request takes
+  // in the sanitized build on a busy machine.
+  options.timeout = std::chrono::milliseconds(1000);
   const auto result = CheckForUpdate(Context({"/slow", "/b"}), options);
   ASSERT_TRUE(result.ok()) << result.message();
   ASSERT_TRUE(result->has_value());
