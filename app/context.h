@@ -8,7 +8,7 @@
 
 #include "config/config.h"
 #include "bridge/authorization/permission_table.h"
-#include "engine/engine.h"
+#include "engine/web_view_creation.h"
 
 namespace orvane::app {
 

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/web_view_creation.h"
+#include "engine/window_facts.h"
 
 namespace orvane::host::gtk {
 

@@ -19,7 +19,8 @@
 #include "config/bundle_type.h"
 #include "config/config.h"
 #include "bridge/command_module.h"
-#include "engine/engine.h"
+#include "config/appearance.h"
+#include "engine/web_view_creation.h"
 #include "host/resource_table.h"
 #include "support/result.h"
 

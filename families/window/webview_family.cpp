@@ -21,7 +21,7 @@ using nlohmann::json;
 // What a command does once its web view is found: runs on the main thread.
 struct Target {
   WindowHost& host;
-  EngineAdapter& engine;
+  WindowControl& engine;
   const bridge::WebviewInfo& webview;
   ViewId view;
 };

@@ -22,7 +22,7 @@ using nlohmann::json;
 // What a command does once its window is found: runs on the main thread.
 struct Target {
   WindowHost& host;
-  EngineAdapter& engine;
+  WindowControl& engine;
   WindowId window;
   const WindowFacts& facts;
 };
@@ -54,7 +54,7 @@ WindowOp Accepted() {
   return [](const Target&) -> Result<json> { return json(nullptr); };
 }
 
-app::Theme EffectiveTheme(EngineAdapter& engine, const WindowFacts& facts) {
+app::Theme EffectiveTheme(WindowControl& engine, const WindowFacts& facts) {
   if (facts.theme) return *facts.theme;
   return engine.SystemTheme().value_or(app::Theme::kLight);
 }

@@ -1,0 +1,121 @@
+#pragma once
+// Making windows, web contexts and web views, and setting a new view up:
+// settings, handlers, scripts at document start, the first page. Main thread.
+//
+// The ordered logic (which setting first, which handler next, when scripts are
+// added) lives in host/webview_creation.cpp, not in the engines, so it is the same
+// for every engine and tested once.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/appearance.h"
+#include "engine/engine_ids.h"
+#include "engine/webview_attributes.h"
+#include "support/result.h"
+
+namespace orvane::host {
+
+struct WindowIcon {
+  int width = 0, height = 0;
+  const std::uint8_t* rgba = nullptr;  // width * height * 4 bytes, rows top to bottom
+};
+
+struct WindowParams {
+  std::string label;
+  std::string title;
+  double width = 0, height = 0;  // inner size, logical pixels
+  std::optional<double> min_width, min_height, max_width, max_height;
+  bool center = false;
+  bool resizable = true, maximizable = true, minimizable = true, closable = true;
+  bool decorations = true;
+  bool always_on_top = false, always_on_bottom = false;
+  bool skip_taskbar = false;
+  bool content_protected = false;
+  bool shadow = true;
+  bool fullscreen = false, maximized = false;
+  bool visible = true, focus = true;
+  WindowIcon icon;
+};
+
+struct ContextOptions {
+  std::optional<std::string> profile_folder;
+  std::string engine_arguments;
+  std::string language;
+  std::optional<ProxyEndpoint> proxy;
+};
+
+struct ViewOptions {
+  std::string label;
+  bool private_mode = false;
+  std::optional<app::Rgba> default_background;
+  // The host takes over file drops on the view and reports them as drag
+  // events (WindowEvent); the page itself receives no drag.
+  bool drop_target = false;
+  // Origins whose pages the engine's permission prompt may ask the user for;
+  // permission requests of every other origin are denied.
+  std::vector<std::string> permission_origins;
+};
+
+// Web view settings, applied in the order the creation sequence gives.
+enum class Setting {
+  kStatusBar,
+  kDefaultContextMenus,
+  kZoomControl,
+  kDevTools,
+  kScriptEnabled,
+  kUserAgent,
+  kBrowserAcceleratorKeys,
+  kGeneralAutofill,
+  kPinchZoom,
+  kSwipeNavigation,
+  kNonClientRegionSupport,
+};
+
+enum class Handler {
+  kWindowCloseRequest,
+  kDocumentTitleChanged,
+  kPageLoad,
+  kNavigationStarting,
+  kNewWindowRequest,
+  kDownloadStarting,
+  // The page message channel: every document of every frame gets `window.ipc`,
+  // a frozen object whose `postMessage` hands one string to the view's
+  // command_message handler with the sending frame's URL as the engine knows
+  // it; the reply goes back into that document only.
+  kCommandMessage,
+};
+
+// The texts of the dialog shown when the engine cannot be found.
+struct MissingEngineDialog {
+  std::string title;
+  std::string content;  // may hold one <a href="...">...</a> link
+  std::string link;
+};
+
+class WebViewCreation {
+ public:
+  virtual ~WebViewCreation() = default;
+
+  virtual bool EngineAvailable() = 0;
+  virtual void ShowMissingEngineDialog(const MissingEngineDialog& dialog) = 0;
+
+  virtual Result<WindowId> CreateWindow(const WindowParams& window_params) = 0;
+  virtual Result<ContextId> CreateContext(const ContextOptions& options) = 0;
+  virtual Result<ViewId> CreateView(WindowId window, ContextId context, const ViewOptions& options,
+                                    const WebViewHandlers& handlers) = 0;
+  virtual Status SetPreferredColorScheme(ViewId view, app::Theme theme) = 0;
+  // Bool settings use `enabled`; kUserAgent uses `text`.
+  virtual Status ApplySetting(ViewId view, Setting setting, bool enabled, const std::string& text) = 0;
+  virtual Status ConnectHandler(ViewId view, Handler handler) = 0;
+  virtual Status AddDocumentStartScript(ViewId view, const std::string& script, bool main_frame_only) = 0;
+  virtual Status Navigate(ViewId view, const std::string& url) = 0;
+  virtual Status LoadHtml(ViewId view, const std::string& html) = 0;
+  // Evaluates `script` in the main frame of the view; the result and any
+  // exception are ignored. Fails only when the view does not exist.
+  virtual Status EvaluateScript(ViewId view, const std::string& script) = 0;
+};
+
+}  // namespace orvane::host
