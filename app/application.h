@@ -14,7 +14,7 @@
 #include "app/context.h"
 #include "bridge/transport/channel.h"
 #include "bridge/transport/channel_data.h"
-#include "bridge/command_families.h"
+#include "bridge/command_registry.h"
 #include "bridge/events/event_system.h"
 #include "bridge/webview_relay.h"
 #include "host/resource_table.h"
@@ -32,10 +32,11 @@ class Application : public std::enable_shared_from_this<Application> {
   const AppContext& context() const { return context_; }
   const Config& config() const { return context_.config; }
   const std::vector<Plugin>& plugins() const { return plugins_; }
-  // The built-in command families and the channel-data family. Filled during
-  // start-up on the main thread, read-only once the windows exist.
-  bridge::CommandFamilies& families() { return families_; }
-  const bridge::CommandFamilies& families() const { return families_; }
+  // Every command module pages can call: plugins, built-in families and the
+  // channel-data family. Filled during start-up on the main thread, read-only
+  // once the windows exist.
+  bridge::CommandRegistry& modules() { return modules_; }
+  const bridge::CommandRegistry& modules() const { return modules_; }
   // Message bodies parked for the page to fetch. Thread-safe.
   bridge::ChannelDataQueue& channel_data() { return *channel_data_; }
   // The application's web views, reachable from any thread for as long as
@@ -74,7 +75,7 @@ class Application : public std::enable_shared_from_this<Application> {
  private:
   AppContext context_;
   std::vector<Plugin> plugins_;
-  bridge::CommandFamilies families_;
+  bridge::CommandRegistry modules_;
   std::shared_ptr<bridge::ChannelDataQueue> channel_data_ = std::make_shared<bridge::ChannelDataQueue>();
   std::shared_ptr<bridge::WebviewRelay> webviews_ = std::make_shared<bridge::WebviewRelay>();
   std::shared_ptr<host::ResourceTables> resources_ = std::make_shared<host::ResourceTables>();

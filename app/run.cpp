@@ -53,9 +53,6 @@ int Run(const Program& program, std::vector<std::string> args) {
   auto loop = program.create_event_loop();
   if (!loop) return Fatal(kFatalPrefix + loop.message());
   auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, args);
-  if (program.register_families) {
-    if (Status s = program.register_families(*app); !s) return Fatal(kFatalPrefix + s.message());
-  }
   for (const Plugin& plugin : app->plugins()) {
     if (!plugin.setup) continue;
     auto it = app->config().plugins.find(plugin.name);

@@ -32,8 +32,6 @@ struct Program {
   SetupHook setup_hook;
   std::function<Result<AppContext>()> build_context = BuildAppContext;
   std::function<Result<std::unique_ptr<platform::EventLoop>>()> create_event_loop;
-  // Registers the built-in command families and the channel-data family.
-  std::function<Status(Application&)> register_families;
   // Creates every window entry with `create` set, in list order (main thread).
   std::function<Status(const std::shared_ptr<Application>&)> create_windows;
   // Folder of the running executable, for the fixed-runtime rule.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bridge/authorization/authorization.h"
+#include "bridge/command_name.h"
 #include "bridge/transport/channel_data.h"
 #include "bridge/dispatcher.h"
 #include "bridge/events/event_family.h"
@@ -28,12 +29,7 @@ namespace {
 
 bridge::CommandRoutes ProgramRoutes(const Application& app, bridge::CommandHandler app_commands) {
   bridge::CommandRoutes routes;
-  routes.find_plugin = [&app](std::string_view name) -> const bridge::CommandModule* {
-    for (const Plugin& plugin : app.plugins()) {
-      if (plugin.name == name) return &plugin;
-    }
-    return app.families().Find(name);
-  };
+  routes.find_plugin = [&app](std::string_view name) { return app.modules().Find(name); };
   routes.app_commands = std::move(app_commands);
   return routes;
 }
@@ -42,11 +38,8 @@ bridge::PageScriptSettings ScriptSettings(const Application& app) {
   bridge::PageScriptSettings settings;
   settings.invoke_key = bridge::ProcessInvokeKey();
   settings.freeze_prototype = app.config().app.security.freeze_prototype;
-  for (const Plugin& plugin : app.plugins()) {
-    if (plugin.script) settings.plugin_scripts.push_back(*plugin.script);
-  }
-  for (const bridge::CommandModule* family : app.families().InOrder()) {
-    if (family->script) settings.plugin_scripts.push_back(*family->script);
+  for (const bridge::CommandModule* module : app.modules().InOrder()) {
+    if (module->script) settings.plugin_scripts.push_back(*module->script);
   }
   if (app.config().app.with_global_bridge) settings.global_api_scripts = app.context().global_api_scripts;
   return settings;
@@ -70,21 +63,7 @@ Program ThisProgram() {
     return Ok();
   };
   program.build_context = BuildAppContext;
-  program.register_families = RegisterCommandFamilies;
   return program;
-}
-
-Status RegisterCommandFamilies(Application& app) {
-  // The families keep the order path, event, window, webview, app, resources,
-  // image, menu whatever the order they are added in; the others join as their
-  // modules arrive.
-  ORVANE_RETURN_IF_ERROR(app.families().Add(host::PathFamily(host::PlatformPathEnvironment(app.config().identifier))));
-  ORVANE_RETURN_IF_ERROR(app.families().Add(bridge::EventFamily(app.events())));
-  ORVANE_RETURN_IF_ERROR(app.families().Add(host::ResourcesFamily(app.resources())));
-  ORVANE_RETURN_IF_ERROR(app.families().Add(host::ImageFamily(app.resources())));
-  // Before a restart or an installer hand-off, every object pages hold is released.
-  app.AddPreExitCleanup([resources = app.resources()] { resources->ClearAll(); });
-  return app.families().SetChannelFamily(bridge::ChannelDataFamily(app.channel_data()));
 }
 
 // Joins the dispatcher to the permission table of the context: each request's
@@ -100,10 +79,26 @@ static Result<bridge::Authorization> ProgramAuthorization(const Application& app
   return bridge::TableAuthorization(std::move(table), std::move(classifier));
 }
 
-// The families that read and change the windows: window, webview and app.
-static Status AddWindowFamilies(Application& app, host::WindowHost& windows) {
-  ORVANE_RETURN_IF_ERROR(app.families().Add(host::WindowFamily(windows, app.loop())));
-  ORVANE_RETURN_IF_ERROR(app.families().Add(host::WebviewFamily(windows, app.loop())));
+// Registers every command module pages can call, in one place and in one
+// order: the application's plugins in the order they were registered, then the
+// built-in families in their fixed order, then the channel-data family.
+static Status RegisterCommandModules(Application& app, host::WindowHost& windows,
+                                     std::shared_ptr<host::menu::MenuBackend> menus) {
+  std::vector<std::string> order;
+  for (const Plugin& plugin : app.plugins()) order.push_back(plugin.name);
+  order.insert(order.end(), kBuiltinFamilyOrder.begin(), kBuiltinFamilyOrder.end());
+  order.emplace_back(bridge::kChannelPluginName);
+  ORVANE_ASSIGN_OR_RETURN(app.modules(), bridge::CommandRegistry::WithOrder(std::move(order)));
+  bridge::CommandRegistry& modules = app.modules();
+
+  for (const Plugin& plugin : app.plugins()) {
+    ORVANE_RETURN_IF_ERROR(modules.Add(static_cast<const bridge::CommandModule&>(plugin)));
+  }
+  ORVANE_RETURN_IF_ERROR(modules.Add(host::PathFamily(host::PlatformPathEnvironment(app.config().identifier))));
+  ORVANE_RETURN_IF_ERROR(modules.Add(bridge::EventFamily(app.events())));
+  ORVANE_RETURN_IF_ERROR(modules.Add(host::WindowFamily(windows, app.loop())));
+  ORVANE_RETURN_IF_ERROR(modules.Add(host::WebviewFamily(windows, app.loop())));
+
   host::AppFamilyParts parts;
   parts.name = app.context().package.name;
   parts.version = app.context().package.version;
@@ -120,25 +115,30 @@ static Status AddWindowFamilies(Application& app, host::WindowHost& windows) {
     if (!done.ok()) return done.error();
     return Ok();
   };
-  return app.families().Add(host::AppFamily(std::move(parts)));
+  ORVANE_RETURN_IF_ERROR(modules.Add(host::AppFamily(std::move(parts))));
+
+  ORVANE_RETURN_IF_ERROR(modules.Add(host::ResourcesFamily(app.resources())));
+  ORVANE_RETURN_IF_ERROR(modules.Add(host::ImageFamily(app.resources())));
+  // Before a restart or an installer hand-off, every object pages hold is released.
+  app.AddPreExitCleanup([resources = app.resources()] { resources->ClearAll(); });
+
+  // Menu bars go into the windows of this window host.
+  host::menu::MenuFamilyParts menu_parts;
+  menu_parts.tables = app.resources();
+  menu_parts.route = app.channel_route();
+  menu_parts.backend = std::move(menus);
+  menu_parts.loop = &app.loop();
+  menu_parts.package_name = app.context().package.name;
+  menu_parts.package_version = app.context().package.version;
+  menu_parts.request_exit = [&app] { app.RequestExit(0); };
+  ORVANE_RETURN_IF_ERROR(modules.Add(host::menu::MenuFamily(std::move(menu_parts))));
+
+  return modules.Add(bridge::ChannelDataFamily(app.channel_data()));
 }
 
 Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::shared_ptr<host::menu::MenuBackend> menus,
                            BridgeOptions options) {
-  ORVANE_RETURN_IF_ERROR(AddWindowFamilies(app, windows));
-  // The menu family: its menu bars go into the windows of this window host, so
-  // it joins here, before the scripts are rendered from the families.
-  {
-    host::menu::MenuFamilyParts menu_parts;
-    menu_parts.tables = app.resources();
-    menu_parts.route = app.channel_route();
-    menu_parts.backend = std::move(menus);
-    menu_parts.loop = &app.loop();
-    menu_parts.package_name = app.context().package.name;
-    menu_parts.package_version = app.context().package.version;
-    menu_parts.request_exit = [&app] { app.RequestExit(0); };
-    ORVANE_RETURN_IF_ERROR(app.families().Add(host::menu::MenuFamily(std::move(menu_parts))));
-  }
+  ORVANE_RETURN_IF_ERROR(RegisterCommandModules(app, windows, std::move(menus)));
   ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
   auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
   std::shared_ptr<const bridge::Dispatcher> dispatcher;

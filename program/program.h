@@ -6,7 +6,9 @@
 #include "bridge/authorization/authorization_seam.h"
 #include "bridge/dispatcher.h"
 
+#include <array>
 #include <functional>
+#include <string_view>
 
 namespace orvane::host {
 class WindowHost;
@@ -20,9 +22,10 @@ namespace orvane::app {
 // The run sequence's pieces that do not depend on the platform layer.
 Program ThisProgram();
 
-// Registers the built-in command families in their fixed order, then the
-// channel-data family.
-Status RegisterCommandFamilies(Application& app);
+// The built-in command families, in the order pages see them: after the
+// application's plugins and before the channel-data family. There is no tray family.
+inline constexpr std::array<std::string_view, 8> kBuiltinFamilyOrder = {
+    "path", "event", "window", "webview", "app", "resources", "image", "menu"};
 
 // How a build of the program dispatches commands. The program itself uses the
 // defaults; tools and test builds built on it may add bare commands of their
@@ -34,8 +37,8 @@ struct BridgeOptions {
   std::function<Result<bridge::Dispatcher>(Application& app)> make_dispatcher;
 };
 
-// Adds the window, web view, app and menu families (menu bars and pop-ups go
-// through `menus`) and the page bridge to the window host: the `ipc` scheme,
+// Registers every command module (plugins, families with menu bars and pop-ups
+// going through `menus`, the channel-data family) and adds the page bridge to the window host: the `ipc` scheme,
 // the page-message handler and the bootstrap scripts of every web view. Fails
 // when the scripts cannot be rendered.
 Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::shared_ptr<host::menu::MenuBackend> menus,

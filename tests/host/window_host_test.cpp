@@ -34,7 +34,6 @@ class WindowEventsTest : public ::testing::Test {
                           [this](const bridge::HostEvent& e) { announced.push_back(e.event + " " + e.payload.dump()); })
                       .ok());
     }
-    ASSERT_TRUE(app::RegisterCommandFamilies(app).ok());
     ASSERT_TRUE(app::ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
     ASSERT_EQ(engine.windows.size(), 1u);

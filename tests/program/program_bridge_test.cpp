@@ -24,7 +24,6 @@ using ::testing::StartsWith;
 class ProgramBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterCommandFamilies(app).ok());
     ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }

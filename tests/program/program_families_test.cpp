@@ -1,24 +1,37 @@
-// The program registers the path, resources and image families, and its
-// pre-exit clean-up releases every object pages hold.
+// The program registers every command module in one place and one order (the
+// application's plugins, the built-in families, the channel-data family), and
+// its pre-exit clean-up releases every object pages hold.
 
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "program/program.h"
 #include "families/image/image.h"
+#include "host/window_host.h"
+#include "program/program.h"
+#include "tests/testing/fake_engine.h"
 #include "tests/testing/inline_event_loop.h"
 
 namespace orvane::app {
 namespace {
 
+Plugin NamedPlugin(const std::string& name) {
+  Plugin plugin;
+  plugin.name = name;
+  return plugin;
+}
+
 TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
   orvane::testing::InlineEventLoop loop;
-  Application app(BuildAppContext().value(), {}, loop, {});
-  ASSERT_TRUE(RegisterCommandFamilies(app).ok());
+  Application app(BuildAppContext().value(), {NamedPlugin("zeta"), NamedPlugin("alpha")}, loop, {});
+  orvane::testing::FakeEngine engine;
+  host::WindowHost windows{WindowHostPartsOf(app), engine};
+  ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
 
   std::vector<std::string> names;
-  for (const bridge::CommandModule* family : app.families().InOrder()) names.push_back(family->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "resources", "image", "__BRIDGE_CHANNEL__"}));
+  for (const bridge::CommandModule* module : app.modules().InOrder()) names.push_back(module->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"zeta", "alpha", "path", "event", "window", "webview", "app",
+                                             "resources", "image", "menu", "__BRIDGE_CHANNEL__"}));
+  EXPECT_EQ(app.modules().Find("alpha")->name, "alpha");
 
   auto image = std::make_shared<host::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
   std::weak_ptr<host::Image> watch = image;
@@ -27,6 +40,18 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
   app.resources()->Application()->Add(std::move(image));
   app.RunPreExitCleanup();
   EXPECT_TRUE(watch.expired());
+}
+
+// A plugin may not take a built-in family's name: its commands would answer
+// for the family's.
+TEST(ProgramFamiliesTest, APluginNamedAfterAFamilyIsRefused) {
+  orvane::testing::InlineEventLoop loop;
+  Application app(BuildAppContext().value(), {NamedPlugin("window")}, loop, {});
+  orvane::testing::FakeEngine engine;
+  host::WindowHost windows{WindowHostPartsOf(app), engine};
+  Status configured = ConfigureWindowHost(app, windows, engine.menus);
+  ASSERT_FALSE(configured.ok());
+  EXPECT_EQ(configured.message(), "command module window is listed twice");
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ const std::vector<std::string> kTrayCommands = {
 class ProgramMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterCommandFamilies(app).ok());
     ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
@@ -65,11 +64,11 @@ class ProgramMenuTest : public ::testing::Test {
 
 TEST_F(ProgramMenuTest, TheMenuFamilyIsLastOfTheBuiltinFamilies) {
   std::vector<std::string> names;
-  for (const bridge::CommandModule* family : app.families().InOrder()) names.push_back(family->name);
+  for (const bridge::CommandModule* family : app.modules().InOrder()) names.push_back(family->name);
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[names.size() - 2], "menu");
   EXPECT_EQ(names.back(), "__BRIDGE_CHANNEL__");
-  EXPECT_EQ(app.families().Find("tray"), nullptr);
+  EXPECT_EQ(app.modules().Find("tray"), nullptr);
 }
 
 TEST_F(ProgramMenuTest, EveryTrayCommandPassesTheCheckAndIsNotFound) {

@@ -18,7 +18,6 @@ namespace {
 class ProgramWindowFamiliesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterCommandFamilies(app).ok());
     ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
@@ -46,7 +45,7 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
 
 TEST_F(ProgramWindowFamiliesTest, FamiliesJoinInTheirFixedOrder) {
   std::vector<std::string> names;
-  for (const bridge::CommandModule* family : app.families().InOrder()) names.push_back(family->name);
+  for (const bridge::CommandModule* family : app.modules().InOrder()) names.push_back(family->name);
   EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
                                              "menu", "__BRIDGE_CHANNEL__"}));
 }

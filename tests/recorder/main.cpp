@@ -72,7 +72,7 @@ class Recorder {
   const bridge::CommandModule* ChannelFamily(const app::Application& app) const {
     std::lock_guard lock(mutex_);
     if (!channel_.handler) {
-      const bridge::CommandModule* real = app.families().Find("__BRIDGE_CHANNEL__");
+      const bridge::CommandModule* real = app.modules().Find("__BRIDGE_CHANNEL__");
       if (!real) return nullptr;
       channel_ = *real;
       channel_.handler = [this, real_handler = real->handler](bridge::Invoke& invoke) {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bridge/command_families.h"
+#include "bridge/command_registry.h"
 #include "bridge/command_name.h"
 #include "bridge/invoke_args.h"
 #include "bridge/transport/message_envelope.h"
@@ -99,17 +99,20 @@ bridge::CommandModule Family(const std::string& name) {
 }
 
 TEST(CommandFamiliesTest, KeepTheFixedOrderWithTheChannelFamilyLast) {
-  CommandFamilies families;
-  ASSERT_TRUE(families.SetChannelFamily(Family("__BRIDGE_CHANNEL__")).ok());
-  for (const char* name : {"menu", "path", "app", "event"}) ASSERT_TRUE(families.Add(Family(name)).ok()) << name;
+  Result<CommandRegistry> made = CommandRegistry::WithOrder({"path", "event", "app", "menu", "__BRIDGE_CHANNEL__"});
+  ASSERT_TRUE(made.ok());
+  CommandRegistry families = std::move(made).value();
+  for (const char* name : {"__BRIDGE_CHANNEL__", "menu", "path", "app", "event"}) {
+    ASSERT_TRUE(families.Add(Family(name)).ok()) << name;
+  }
   std::vector<std::string> order;
   for (const bridge::CommandModule* p : families.InOrder()) order.push_back(p->name);
   EXPECT_THAT(order, ElementsAre("path", "event", "app", "menu", "__BRIDGE_CHANNEL__"));
-  EXPECT_FALSE(families.Add(Family("path")).ok());
-  EXPECT_FALSE(families.Add(Family("tray")).ok());
-  EXPECT_FALSE(families.SetChannelFamily(Family("channel")).ok());
+  EXPECT_EQ(families.Add(Family("path")).message(), "command module path is already registered");
+  EXPECT_EQ(families.Add(Family("tray")).message(), "command module tray has no place in the module order");
   EXPECT_EQ(families.Find("app")->name, "app");
   EXPECT_EQ(families.Find("tray"), nullptr);
+  EXPECT_FALSE(CommandRegistry::WithOrder({"path", "event", "path"}).ok());
 }
 
 // Bodies and envelopes nested beyond the limit are refused before parsing: a
