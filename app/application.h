@@ -30,7 +30,7 @@ class Application : public std::enable_shared_from_this<Application> {
               std::vector<std::string> args);
 
   const AppContext& context() const { return context_; }
-  const Config& config() const { return context_.config; }
+  const config::Config& config() const { return context_.config; }
   const std::vector<Plugin>& plugins() const { return plugins_; }
   // Every command module pages can call: plugins, built-in families and the
   // channel-data family. Filled during start-up on the main thread, read-only

@@ -13,9 +13,9 @@
 namespace orvane::app {
 
 struct AppContext {
-  Config config;
-  PackageInfo package;
-  host::WindowIcon icon;
+  config::Config config;
+  config::PackageInfo package;
+  engine::WindowIcon icon;
   // The permission table of this build, compiled from the resolved permission data.
   std::shared_ptr<const bridge::PermissionTable> permissions;
   // The global page API scripts, in order: the main API script, then the page
@@ -30,7 +30,7 @@ Result<AppContext> BuildAppContext();
 
 // Builds the context from another record (tests use variants of the built-in one),
 // with the permission data of this build or with other resolved permission data.
-Result<AppContext> BuildAppContextFrom(Config config);
-Result<AppContext> BuildAppContextFrom(Config config, const bridge::PermissionTableSource& permissions);
+Result<AppContext> BuildAppContextFrom(config::Config config);
+Result<AppContext> BuildAppContextFrom(config::Config config, const bridge::PermissionTableSource& permissions);
 
 }  // namespace orvane::app

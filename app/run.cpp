@@ -15,10 +15,10 @@ int Fatal(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> ApplyFixedRuntime(const WebviewInstallMode& mode,
+std::optional<std::string> ApplyFixedRuntime(const config::WebviewInstallMode& mode,
                                              const std::optional<std::string>& executable_dir,
                                              const std::function<void(const std::string&, const std::string&)>& setenv) {
-  if (mode.kind != WebviewInstallKind::kFixedRuntime || !executable_dir) return std::nullopt;
+  if (mode.kind != config::WebviewInstallKind::kFixedRuntime || !executable_dir) return std::nullopt;
   std::string value = *executable_dir;
   if (!value.empty() && value.back() != '/') value += '/';
   value += mode.path;
@@ -37,7 +37,7 @@ int Run(const Program& program, std::vector<std::string> args) {
 
   // Step 5: the context, built on its own thread.
   std::optional<Result<AppContext>> built;
-  Status thread = RunOnThread(kContextThreadName, kContextThreadStack, [&] { built.emplace(program.build_context()); });
+  Status thread = platform::RunOnThread(platform::kContextThreadName, platform::kContextThreadStack, [&] { built.emplace(program.build_context()); });
   if (!thread) return Fatal(thread.message());
   if (!built || !built->ok()) {
     std::fputs(kContextPanicText, stderr);

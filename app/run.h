@@ -47,7 +47,7 @@ int Run(const Program& program, std::vector<std::string> args);
 // With a `fixedRuntime` install mode, the engine folder variable is set to the
 // executable's folder joined with the mode's path; every other mode leaves the
 // environment alone. Returns the value set, if any.
-std::optional<std::string> ApplyFixedRuntime(const WebviewInstallMode& mode,
+std::optional<std::string> ApplyFixedRuntime(const config::WebviewInstallMode& mode,
                                              const std::optional<std::string>& executable_dir,
                                              const std::function<void(const std::string&, const std::string&)>& setenv);
 

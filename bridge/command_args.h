@@ -17,7 +17,7 @@
 #include "bridge/invoke_args.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::bridge {
 
 template <class T>
 using ArgumentReader = Result<T> (*)(const nlohmann::json&);
@@ -68,4 +68,4 @@ inline bridge::CommandHandler CommandListHandler(std::vector<std::string> comman
   };
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::bridge

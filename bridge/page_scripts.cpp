@@ -29,9 +29,9 @@ Result<PageScripts> PageScripts::Create(PageScriptSettings settings) {
   return scripts;
 }
 
-Result<std::vector<host::InitScript>> PageScripts::For(const ScriptTarget& target) const {
-  std::vector<host::InitScript> out;
-  auto add = [&out](std::string text) { out.push_back(host::InitScript{std::move(text), true}); };
+Result<std::vector<engine::InitScript>> PageScripts::For(const ScriptTarget& target) const {
+  std::vector<engine::InitScript> out;
+  auto add = [&out](std::string text) { out.push_back(engine::InitScript{std::move(text), true}); };
 
   add(marker_);
   add(sender_);
@@ -54,7 +54,7 @@ Result<std::vector<host::InitScript>> PageScripts::For(const ScriptTarget& targe
   add(std::move(bootstrap));
 
   for (const bridge::ModuleScript& plugin : settings_.plugin_scripts) {
-    out.push_back(host::InitScript{"(function () { " + plugin.text + "\n})();", plugin.main_frame_only});
+    out.push_back(engine::InitScript{"(function () { " + plugin.text + "\n})();", plugin.main_frame_only});
   }
   for (const std::string& api : settings_.global_api_scripts) add(api);
   return out;

@@ -46,7 +46,7 @@ class PageScripts {
   static Result<PageScripts> Create(PageScriptSettings settings);
 
   // The ordered scripts for one web view.
-  Result<std::vector<host::InitScript>> For(const ScriptTarget& target) const;
+  Result<std::vector<engine::InitScript>> For(const ScriptTarget& target) const;
 
   // The rendered sender script (the only script holding the invoke key).
   const std::string& sender() const { return sender_; }

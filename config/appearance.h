@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::app {
+namespace orvane::config {
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -37,4 +37,4 @@ struct WindowEffects {
   std::optional<Rgba> color;
 };
 
-}  // namespace orvane::app
+}  // namespace orvane::config

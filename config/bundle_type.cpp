@@ -1,6 +1,6 @@
 #include "config/bundle_type.h"
 
-namespace orvane::app {
+namespace orvane::config {
 namespace {
 
 static_assert(kBundleMarkerPrefix.size() == 24);
@@ -48,4 +48,4 @@ std::string_view BundleTypeName(BundleType type) {
   return "unknown";
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::config

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane::app {
+namespace orvane::config {
 
 enum class BundleType { kDeb, kRpm, kAppImage, kMsi, kNsis };
 
@@ -32,4 +32,4 @@ std::optional<BundleType> CurrentBundleType();
 // "deb", "rpm", "appimage", "msi", "nsis".
 std::string_view BundleTypeName(BundleType type);
 
-}  // namespace orvane::app
+}  // namespace orvane::config

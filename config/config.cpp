@@ -2,7 +2,7 @@
 
 #include "config/deployment.h"
 
-namespace orvane::app {
+namespace orvane::config {
 namespace {
 
 WindowEntry MainWindowEntry() {
@@ -72,4 +72,4 @@ Config BuiltinConfig() {
   return c;
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::config

@@ -16,7 +16,7 @@
 #include "config/appearance.h"
 #include "support/result.h"
 
-namespace orvane::app {
+namespace orvane::config {
 
 // One entry of `app.windows`. Every key has a value; optional keys not set are absent.
 struct WindowEntry {
@@ -150,4 +150,4 @@ Config BuiltinConfig();
 // is a failure to create the application context.
 Result<PackageInfo> CheckConfigAndDerivePackage(const Config& config);
 
-}  // namespace orvane::app
+}  // namespace orvane::config

@@ -2,7 +2,7 @@
 #include "support/semver.h"
 #include "support/url/url.h"
 
-namespace orvane::app {
+namespace orvane::config {
 
 Result<PackageInfo> CheckConfigAndDerivePackage(const Config& config) {
   for (const WindowEntry& w : config.app.windows) {
@@ -20,4 +20,4 @@ Result<PackageInfo> CheckConfigAndDerivePackage(const Config& config) {
   return p;
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::config

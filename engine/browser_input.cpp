@@ -1,6 +1,6 @@
 #include "engine/browser_input.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 BrowserAction BrowserActionFor(const KeyPress& press) {
   if (press.alt) return BrowserAction::kNone;
@@ -41,4 +41,4 @@ std::string MatchCountText(unsigned count, unsigned limit) {
   return std::to_string(count) + " matches";
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

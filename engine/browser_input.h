@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace orvane::host {
+namespace orvane::engine {
 
 // The keys that have a browser meaning; everything else is kOther.
 enum class BrowserKey { kF5, kR, kP, kF, kOther };
@@ -53,4 +53,4 @@ bool AsksForNewWindow(NavigationCause cause, unsigned mouse_button, bool ctrl, b
 // `limit`.
 std::string MatchCountText(unsigned count, unsigned limit);
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -8,7 +8,7 @@
 
 #include "support/log.h"
 
-namespace orvane::host::webkit_ui {
+namespace orvane::engine::webkit_ui {
 namespace {
 
 constexpr char kService[] = "org.freedesktop.Notifications";
@@ -175,4 +175,4 @@ void ShowDesktopNotifications(WebKitWebView* view) {
                    center);
 }
 
-}  // namespace orvane::host::webkit_ui
+}  // namespace orvane::engine::webkit_ui

@@ -18,9 +18,9 @@
 
 #include <webkit2/webkit2.h>
 
-namespace orvane::host::webkit_ui {
+namespace orvane::engine::webkit_ui {
 
 // Shows the notifications of `view` on the desktop.
 void ShowDesktopNotifications(WebKitWebView* view);
 
-}  // namespace orvane::host::webkit_ui
+}  // namespace orvane::engine::webkit_ui

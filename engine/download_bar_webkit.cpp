@@ -11,7 +11,7 @@
 #include "platform/open_url.h"
 #include "support/log.h"
 
-namespace orvane::host::webkit_ui {
+namespace orvane::engine::webkit_ui {
 namespace {
 
 constexpr char kBarKey[] = "orvane-download-bar";
@@ -252,4 +252,4 @@ void WatchDownloads(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
 }
 
-}  // namespace orvane::host::webkit_ui
+}  // namespace orvane::engine::webkit_ui

@@ -13,10 +13,10 @@
 
 #include <webkit2/webkit2.h>
 
-namespace orvane::host::webkit_ui {
+namespace orvane::engine::webkit_ui {
 
 // Handles every download of `context` from now on. A download of a web view
 // is shown in the bar of the view's parent box (the window's content box).
 void WatchDownloads(WebKitWebContext* context);
 
-}  // namespace orvane::host::webkit_ui
+}  // namespace orvane::engine::webkit_ui

@@ -2,7 +2,7 @@
 
 #include "platform/folders.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
@@ -73,4 +73,4 @@ std::optional<std::string> DownloadFolder() {
   return std::nullopt;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane::host {
+namespace orvane::engine {
 
 // The name used when nothing usable is left of a suggested name.
 inline constexpr char kDefaultDownloadName[] = "download";
@@ -30,4 +30,4 @@ std::optional<std::string> UniqueDownloadPath(const std::string& folder, const s
 // nullopt when neither can be named (no home folder).
 std::optional<std::string> DownloadFolder();
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

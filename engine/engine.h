@@ -10,8 +10,8 @@
 #include "engine/web_view_creation.h"
 #include "engine/window_control.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 class EngineAdapter : public WebViewCreation, public SchemeServing, public WindowControl {};
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace orvane::host {
+namespace orvane::engine {
 
 using WindowId = std::uint64_t;
 using ContextId = std::uint64_t;
 using ViewId = std::uint64_t;
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -7,7 +7,7 @@
 #include "engine/browser_input.h"
 #include "support/log.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 // The engine stops counting here; more is shown as "More than 1000 matches".
@@ -176,4 +176,4 @@ void FindBar::ShowCount(unsigned count) {
   }
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

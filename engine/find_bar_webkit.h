@@ -16,7 +16,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace orvane::host {
+namespace orvane::engine {
 
 class FindBar {
  public:
@@ -48,4 +48,4 @@ class FindBar {
   bool bar_destroyed_ = false;
 };
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

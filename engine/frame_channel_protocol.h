@@ -12,7 +12,7 @@
 // (a uint64, engine/request_limits.h), so longer ones are refused before they
 // are copied.
 
-namespace orvane::host::frame_channel {
+namespace orvane::engine::frame_channel {
 
 inline constexpr char kMessageName[] = "orvane.page-message";
 inline constexpr char kMessageType[] = "(sbs)";
@@ -20,4 +20,4 @@ inline constexpr char kReplyName[] = "orvane.page-message-reply";
 // The extension module's file name inside its folder.
 inline constexpr char kModuleFile[] = "liborvane-frame-channel.so";
 
-}  // namespace orvane::host::frame_channel
+}  // namespace orvane::engine::frame_channel

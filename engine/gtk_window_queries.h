@@ -13,14 +13,14 @@
 #include "engine/web_view_creation.h"
 #include "engine/window_facts.h"
 
-namespace orvane::host::gtk {
+namespace orvane::engine::gtk {
 
 // Keeps the flags GTK has no getter for (maximizable, minimizable, always on
 // top, the size limits) with the window.
 void RememberWindowParams(GtkWidget* window, const WindowParams& params);
 // The theme set for the window; nullopt lets it follow the system again.
-void RememberWindowTheme(GtkWidget* window, std::optional<app::Theme> theme);
-std::optional<app::Theme> RememberedWindowTheme(GtkWidget* window);
+void RememberWindowTheme(GtkWidget* window, std::optional<config::Theme> theme);
+std::optional<config::Theme> RememberedWindowTheme(GtkWidget* window);
 
 WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container);
 // The view's rectangle relative to the container, in logical pixels, and its scale.
@@ -35,4 +35,4 @@ Status RunWindowAction(GtkWidget* window, WindowAction action);
 Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value);
 Status SetWindowGeometry(GtkWidget* window, WindowGeometry which, std::optional<LogicalRect> value);
 
-}  // namespace orvane::host::gtk
+}  // namespace orvane::engine::gtk

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-namespace orvane::host::gtk {
+namespace orvane::engine::gtk {
 namespace {
 
 // What GTK cannot be asked about a window, kept on the window object.
 struct KeptState {
   bool maximizable = true, minimizable = true, always_on_top = false;
-  std::optional<app::Theme> theme;
+  std::optional<config::Theme> theme;
   std::optional<LogicalRect> min_size, max_size;
 };
 
@@ -86,8 +86,8 @@ void RememberWindowParams(GtkWidget* window, const WindowParams& s) {
   g_signal_connect(window, "realize", G_CALLBACK(+[](GtkWidget* w, gpointer) { ApplyFunctions(w); }), nullptr);
 }
 
-void RememberWindowTheme(GtkWidget* window, std::optional<app::Theme> theme) { Kept(window).theme = theme; }
-std::optional<app::Theme> RememberedWindowTheme(GtkWidget* window) { return Kept(window).theme; }
+void RememberWindowTheme(GtkWidget* window, std::optional<config::Theme> theme) { Kept(window).theme = theme; }
+std::optional<config::Theme> RememberedWindowTheme(GtkWidget* window) { return Kept(window).theme; }
 
 // The height of the menu bars at the top of the container. A window's menu bar
 // lies outside its client area, as a native window menu does: the client area
@@ -323,4 +323,4 @@ Status SetWindowGeometry(GtkWidget* window, WindowGeometry which, std::optional<
   return Ok();
 }
 
-}  // namespace orvane::host::gtk
+}  // namespace orvane::engine::gtk

@@ -3,7 +3,7 @@
 #include <future>
 #include <memory>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 // Holds the query until the loop runs it; destroyed unrun (the loop refused
@@ -42,4 +42,4 @@ Result<nlohmann::json> AnswerOnMainThread(platform::EventLoop& loop, MainThreadQ
   return answer.get();
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

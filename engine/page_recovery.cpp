@@ -6,7 +6,7 @@
 #include "engine/recovery_pages_html.h"
 #include "support/url/url.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 PageRecovery::PageRecovery(const std::string& home_url) : PageRecovery(home_url, Timing{}) {}
 
@@ -108,4 +108,4 @@ Result<std::string> OfflinePageHtml(const std::string& host, int retry_seconds) 
 
 std::string CrashPageHtml() { return std::string(embedded::kCrashPageHtml, embedded::kCrashPageHtml_size); }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -34,7 +34,7 @@
 
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 class PageRecovery {
  public:
@@ -117,4 +117,4 @@ Result<std::string> OfflinePageHtml(const std::string& host, int retry_seconds);
 // that reloads the address it stands for (no bridge command needed).
 std::string CrashPageHtml();
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -7,7 +7,7 @@
 
 struct _WebKitWebView;
 
-namespace orvane::host {
+namespace orvane::engine {
 
 // Main thread. What this sets up is released when the view is destroyed.
 void WatchPageRecovery(_WebKitWebView* view);
@@ -17,4 +17,4 @@ void WatchPageRecovery(_WebKitWebView* view);
 // A view that never navigates to an address (HTML content) never shows it.
 void NoteNavigation(_WebKitWebView* view, const std::string& url);
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

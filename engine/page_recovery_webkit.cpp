@@ -9,7 +9,7 @@
 #include "engine/page_recovery.h"
 #include "support/log.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 using Recovery = PageRecovery;
@@ -227,4 +227,4 @@ void NoteNavigation(_WebKitWebView* view, const std::string& url) {
   if (auto* hook = static_cast<RecoveryHook*>(g_object_get_data(G_OBJECT(view), kHookKey))) hook->NoteNavigation(url);
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

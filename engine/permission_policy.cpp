@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 bool MayAsk(const std::string& origin, const std::vector<std::string>& prompt_origins) {
@@ -98,4 +98,4 @@ std::optional<std::string_view> PermissionQueryState(std::string_view name, cons
   return *answer ? "granted" : "denied";
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -15,7 +15,7 @@
 
 #include "engine/permission_store.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 // What a permission request asks for, as the engine reports it.
 enum class PermissionRequestKind {
@@ -66,4 +66,4 @@ std::optional<std::string_view> PermissionQueryState(std::string_view name, cons
                                                      const std::vector<std::string>& prompt_origins,
                                                      const PermissionStore& store);
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -11,7 +11,7 @@
 #include "engine/permission_store.h"
 #include "support/log.h"
 
-namespace orvane::host::webkit_ui {
+namespace orvane::engine::webkit_ui {
 namespace {
 
 constexpr char kStoreKey[] = "orvane-permission-store";
@@ -335,4 +335,4 @@ void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const st
   vp->Connect();
 }
 
-}  // namespace orvane::host::webkit_ui
+}  // namespace orvane::engine::webkit_ui

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::host::webkit_ui {
+namespace orvane::engine::webkit_ui {
 
 // Gives `context` the remembered answers of `profile_folder` (memory only when
 // there is none): they are loaded now, and the notification answers are handed
@@ -33,4 +33,4 @@ void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::s
 // bar goes right above the view. `prompt_origins` are URLs or origins.
 void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const std::vector<std::string>& prompt_origins);
 
-}  // namespace orvane::host::webkit_ui
+}  // namespace orvane::engine::webkit_ui

@@ -10,7 +10,7 @@
 
 #include "platform/atomic_file.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 struct KindName {
@@ -140,4 +140,4 @@ std::vector<std::string> PermissionStore::OriginsWith(PermissionKind kind, bool 
   return out;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

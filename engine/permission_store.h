@@ -27,7 +27,7 @@
 
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 // What a page may ask the user for.
 enum class PermissionKind {
@@ -81,4 +81,4 @@ class PermissionStore {
   bool set_aside_pending_ = false;  // the unusable file is renamed before the first write
 };
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

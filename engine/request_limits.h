@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string>
 
-namespace orvane::bridge {
+namespace orvane::engine {
 
 inline constexpr std::size_t kMaxRequestBodyBytes = std::size_t{32} << 20;
 inline constexpr std::size_t kMaxMessageBytes = std::size_t{32} << 20;
@@ -28,4 +28,4 @@ inline std::string MessageTooLargeText() {
   return "message is larger than the limit of " + std::to_string(kMaxMessageBytes) + " bytes";
 }
 
-}  // namespace orvane::bridge
+}  // namespace orvane::engine

@@ -8,7 +8,7 @@
 #include "engine/webview_attributes.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 class SchemeServing {
  public:
@@ -20,4 +20,4 @@ class SchemeServing {
   virtual std::string SchemeOrigin(const std::string& scheme, bool https) const = 0;
 };
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -8,7 +8,7 @@
 #include "engine/find_bar_webkit.h"
 #include "support/log.h"
 
-namespace orvane::host::view_input {
+namespace orvane::engine::view_input {
 namespace {
 
 constexpr char kDataKey[] = "orvane-view-input";
@@ -145,8 +145,8 @@ bool AsksForNewWindow(WebKitNavigationAction* action) {
     default: break;
   }
   const guint modifiers = webkit_navigation_action_get_modifiers(action);
-  return host::AsksForNewWindow(cause, webkit_navigation_action_get_mouse_button(action),
+  return engine::AsksForNewWindow(cause, webkit_navigation_action_get_mouse_button(action),
                                 (modifiers & GDK_CONTROL_MASK) != 0, (modifiers & GDK_SHIFT_MASK) != 0);
 }
 
-}  // namespace orvane::host::view_input
+}  // namespace orvane::engine::view_input

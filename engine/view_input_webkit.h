@@ -21,7 +21,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace orvane::host::view_input {
+namespace orvane::engine::view_input {
 
 // Sets up the browser shortcuts (on until SetBrowserKeys turns them off) and
 // the find bar for `view`, which must already sit in its window's container
@@ -40,4 +40,4 @@ void SetPinchZoom(WebKitWebView* view, bool enabled);
 // started (Ctrl+click, Shift+click, middle click on a link or submit button).
 bool AsksForNewWindow(WebKitNavigationAction* action);
 
-}  // namespace orvane::host::view_input
+}  // namespace orvane::engine::view_input

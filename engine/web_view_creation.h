@@ -16,7 +16,7 @@
 #include "engine/webview_attributes.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 struct WindowIcon {
   int width = 0, height = 0;
@@ -50,7 +50,7 @@ struct ContextOptions {
 struct ViewOptions {
   std::string label;
   bool private_mode = false;
-  std::optional<app::Rgba> default_background;
+  std::optional<config::Rgba> default_background;
   // The host takes over file drops on the view and reports them as drag
   // events (WindowEvent); the page itself receives no drag.
   bool drop_target = false;
@@ -106,7 +106,7 @@ class WebViewCreation {
   virtual Result<ContextId> CreateContext(const ContextOptions& options) = 0;
   virtual Result<ViewId> CreateView(WindowId window, ContextId context, const ViewOptions& options,
                                     const WebViewHandlers& handlers) = 0;
-  virtual Status SetPreferredColorScheme(ViewId view, app::Theme theme) = 0;
+  virtual Status SetPreferredColorScheme(ViewId view, config::Theme theme) = 0;
   // Bool settings use `enabled`; kUserAgent uses `text`.
   virtual Status ApplySetting(ViewId view, Setting setting, bool enabled, const std::string& text) = 0;
   virtual Status ConnectHandler(ViewId view, Handler handler) = 0;
@@ -118,4 +118,4 @@ class WebViewCreation {
   virtual Status EvaluateScript(ViewId view, const std::string& script) = 0;
 };
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

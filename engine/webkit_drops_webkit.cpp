@@ -1,6 +1,6 @@
 #include "engine/webkit_engine_internal.h"
 
-namespace orvane::host::webkit {
+namespace orvane::engine::webkit {
 
 void WebKitEngine::WatchDrops(WindowId window, ViewId view, GtkWidget* widget) {
   auto state = std::make_unique<DropState>();
@@ -151,4 +151,4 @@ void WebKitEngine::OnDragLeft(DropState& st) {
   if (entered) Raise(left);
 }
 
-}  // namespace orvane::host::webkit
+}  // namespace orvane::engine::webkit

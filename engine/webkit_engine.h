@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 struct WebKitEngineHooks {
   // Called on the main thread when the last window of the process is gone.
@@ -18,4 +18,4 @@ struct WebKitEngineHooks {
 // Call on the main thread after the GTK event loop exists.
 std::unique_ptr<EngineAdapter> CreateWebKitEngine(WebKitEngineHooks hooks);
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

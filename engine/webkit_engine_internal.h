@@ -21,7 +21,7 @@
 
 #include "engine/webkit_engine.h"
 
-namespace orvane::host::webkit {
+namespace orvane::engine::webkit {
 
 // Holds one GObject reference.
 template <class T>
@@ -111,7 +111,7 @@ class WebKitEngine final : public EngineAdapter {
   Result<ContextId> CreateContext(const ContextOptions& o) override;
   Result<ViewId> CreateView(WindowId window_id, ContextId context_id, const ViewOptions& o,
                             const WebViewHandlers& handlers) override;
-  Status SetPreferredColorScheme(ViewId, app::Theme theme) override;
+  Status SetPreferredColorScheme(ViewId, config::Theme theme) override;
   Status ApplySetting(ViewId id, Setting setting, bool enabled, const std::string& text) override;
   Status ConnectHandler(ViewId id, Handler handler) override;
   Status AddDocumentStartScript(ViewId id, const std::string& script, bool main_frame_only) override;
@@ -126,8 +126,8 @@ class WebKitEngine final : public EngineAdapter {
   // Window and view control (webkit_window_control_webkit.cpp; the GTK work is
   // in gtk_window_queries_gtk.cpp) and window events (webkit_window_events_webkit.cpp).
   void SetWindowEventHook(WindowEventHook hook) override;
-  std::optional<app::Theme> SystemTheme() override;
-  void SetWindowTheme(WindowId id, app::Theme theme) override;
+  std::optional<config::Theme> SystemTheme() override;
+  void SetWindowTheme(WindowId id, config::Theme theme) override;
   Status ClearWindowTheme(WindowId id) override;
   Result<WindowFacts> QueryWindow(WindowId id) override;
   Result<std::pair<LogicalRect, double>> ViewBounds(ViewId id) override;
@@ -140,7 +140,7 @@ class WebKitEngine final : public EngineAdapter {
   Status SetWindowTitle(WindowId id, const std::string& title) override;
   Status SetWindowGeometry(WindowId id, WindowGeometry which, std::optional<LogicalRect> value) override;
   bool HasView(ViewId id) const override;
-  Status SetBackground(ViewId id, app::Rgba color) override;
+  Status SetBackground(ViewId id, config::Rgba color) override;
   void SetVisible(ViewId id, bool visible) override;
   void Focus(ViewId id) override;
   Status SetViewZoom(ViewId id, double zoom) override;
@@ -151,7 +151,7 @@ class WebKitEngine final : public EngineAdapter {
  private:
   GtkWidget* Window(WindowId id);
   ViewState* View(ViewId id);
-  static void SetColor(WebKitWebView* view, app::Rgba c);
+  static void SetColor(WebKitWebView* view, config::Rgba c);
   // A request for a new browsing context: reported to the supplied handler,
   // if any; no window is ever provided, so nothing opens.
   static void OnNewWindowRequest(ViewState& st, const char* uri);
@@ -196,8 +196,8 @@ class WebKitEngine final : public EngineAdapter {
   std::map<WindowId, WindowTrack> window_tracks_;
   std::map<ViewId, std::unique_ptr<DropState>> drops_;
   bool theme_watched_ = false;
-  app::Theme last_theme_ = app::Theme::kLight;
+  config::Theme last_theme_ = config::Theme::kLight;
   std::optional<GRef<GSettings>> desktop_settings_;
 };
 
-}  // namespace orvane::host::webkit
+}  // namespace orvane::engine::webkit

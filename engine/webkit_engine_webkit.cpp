@@ -15,7 +15,7 @@
 #include "engine/window_label_key.h"
 #include "support/log.h"
 
-namespace orvane::host::webkit {
+namespace orvane::engine::webkit {
 
 namespace {
 
@@ -195,7 +195,7 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
                        auto* engine = static_cast<WebKitEngine*>(self);
                        webkit_web_context_set_web_extensions_directory(c, engine->web_extension_dir_.c_str());
                        webkit_web_context_set_web_extensions_initialization_user_data(
-                           c, g_variant_new_uint64(bridge::kMaxMessageBytes));
+                           c, g_variant_new_uint64(engine::kMaxMessageBytes));
                      }),
                      this);
   } else {
@@ -264,9 +264,9 @@ Result<ViewId> WebKitEngine::CreateView(WindowId window_id, ContextId context_id
   return id;
 }
 
-Status WebKitEngine::SetPreferredColorScheme(ViewId, app::Theme theme) {
+Status WebKitEngine::SetPreferredColorScheme(ViewId, config::Theme theme) {
   // WebKitGTK derives the page's prefers-color-scheme from the GTK theme variant.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == app::Theme::kDark,
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark,
                nullptr);
   return Ok();
 }
@@ -341,7 +341,7 @@ Status WebKitEngine::EvaluateScript(ViewId id, const std::string& script) {
   return Ok();
 }
 
-void WebKitEngine::SetColor(WebKitWebView* view, app::Rgba c) {
+void WebKitEngine::SetColor(WebKitWebView* view, config::Rgba c) {
   GdkRGBA rgba{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
   webkit_web_view_set_background_color(view, &rgba);
 }
@@ -356,12 +356,12 @@ GtkWidget* WebKitEngine::Window(WindowId id) {
   return it == windows_.end() ? nullptr : it->second.window;
 }
 
-}  // namespace orvane::host::webkit
+}  // namespace orvane::engine::webkit
 
-namespace orvane::host {
+namespace orvane::engine {
 
 std::unique_ptr<EngineAdapter> CreateWebKitEngine(WebKitEngineHooks hooks) {
   return std::make_unique<webkit::WebKitEngine>(std::move(hooks));
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace orvane::host::webkit {
+namespace orvane::engine::webkit {
 
 namespace {
 
@@ -150,4 +150,4 @@ void WebKitEngine::OnSchemeRequest(SchemeState* state, WebKitURISchemeRequest* r
 
 std::string WebKitEngine::SchemeOrigin(const std::string& scheme, bool) const { return scheme + "://localhost"; }
 
-}  // namespace orvane::host::webkit
+}  // namespace orvane::engine::webkit

@@ -4,7 +4,7 @@
 #include "engine/view_input_webkit.h"
 #include "support/log.h"
 
-namespace orvane::host::webkit {
+namespace orvane::engine::webkit {
 
 Status WebKitEngine::ConnectHandler(ViewId id, Handler handler) {
   ViewState* v = View(id);
@@ -135,4 +135,4 @@ gboolean WebKitEngine::OnUserMessage(WebKitWebView*, WebKitUserMessage* message,
   return TRUE;
 }
 
-}  // namespace orvane::host::webkit
+}  // namespace orvane::engine::webkit

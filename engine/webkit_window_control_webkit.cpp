@@ -2,9 +2,9 @@
 
 #include "engine/gtk_window_queries.h"
 
-namespace orvane::host::webkit {
+namespace orvane::engine::webkit {
 
-std::optional<app::Theme> WebKitEngine::SystemTheme() {
+std::optional<config::Theme> WebKitEngine::SystemTheme() {
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (source) {
     GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
@@ -17,7 +17,7 @@ std::optional<app::Theme> WebKitEngine::SystemTheme() {
         bool dark = scheme && std::string(scheme) == "prefer-dark";
         g_free(scheme);
         g_object_unref(settings);
-        return dark ? app::Theme::kDark : app::Theme::kLight;
+        return dark ? config::Theme::kDark : config::Theme::kLight;
       }
     }
   }
@@ -25,12 +25,12 @@ std::optional<app::Theme> WebKitEngine::SystemTheme() {
   g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme_name, nullptr);
   bool dark = theme_name && g_str_has_suffix(theme_name, "-dark");
   g_free(theme_name);
-  return dark ? app::Theme::kDark : app::Theme::kLight;
+  return dark ? config::Theme::kDark : config::Theme::kLight;
 }
 
-void WebKitEngine::SetWindowTheme(WindowId id, app::Theme theme) {
+void WebKitEngine::SetWindowTheme(WindowId id, config::Theme theme) {
   if (auto w = windows_.find(id); w != windows_.end()) gtk::RememberWindowTheme(w->second.window, theme);
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == app::Theme::kDark,
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark,
                nullptr);
 }
 
@@ -39,7 +39,7 @@ Status WebKitEngine::ClearWindowTheme(WindowId id) {
   if (!window) return Error("unknown window");
   gtk::RememberWindowTheme(window, std::nullopt);
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-               SystemTheme() == app::Theme::kDark, nullptr);
+               SystemTheme() == config::Theme::kDark, nullptr);
   return Ok();
 }
 
@@ -93,7 +93,7 @@ Status WebKitEngine::SetWindowGeometry(WindowId id, WindowGeometry which, std::o
   return gtk::SetWindowGeometry(window, which, value);
 }
 
-Status WebKitEngine::SetBackground(ViewId id, app::Rgba color) {
+Status WebKitEngine::SetBackground(ViewId id, config::Rgba color) {
   ViewState* v = View(id);
   if (!v) return Error("unknown web view");
   SetColor(v->view, color);
@@ -142,4 +142,4 @@ Status WebKitEngine::ClearBrowsingData(ViewId id) {
   return Ok();
 }
 
-}  // namespace orvane::host::webkit
+}  // namespace orvane::engine::webkit

@@ -2,7 +2,7 @@
 
 #include "engine/gtk_window_queries.h"
 
-namespace orvane::host::webkit {
+namespace orvane::engine::webkit {
 
 void WebKitEngine::SetWindowEventHook(WindowEventHook hook) { window_events_ = std::move(hook); }
 
@@ -132,7 +132,7 @@ void WebKitEngine::OnGeometry(GtkWidget* window) {
 void WebKitEngine::WatchTheme() {
   if (theme_watched_) return;
   theme_watched_ = true;
-  last_theme_ = SystemTheme().value_or(app::Theme::kLight);
+  last_theme_ = SystemTheme().value_or(config::Theme::kLight);
   g_signal_connect(gtk_settings_get_default(), "notify::gtk-theme-name",
                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
                      static_cast<WebKitEngine*>(self)->OnThemeSetting();
@@ -156,7 +156,7 @@ void WebKitEngine::WatchTheme() {
 }
 
 void WebKitEngine::OnThemeSetting() {
-  app::Theme theme = SystemTheme().value_or(app::Theme::kLight);
+  config::Theme theme = SystemTheme().value_or(config::Theme::kLight);
   if (theme == last_theme_) return;
   last_theme_ = theme;
   // GTK 3 has one dark-variant switch for the whole process: it follows the
@@ -164,7 +164,7 @@ void WebKitEngine::OnThemeSetting() {
   bool own_theme = false;
   for (const auto& [id, state] : windows_) own_theme = own_theme || gtk::RememberedWindowTheme(state.window);
   if (!own_theme) {
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == app::Theme::kDark,
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark,
                  nullptr);
   }
   std::vector<WindowId> ids;
@@ -178,4 +178,4 @@ void WebKitEngine::OnThemeSetting() {
   }
 }
 
-}  // namespace orvane::host::webkit
+}  // namespace orvane::engine::webkit

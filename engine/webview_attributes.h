@@ -9,7 +9,7 @@
 
 #include "config/appearance.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 enum class ProxyKind { kHttp, kSocks5 };
 
@@ -104,7 +104,7 @@ struct WebViewAttributes {
   bool visible = true;
   bool focused = true;
   bool transparent = false;
-  std::optional<app::Rgba> background_color;
+  std::optional<config::Rgba> background_color;
   bool zoom_hotkeys = false;
   bool clipboard_access = false;
   bool developer_tools = false;
@@ -118,7 +118,7 @@ struct WebViewAttributes {
   bool custom_schemes_as_https = false;
   std::optional<std::string> additional_engine_arguments;
   std::optional<ProxyEndpoint> proxy;
-  std::optional<app::Theme> theme;
+  std::optional<config::Theme> theme;
   // The host takes over file drops (the window entry's dragDropEnabled).
   bool host_drop_target = false;
   // Origins whose permission requests the user is asked about (the web
@@ -129,4 +129,4 @@ struct WebViewAttributes {
   WebViewHandlers handlers;
 };
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

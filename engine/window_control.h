@@ -16,7 +16,7 @@
 #include "engine/window_facts.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 // --- Window and web view events (the built-in page events) ---
 // What happened to a window or a web view, as the engine reports it. Sizes
@@ -43,7 +43,7 @@ struct WindowEvent {
   int width = 0, height = 0;
   int x = 0, y = 0;
   double scale_factor = 1.0;
-  app::Theme theme = app::Theme::kLight;
+  config::Theme theme = config::Theme::kLight;
   std::vector<std::string> paths;  // native absolute paths of the dragged files
 };
 
@@ -61,8 +61,8 @@ class WindowControl {
   virtual void SetWindowEventHook(WindowEventHook hook) = 0;
 
   // The user's app theme (dark or light) when the desktop tells it.
-  virtual std::optional<app::Theme> SystemTheme() = 0;
-  virtual void SetWindowTheme(WindowId window, app::Theme theme) = 0;
+  virtual std::optional<config::Theme> SystemTheme() = 0;
+  virtual void SetWindowTheme(WindowId window, config::Theme theme) = 0;
   // Lets the window follow the system's theme (title bar and the page's colour
   // scheme), now and whenever the system's theme changes.
   virtual Status ClearWindowTheme(WindowId window) = 0;
@@ -85,7 +85,7 @@ class WindowControl {
 
   // Whether the view still exists (a page's window.close() destroys it).
   virtual bool HasView(ViewId view) const = 0;
-  virtual Status SetBackground(ViewId view, app::Rgba color) = 0;
+  virtual Status SetBackground(ViewId view, config::Rgba color) = 0;
   virtual void SetVisible(ViewId view, bool visible) = 0;
   virtual void Focus(ViewId view) = 0;
   virtual Status SetViewZoom(ViewId view, double zoom) = 0;
@@ -94,4 +94,4 @@ class WindowControl {
   virtual Status ClearBrowsingData(ViewId view) = 0;
 };
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -11,7 +11,7 @@
 
 #include "config/appearance.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 
 struct LogicalRect {
   double x = 0, y = 0, width = 0, height = 0;
@@ -25,7 +25,7 @@ struct WindowFacts {
   bool fullscreen = false, minimized = false, maximized = false, focused = false;
   bool decorated = true, resizable = true, maximizable = true, minimizable = true, closable = true;
   bool visible = true, enabled = true, always_on_top = false;
-  std::optional<app::Theme> theme;  // the theme set for the window, if any
+  std::optional<config::Theme> theme;  // the theme set for the window, if any
 };
 
 struct MonitorFacts {
@@ -76,4 +76,4 @@ enum class WindowFlag {
 // Window geometry a value sets, in logical pixels.
 enum class WindowGeometry { kSize, kMinSize, kMaxSize, kPosition };
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

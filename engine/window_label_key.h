@@ -3,8 +3,8 @@
 // GtkWindow (a string owned by the window). Desktop code outside the engine,
 // such as the GTK menu backend, finds a window by it.
 
-namespace orvane::host {
+namespace orvane::engine {
 
 inline constexpr char kGtkWindowLabelKey[] = "orvane-window-label";
 
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -81,7 +81,7 @@ std::string ReplaceKey(std::string value) {
 }
 
 void Scheme(World& world, const std::string& text) {
-  host::SchemeRequest request;
+  engine::SchemeRequest request;
   request.method = "POST";
   request.webview_label = "main";
   std::size_t pos = text.find('\n');
@@ -108,7 +108,7 @@ void Scheme(World& world, const std::string& text) {
     request.headers.emplace_back(name, value);
   }
   bool body_read = false;
-  std::optional<host::SchemeResponse> reply;
+  std::optional<engine::SchemeResponse> reply;
   bridge::Dispatcher dispatcher = world.MakeDispatcher();
   bridge::HandleSchemeRequest(
       request,
@@ -116,7 +116,7 @@ void Scheme(World& world, const std::string& text) {
         body_read = true;
         return body.substr(0, limit + 1);
       },
-      [&](host::SchemeResponse r) { reply = std::move(r); }, world.webviews, dispatcher);
+      [&](engine::SchemeResponse r) { reply = std::move(r); }, world.webviews, dispatcher);
   bool first_key_right = false;
   for (const auto& [n, v] : request.headers) {
     if (n.size() == 17 && strncasecmp(n.c_str(), "Bridge-Invoke-Key", 17) == 0) {
@@ -142,7 +142,7 @@ void Message(World& world, const std::string& input) {
   std::size_t newline = input.find('\n');
   std::string frame_url = newline == std::string::npos ? std::string() : input.substr(0, newline);
   std::string text = newline == std::string::npos ? input : input.substr(newline + 1);
-  bridge::HandleMessage("main", ReplaceKey(text), host::MessageSource{frame_url, frame_url.size() % 2 == 0},
+  bridge::HandleMessage("main", ReplaceKey(text), engine::MessageSource{frame_url, frame_url.size() % 2 == 0},
                         [&world](std::string script) { world.webviews.scripts += script.size(); },
                         bridge::MessageServices{world.webviews, dispatcher, world.channel_data, console});
 }

@@ -40,7 +40,7 @@
 namespace {
 
 using namespace orvane;
-namespace wp = orvane::host::windows_path;
+namespace wp = orvane::families::windows_path;
 
 const app::AppContext& Context() {
   static const app::AppContext context = app::BuildAppContext().value();
@@ -58,8 +58,8 @@ struct Windows {
   host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
-host::PathEnvironment Environment() {
-  host::PathEnvironment env;
+families::PathEnvironment Environment() {
+  families::PathEnvironment env;
   env.identifier = "test.orvane.desktop";
   env.folders.known_folder = [](platform::KnownFolder folder) -> std::optional<std::string> {
     if (folder == platform::KnownFolder::kMusic) return "C:\\Users\\ana\\Music";
@@ -76,17 +76,17 @@ void Readers(std::string_view text) {
   if (!JsonNestingWithin(text)) return;
   const nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return;
-  (void)host::ReadThemeValue(value);
-  (void)host::ReadUserAttention(value);
-  (void)host::ReadCursorIcon(value);
-  (void)host::ReadResizeDirection(value);
-  (void)host::ReadTitleBarStyle(value);
-  (void)host::ReadProgressState(value);
-  (void)host::ReadEffects(value);
-  (void)host::ReadColor(value);
-  (void)host::ReadImageArgument(value);
-  (void)host::ReadBadgeCount(value);
-  (void)host::ReadBadgeLabel(value);
+  (void)families::ReadThemeValue(value);
+  (void)families::ReadUserAttention(value);
+  (void)families::ReadCursorIcon(value);
+  (void)families::ReadResizeDirection(value);
+  (void)families::ReadTitleBarStyle(value);
+  (void)families::ReadProgressState(value);
+  (void)families::ReadEffects(value);
+  (void)families::ReadColor(value);
+  (void)families::ReadImageArgument(value);
+  (void)families::ReadBadgeCount(value);
+  (void)families::ReadBadgeLabel(value);
 }
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -129,33 +129,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (static_cast<std::uint8_t>(data[0] - '0') % 8) {
     case 0: {
       Windows world;
-      fuzzing::RunFamilyScript(host::WindowFamily(world.windows, world.loop), text);
+      fuzzing::RunFamilyScript(families::WindowFamily(world.windows, world.loop), text);
       break;
     }
     case 1: {
       Windows world;
-      fuzzing::RunFamilyScript(host::WebviewFamily(world.windows, world.loop), text);
+      fuzzing::RunFamilyScript(families::WebviewFamily(world.windows, world.loop), text);
       break;
     }
     case 2: {
-      host::AppFamilyParts parts;
+      families::AppFamilyParts parts;
       parts.name = "Orvane";
       parts.version = "1.3.0";
       parts.identifier = "test.orvane.desktop";
-      parts.listeners = std::make_shared<host::AppListeners>();
+      parts.listeners = std::make_shared<families::AppListeners>();
       parts.icon = Context().icon;
       parts.resources = std::make_shared<host::ResourceTables>(fuzzing::CountingIds());
-      parts.set_theme = [](std::optional<app::Theme>) { return Ok(); };
-      fuzzing::RunFamilyScript(host::AppFamily(std::move(parts)), text);
+      parts.set_theme = [](std::optional<config::Theme>) { return Ok(); };
+      fuzzing::RunFamilyScript(families::AppFamily(std::move(parts)), text);
       break;
     }
-    case 3: fuzzing::RunFamilyScript(host::PathFamily(Environment()), text); break;
-    case 4: fuzzing::RunFamilyScript(host::ImageFamily(std::make_shared<host::ResourceTables>(fuzzing::CountingIds())), text); break;
+    case 3: fuzzing::RunFamilyScript(families::PathFamily(Environment()), text); break;
+    case 4: fuzzing::RunFamilyScript(families::ImageFamily(std::make_shared<host::ResourceTables>(fuzzing::CountingIds())), text); break;
     case 5: {
       // Images made by the image family, then released by the resources family.
       auto tables = std::make_shared<host::ResourceTables>(fuzzing::CountingIds());
-      const app::Plugin image = host::ImageFamily(tables);
-      const app::Plugin resources = host::ResourcesFamily(tables);
+      const bridge::CommandModule image = families::ImageFamily(tables);
+      const bridge::CommandModule resources = families::ResourcesFamily(tables);
       const std::size_t split = std::min(text.find("\n\n"), text.size());
       fuzzing::RunFamilyScript(image, text.substr(0, split));
       fuzzing::RunFamilyScript(resources, text.substr(std::min(split + 2, text.size())));

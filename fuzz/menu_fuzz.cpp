@@ -30,7 +30,7 @@
 namespace {
 
 using namespace orvane;
-using namespace orvane::host::menu;
+using namespace orvane::families::menu;
 
 class Webviews : public bridge::WebviewDirectory {
  public:

@@ -6,7 +6,7 @@
 #include "support/media_type.h"
 #include "support/percent_decode.h"
 
-namespace orvane::app {
+namespace orvane::host {
 namespace {
 
 // The asset key of a path: its components (split at '/' or '\'), joined with '/', with a leading '/'.
@@ -69,13 +69,13 @@ std::optional<ResolvedAsset> ResolveAsset(std::string_view raw_path) {
   return std::nullopt;
 }
 
-host::SchemeResponse ServeLocalRequest(std::string_view url, const std::string& origin) {
+engine::SchemeResponse ServeLocalRequest(std::string_view url, const std::string& origin) {
   std::string_view text = url;
   if (auto cut = text.find_first_of("?#"); cut != std::string_view::npos) text = text.substr(0, cut);
   constexpr std::string_view kPrefix = "bridge://localhost";
   if (text.substr(0, kPrefix.size()) == kPrefix) text.remove_prefix(kPrefix.size());
 
-  host::SchemeResponse response;
+  engine::SchemeResponse response;
   auto asset = ResolveAsset(text);
   if (!asset) {
     response.status = 404;
@@ -92,4 +92,4 @@ host::SchemeResponse ServeLocalRequest(std::string_view url, const std::string& 
   return response;
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::host

@@ -12,7 +12,7 @@
 
 #include "engine/webview_attributes.h"
 
-namespace orvane::app {
+namespace orvane::host {
 
 struct AssetEntry {
   std::string_view key;         // "/index.html"
@@ -41,6 +41,6 @@ std::optional<ResolvedAsset> ResolveAsset(std::string_view path);
 
 // Serves a request URL of the application's own origin (`bridge://localhost/...`).
 // `origin` is the origin pages see for it (the Access-Control-Allow-Origin value).
-host::SchemeResponse ServeLocalRequest(std::string_view url, const std::string& origin);
+engine::SchemeResponse ServeLocalRequest(std::string_view url, const std::string& origin);
 
-}  // namespace orvane::app
+}  // namespace orvane::host

@@ -7,12 +7,12 @@ namespace orvane::host {
 namespace {
 
 namespace names = bridge::builtin_event;
-using Kind = WindowEvent::Kind;
+using Kind = engine::WindowEvent::Kind;
 
-nlohmann::json Size(const WindowEvent& e) { return {{"width", e.width}, {"height", e.height}}; }
-nlohmann::json Position(const WindowEvent& e) { return {{"x", e.x}, {"y", e.y}}; }
+nlohmann::json Size(const engine::WindowEvent& e) { return {{"width", e.width}, {"height", e.height}}; }
+nlohmann::json Position(const engine::WindowEvent& e) { return {{"x", e.x}, {"y", e.y}}; }
 
-nlohmann::json PagePaths(const WindowEvent& e) {
+nlohmann::json PagePaths(const engine::WindowEvent& e) {
   nlohmann::json paths = nlohmann::json::array();
   for (const std::string& native : e.paths) {
     if (Result<std::string> page = platform::PagePath(native); page.ok()) paths.push_back(*page);
@@ -22,7 +22,7 @@ nlohmann::json PagePaths(const WindowEvent& e) {
 
 }  // namespace
 
-std::optional<PageEvent> PageEventFor(const WindowEvent& e) {
+std::optional<PageEvent> PageEventFor(const engine::WindowEvent& e) {
   switch (e.kind) {
     case Kind::kResized: return PageEvent{names::kResized, Size(e)};
     case Kind::kMoved: return PageEvent{names::kMoved, Position(e)};
@@ -32,7 +32,7 @@ std::optional<PageEvent> PageEventFor(const WindowEvent& e) {
     case Kind::kBlurred: return PageEvent{names::kBlur, nullptr};
     case Kind::kScaleChanged:
       return PageEvent{names::kScaleChanged, {{"scaleFactor", e.scale_factor}, {"size", Size(e)}}};
-    case Kind::kThemeChanged: return PageEvent{names::kThemeChanged, e.theme == app::Theme::kDark ? "dark" : "light"};
+    case Kind::kThemeChanged: return PageEvent{names::kThemeChanged, e.theme == config::Theme::kDark ? "dark" : "light"};
     case Kind::kDragEnter: return PageEvent{names::kDragEnter, {{"paths", PagePaths(e)}, {"position", Position(e)}}};
     case Kind::kDragOver: return PageEvent{names::kDragOver, {{"position", Position(e)}}};
     case Kind::kDragDrop: return PageEvent{names::kDragDrop, {{"paths", PagePaths(e)}, {"position", Position(e)}}};

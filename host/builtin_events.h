@@ -30,6 +30,6 @@ struct PageEvent {
 
 // The page event for `event`; nullopt for an event that raises none (a web
 // view destroyed without its window).
-std::optional<PageEvent> PageEventFor(const WindowEvent& event);
+std::optional<PageEvent> PageEventFor(const engine::WindowEvent& event);
 
 }  // namespace orvane::host

@@ -15,8 +15,8 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 }
 
 // Rewrites an address on a registered custom scheme into the form the engine serves it in.
-std::string NavigationAddress(const EngineAdapter& engine, const WebViewAttributes& attributes) {
-  for (const CustomScheme& scheme : attributes.custom_schemes) {
+std::string NavigationAddress(const engine::EngineAdapter& engine, const engine::WebViewAttributes& attributes) {
+  for (const engine::CustomScheme& scheme : attributes.custom_schemes) {
     std::string prefix = scheme.name + "://";
     if (attributes.url.rfind(prefix, 0) != 0) continue;
     std::string origin = engine.SchemeOrigin(scheme.name, attributes.custom_schemes_as_https);
@@ -29,25 +29,25 @@ std::string NavigationAddress(const EngineAdapter& engine, const WebViewAttribut
 
 }  // namespace
 
-std::string EngineArguments(const WebViewAttributes& attributes) {
+std::string EngineArguments(const engine::WebViewAttributes& attributes) {
   if (attributes.additional_engine_arguments) return *attributes.additional_engine_arguments;
   std::string args = kDefaultEngineArguments;
   if (attributes.autoplay_without_gesture) args += " --autoplay-policy=no-user-gesture-required";
   if (attributes.proxy) {
-    args += attributes.proxy->kind == ProxyKind::kHttp ? " --proxy-server=http://" : " --proxy-server=socks5://";
+    args += attributes.proxy->kind == engine::ProxyKind::kHttp ? " --proxy-server=http://" : " --proxy-server=socks5://";
     args += attributes.proxy->host + ":" + std::to_string(attributes.proxy->port);
   }
   return args;
 }
 
-Result<ProxyEndpoint> ParseProxyUrl(const std::string& url) {
-  ProxyEndpoint proxy;
+Result<engine::ProxyEndpoint> ParseProxyUrl(const std::string& url) {
+  engine::ProxyEndpoint proxy;
   std::string rest;
   if (url.rfind("http://", 0) == 0) {
-    proxy.kind = ProxyKind::kHttp;
+    proxy.kind = engine::ProxyKind::kHttp;
     rest = url.substr(7);
   } else if (url.rfind("socks5://", 0) == 0) {
-    proxy.kind = ProxyKind::kSocks5;
+    proxy.kind = engine::ProxyKind::kSocks5;
     rest = url.substr(9);
   } else {
     return Error("proxy URL must use the http or socks5 scheme: " + url);
@@ -72,15 +72,15 @@ Result<ProxyEndpoint> ParseProxyUrl(const std::string& url) {
   return proxy;
 }
 
-std::optional<std::string> ProfileFolder(const app::WindowEntry& entry, const std::string& identifier,
+std::optional<std::string> ProfileFolder(const config::WindowEntry& entry, const std::string& identifier,
                                          const std::optional<std::string>& local_data_dir) {
   if (entry.data_directory) return entry.data_directory;
   if (!local_data_dir) return std::nullopt;
   return JoinPath(*local_data_dir, identifier);
 }
 
-WindowParams WindowParamsFor(const app::WindowEntry& e, const WindowIcon& icon) {
-  WindowParams s;
+engine::WindowParams WindowParamsFor(const config::WindowEntry& e, const engine::WindowIcon& icon) {
+  engine::WindowParams s;
   s.label = e.label;
   s.title = e.title;
   s.width = e.width;
@@ -108,9 +108,9 @@ WindowParams WindowParamsFor(const app::WindowEntry& e, const WindowIcon& icon) 
   return s;
 }
 
-WebViewAttributes AttributesFor(const app::WindowEntry& e, const std::string& identifier,
+engine::WebViewAttributes AttributesFor(const config::WindowEntry& e, const std::string& identifier,
                                 const std::optional<std::string>& local_data_dir) {
-  WebViewAttributes a;
+  engine::WebViewAttributes a;
   a.label = e.label;
   a.url = e.url;
   a.user_agent = e.user_agent;
@@ -130,8 +130,8 @@ WebViewAttributes AttributesFor(const app::WindowEntry& e, const std::string& id
   return a;
 }
 
-MissingEngineDialog MissingEngineDialogTexts() {
-  MissingEngineDialog d;
+engine::MissingEngineDialog MissingEngineDialogTexts() {
+  engine::MissingEngineDialog d;
   d.title = "Error";
   d.link = kEngineDownloadPage;
   d.content = std::string("Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from ") +
@@ -140,7 +140,7 @@ MissingEngineDialog MissingEngineDialogTexts() {
   return d;
 }
 
-Result<ContextId> WebContextStore::Acquire(EngineAdapter& engine, const ContextOptions& options,
+Result<engine::ContextId> WebContextStore::Acquire(engine::EngineAdapter& engine, const engine::ContextOptions& options,
                                            const std::string& label) {
   std::lock_guard lock(mutex_);
   for (auto& [folder, entry] : entries_) {
@@ -149,7 +149,7 @@ Result<ContextId> WebContextStore::Acquire(EngineAdapter& engine, const ContextO
       return entry.context;
     }
   }
-  ORVANE_ASSIGN_OR_RETURN(ContextId context, engine.CreateContext(options));
+  ORVANE_ASSIGN_OR_RETURN(engine::ContextId context, engine.CreateContext(options));
   entries_.push_back({options.profile_folder, Entry{context, {label}}});
   return context;
 }
@@ -162,25 +162,25 @@ std::set<std::string> WebContextStore::LabelsFor(const std::optional<std::string
   return {};
 }
 
-Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, WindowId window,
-                             const WebViewAttributes& a, const std::string& language) {
+Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
+                             const engine::WebViewAttributes& a, const std::string& language) {
   if (!engine.EngineAvailable()) {
     engine.ShowMissingEngineDialog(MissingEngineDialogTexts());
     return Error(kMissingEngineError);
   }
 
-  ContextOptions context_options;
+  engine::ContextOptions context_options;
   context_options.profile_folder = a.profile_folder;
   context_options.engine_arguments = EngineArguments(a);
   context_options.language = language;
   context_options.proxy = a.proxy;
   auto context = store.Acquire(engine, context_options, a.label);
   if (!context) return CreationError(context.message());
-  for (const CustomScheme& scheme : a.custom_schemes) {
+  for (const engine::CustomScheme& scheme : a.custom_schemes) {
     if (auto s = engine.RegisterScheme(*context, scheme); !s) return CreationError(s.message());
   }
 
-  ViewOptions view_options;
+  engine::ViewOptions view_options;
   view_options.label = a.label;
   view_options.private_mode = a.private_mode;
   view_options.default_background = a.background_color;
@@ -196,54 +196,54 @@ Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, Wind
 
   if (a.theme) ORVANE_RETURN_IF_ERROR(check(engine.SetPreferredColorScheme(*view, *a.theme)));
   if (a.transparent) {
-    ORVANE_RETURN_IF_ERROR(check(engine.SetBackground(*view, app::Rgba{0, 0, 0, 0})));
+    ORVANE_RETURN_IF_ERROR(check(engine.SetBackground(*view, config::Rgba{0, 0, 0, 0})));
   } else if (a.background_color) {
     ORVANE_RETURN_IF_ERROR(check(engine.SetBackground(*view, *a.background_color)));
   }
 
   struct Step {
-    Setting setting;
+    engine::Setting setting;
     bool enabled;
     bool apply;
   };
   const Step settings[] = {
-      {Setting::kStatusBar, false, true},
-      {Setting::kDefaultContextMenus, a.default_context_menus, true},
-      {Setting::kZoomControl, a.zoom_hotkeys, true},
-      {Setting::kDevTools, a.developer_tools, true},
-      {Setting::kScriptEnabled, !a.scripts_disabled, true},
-      {Setting::kUserAgent, true, a.user_agent.has_value()},
-      {Setting::kBrowserAcceleratorKeys, false, !a.browser_accelerator_keys},
-      {Setting::kGeneralAutofill, a.general_autofill, true},
-      {Setting::kPinchZoom, a.zoom_hotkeys, true},
-      {Setting::kSwipeNavigation, a.back_forward_swipe, true},
-      {Setting::kNonClientRegionSupport, true, true},
+      {engine::Setting::kStatusBar, false, true},
+      {engine::Setting::kDefaultContextMenus, a.default_context_menus, true},
+      {engine::Setting::kZoomControl, a.zoom_hotkeys, true},
+      {engine::Setting::kDevTools, a.developer_tools, true},
+      {engine::Setting::kScriptEnabled, !a.scripts_disabled, true},
+      {engine::Setting::kUserAgent, true, a.user_agent.has_value()},
+      {engine::Setting::kBrowserAcceleratorKeys, false, !a.browser_accelerator_keys},
+      {engine::Setting::kGeneralAutofill, a.general_autofill, true},
+      {engine::Setting::kPinchZoom, a.zoom_hotkeys, true},
+      {engine::Setting::kSwipeNavigation, a.back_forward_swipe, true},
+      {engine::Setting::kNonClientRegionSupport, true, true},
   };
   for (const Step& step : settings) {
     if (!step.apply) continue;
-    std::string text = step.setting == Setting::kUserAgent ? *a.user_agent : std::string();
+    std::string text = step.setting == engine::Setting::kUserAgent ? *a.user_agent : std::string();
     ORVANE_RETURN_IF_ERROR(check(engine.ApplySetting(*view, step.setting, step.enabled, text)));
   }
 
   struct HandlerStep {
-    Handler handler;
+    engine::Handler handler;
     bool wanted;
   };
   const HandlerStep handlers[] = {
-      {Handler::kWindowCloseRequest, true},
-      {Handler::kDocumentTitleChanged, static_cast<bool>(a.handlers.title_changed)},
-      {Handler::kPageLoad, true},
-      {Handler::kNavigationStarting, true},
-      {Handler::kNewWindowRequest, true},
-      {Handler::kDownloadStarting, static_cast<bool>(a.handlers.download_started)},
-      {Handler::kCommandMessage, true},
+      {engine::Handler::kWindowCloseRequest, true},
+      {engine::Handler::kDocumentTitleChanged, static_cast<bool>(a.handlers.title_changed)},
+      {engine::Handler::kPageLoad, true},
+      {engine::Handler::kNavigationStarting, true},
+      {engine::Handler::kNewWindowRequest, true},
+      {engine::Handler::kDownloadStarting, static_cast<bool>(a.handlers.download_started)},
+      {engine::Handler::kCommandMessage, true},
   };
   for (const HandlerStep& step : handlers) {
     if (!step.wanted) continue;
     ORVANE_RETURN_IF_ERROR(check(engine.ConnectHandler(*view, step.handler)));
   }
 
-  for (const InitScript& script : a.initialization_scripts) {
+  for (const engine::InitScript& script : a.initialization_scripts) {
     ORVANE_RETURN_IF_ERROR(check(engine.AddDocumentStartScript(*view, script.script, script.main_frame_only)));
   }
 
@@ -257,10 +257,10 @@ Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, Wind
   return *view;
 }
 
-Result<CreatedWindow> CreateWindowWithWebView(EngineAdapter& engine, WebContextStore& store,
-                                              const app::WindowEntry& entry, const WindowIcon& icon,
-                                              const WebViewAttributes& attributes, const std::string& language) {
-  ORVANE_ASSIGN_OR_RETURN(WindowId window, engine.CreateWindow(WindowParamsFor(entry, icon)));
+Result<CreatedWindow> CreateWindowWithWebView(engine::EngineAdapter& engine, WebContextStore& store,
+                                              const config::WindowEntry& entry, const engine::WindowIcon& icon,
+                                              const engine::WebViewAttributes& attributes, const std::string& language) {
+  ORVANE_ASSIGN_OR_RETURN(engine::WindowId window, engine.CreateWindow(WindowParamsFor(entry, icon)));
   // Only a theme named by the entry sticks; otherwise the window follows the
   // system's theme, also when it changes later.
   if (entry.theme) {
@@ -268,7 +268,7 @@ Result<CreatedWindow> CreateWindowWithWebView(EngineAdapter& engine, WebContextS
   } else {
     ORVANE_RETURN_IF_ERROR(engine.ClearWindowTheme(window));
   }
-  ORVANE_ASSIGN_OR_RETURN(ViewId view, CreateWebView(engine, store, window, attributes, language));
+  ORVANE_ASSIGN_OR_RETURN(engine::ViewId view, CreateWebView(engine, store, window, attributes, language));
   return CreatedWindow{window, view};
 }
 

@@ -21,22 +21,22 @@ inline constexpr char kEngineDownloadPage[] = "https://webkitgtk.org/";
 
 // "--disable-features=..." plus autoplay and proxy switches, or the window's
 // additionalBrowserArgs unchanged when it has some.
-std::string EngineArguments(const WebViewAttributes& attributes);
+std::string EngineArguments(const engine::WebViewAttributes& attributes);
 
 // Parses `proxyUrl`: scheme http or socks5, a host and a port.
-Result<ProxyEndpoint> ParseProxyUrl(const std::string& url);
+Result<engine::ProxyEndpoint> ParseProxyUrl(const std::string& url);
 
 // The profile folder: the window's dataDirectory, else the local application-data
 // folder joined with the identifier; absent when that folder is unknown.
-std::optional<std::string> ProfileFolder(const app::WindowEntry& entry, const std::string& identifier,
+std::optional<std::string> ProfileFolder(const config::WindowEntry& entry, const std::string& identifier,
                                          const std::optional<std::string>& local_data_dir);
 
-WindowParams WindowParamsFor(const app::WindowEntry& entry, const WindowIcon& icon);
+engine::WindowParams WindowParamsFor(const config::WindowEntry& entry, const engine::WindowIcon& icon);
 
-WebViewAttributes AttributesFor(const app::WindowEntry& entry, const std::string& identifier,
+engine::WebViewAttributes AttributesFor(const config::WindowEntry& entry, const std::string& identifier,
                                 const std::optional<std::string>& local_data_dir);
 
-MissingEngineDialog MissingEngineDialogTexts();
+engine::MissingEngineDialog MissingEngineDialogTexts();
 
 // Process-wide map from profile folder to the engine context using it, with the
 // labels of the web views that reference each context.
@@ -44,12 +44,12 @@ class WebContextStore {
  public:
   // Returns the context for `options.profile_folder`, creating it on first use,
   // and records `label` as one of its users.
-  Result<ContextId> Acquire(EngineAdapter& engine, const ContextOptions& options, const std::string& label);
+  Result<engine::ContextId> Acquire(engine::EngineAdapter& engine, const engine::ContextOptions& options, const std::string& label);
   std::set<std::string> LabelsFor(const std::optional<std::string>& profile_folder) const;
 
  private:
   struct Entry {
-    ContextId context;
+    engine::ContextId context;
     std::set<std::string> labels;
   };
   mutable std::mutex mutex_;
@@ -60,19 +60,19 @@ class WebContextStore {
 // theme, background, settings, handlers, the host's ipc script, initialization
 // scripts, navigation, visibility and focus. Errors abort the creation with
 // "failed to create webview: " and the engine's text.
-Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, WindowId window,
-                             const WebViewAttributes& attributes, const std::string& language);
+Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
+                             const engine::WebViewAttributes& attributes, const std::string& language);
 
 struct CreatedWindow {
-  WindowId window;
-  ViewId view;
+  engine::WindowId window;
+  engine::ViewId view;
 };
 
 // Creates the window of `entry`, applies the theme, then creates its web view.
 // `attributes` is the record from AttributesFor with scripts, schemes and
 // handlers filled in by the caller.
-Result<CreatedWindow> CreateWindowWithWebView(EngineAdapter& engine, WebContextStore& store,
-                                              const app::WindowEntry& entry, const WindowIcon& icon,
-                                              const WebViewAttributes& attributes, const std::string& language);
+Result<CreatedWindow> CreateWindowWithWebView(engine::EngineAdapter& engine, WebContextStore& store,
+                                              const config::WindowEntry& entry, const engine::WindowIcon& icon,
+                                              const engine::WebViewAttributes& attributes, const std::string& language);
 
 }  // namespace orvane::host

@@ -8,9 +8,9 @@
 
 namespace orvane::host {
 
-WindowHost::WindowHost(WindowHostParts parts, EngineAdapter& engine) : parts_(std::move(parts)), engine_(engine) {
+WindowHost::WindowHost(WindowHostParts parts, engine::EngineAdapter& engine) : parts_(std::move(parts)), engine_(engine) {
   parts_.webviews->Attach(this);
-  engine_.SetWindowEventHook([this](const WindowEvent& event) { return OnWindowEvent(event); });
+  engine_.SetWindowEventHook([this](const engine::WindowEvent& event) { return OnWindowEvent(event); });
 }
 
 WindowHost::~WindowHost() {
@@ -19,7 +19,7 @@ WindowHost::~WindowHost() {
 }
 
 Status WindowHost::CreateConfiguredWindows() {
-  for (const app::WindowEntry& entry : parts_.windows) {
+  for (const config::WindowEntry& entry : parts_.windows) {
     if (!entry.create) continue;
     ORVANE_ASSIGN_OR_RETURN(CreatedWindow created, CreateWindowFor(entry));
     // The window and its one web view share the entry's label.
@@ -41,8 +41,8 @@ void WindowHost::RecordCreated(const std::string& label, const CreatedWindow& cr
   (void)parts_.events->Emit(bridge::builtin_event::kWebviewCreated, payload);
 }
 
-bool WindowHost::OnWindowEvent(const WindowEvent& event) {
-  if (event.kind == WindowEvent::Kind::kViewDestroyed) {
+bool WindowHost::OnWindowEvent(const engine::WindowEvent& event) {
+  if (event.kind == engine::WindowEvent::Kind::kViewDestroyed) {
     OnViewDestroyed(event.view);
     return false;
   }
@@ -54,10 +54,10 @@ bool WindowHost::OnWindowEvent(const WindowEvent& event) {
   // A page that listens for the close request of this window decides itself
   // whether it closes; without one the window closes once the event is out.
   bool page_decides =
-      event.kind == WindowEvent::Kind::kCloseRequested &&
+      event.kind == engine::WindowEvent::Kind::kCloseRequested &&
       events.HasPageListener(bridge::builtin_event::kCloseRequested, bridge::EventTarget::Window(label));
   (void)events.EmitToWindow(label, page_event->name, page_event->payload);
-  if (event.kind == WindowEvent::Kind::kDestroyed) {
+  if (event.kind == engine::WindowEvent::Kind::kDestroyed) {
     window_labels_.erase(window);
     windows_.erase(label);
     parts_.resources->ForgetWindow(label);
@@ -65,7 +65,7 @@ bool WindowHost::OnWindowEvent(const WindowEvent& event) {
   return page_decides;
 }
 
-void WindowHost::OnViewDestroyed(ViewId view) {
+void WindowHost::OnViewDestroyed(engine::ViewId view) {
   for (const auto& [label, created] : webviews_) {
     if (created.view != view) continue;
     std::string gone = label;  // ForgetWebview erases the entry `label` refers to
@@ -77,19 +77,19 @@ void WindowHost::OnViewDestroyed(ViewId view) {
   }
 }
 
-Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry) {
-  WebViewAttributes attributes = AttributesFor(entry, parts_.identifier, platform::LocalAppDataDir());
+Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& entry) {
+  engine::WebViewAttributes attributes = AttributesFor(entry, parts_.identifier, platform::LocalAppDataDir());
   if (entry.proxy_url) {
-    ORVANE_ASSIGN_OR_RETURN(ProxyEndpoint proxy, ParseProxyUrl(*entry.proxy_url));
+    ORVANE_ASSIGN_OR_RETURN(engine::ProxyEndpoint proxy, ParseProxyUrl(*entry.proxy_url));
     attributes.proxy = proxy;
   }
 
   std::string origin = engine_.SchemeOrigin(kAssetScheme, attributes.custom_schemes_as_https);
-  attributes.custom_schemes.push_back(CustomScheme{
-      kAssetScheme, [origin](const SchemeRequest& request, const SchemeBodyReader&, SchemeResponder respond) {
-        respond(app::ServeLocalRequest(request.uri, origin));
+  attributes.custom_schemes.push_back(engine::CustomScheme{
+      kAssetScheme, [origin](const engine::SchemeRequest& request, const engine::SchemeBodyReader&, engine::SchemeResponder respond) {
+        respond(host::ServeLocalRequest(request.uri, origin));
       }});
-  for (const CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);
+  for (const engine::CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);
   // The engine's permission prompt asks the user only for the web application
   // and the application's own pages.
   attributes.permission_prompt_origins = {std::string("https://") + deployment::kWebAppHost, origin};
@@ -107,13 +107,13 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
   // the data parked for the old one: the host forgets both, so that deliveries
   // do not go on for ids no document holds and unfetched bodies do not pile up.
   attributes.handlers.page_load = [events = parts_.events, parked = parts_.parked, label](
-                                      PageLoadEvent event, const std::string&) {
-    if (event != PageLoadEvent::kStarted) return;
+                                      engine::PageLoadEvent event, const std::string&) {
+    if (event != engine::PageLoadEvent::kStarted) return;
     events->ForgetWebview(label);
     parked->DropFor(label);
   };
-  attributes.handlers.command_message = [this, label](const std::string& message, const MessageSource& source,
-                                                      MessageReply reply) {
+  attributes.handlers.command_message = [this, label](const std::string& message, const engine::MessageSource& source,
+                                                      engine::MessageReply reply) {
     if (command_message_) command_message_(label, message, source, std::move(reply));
   };
 
@@ -187,7 +187,7 @@ void WindowHost::ForgetWebview(const std::string& label) {
 
 // ---- Lookups for the window and webview command families. ----
 
-std::optional<WindowId> WindowHost::FindWindow(std::string_view label) const {
+std::optional<engine::WindowId> WindowHost::FindWindow(std::string_view label) const {
   auto it = windows_.find(label);
   if (it == windows_.end()) return std::nullopt;
   return it->second;
@@ -199,7 +199,7 @@ std::vector<std::string> WindowHost::WindowLabels() const {
   return labels;
 }
 
-std::optional<std::pair<bridge::WebviewInfo, ViewId>> WindowHost::FindView(std::string_view label) const {
+std::optional<std::pair<bridge::WebviewInfo, engine::ViewId>> WindowHost::FindView(std::string_view label) const {
   auto it = webviews_.find(label);
   if (it == webviews_.end() || !engine_.HasView(it->second.view)) return std::nullopt;
   return std::pair{bridge::WebviewInfo{it->first, it->second.window_label}, it->second.view};
@@ -213,7 +213,7 @@ std::vector<bridge::WebviewInfo> WindowHost::Webviews() const {
   return out;
 }
 
-Status WindowHost::SetThemeOfEveryWindow(std::optional<app::Theme> theme) {
+Status WindowHost::SetThemeOfEveryWindow(std::optional<config::Theme> theme) {
   for (const auto& [label, window] : windows_) {
     if (theme) {
       engine_.SetWindowTheme(window, *theme);

@@ -35,9 +35,9 @@ struct ScriptRequest {
 // identifier and icon they are made with, and the shared parts their events
 // and their end reach.
 struct WindowHostParts {
-  std::vector<app::WindowEntry> windows;
+  std::vector<config::WindowEntry> windows;
   std::string identifier;
-  WindowIcon icon;
+  engine::WindowIcon icon;
   std::shared_ptr<bridge::WebviewRelay> webviews;
   std::shared_ptr<bridge::EventSystem> events;
   std::shared_ptr<ResourceTables> resources;
@@ -48,27 +48,27 @@ struct WindowHostParts {
 class WindowHost : public bridge::WebviewDirectory {
  public:
   // Attaches itself to the web view relay of `parts` until destroyed.
-  WindowHost(WindowHostParts parts, EngineAdapter& engine);
+  WindowHost(WindowHostParts parts, engine::EngineAdapter& engine);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
   // Custom schemes every web view gets besides the application's asset scheme.
-  void AddScheme(CustomScheme scheme) { schemes_.push_back(std::move(scheme)); }
+  void AddScheme(engine::CustomScheme scheme) { schemes_.push_back(std::move(scheme)); }
   // Initialization scripts for a new web view; a failure fails its creation.
-  void SetScriptSource(std::function<Result<std::vector<InitScript>>(const ScriptRequest& request)> source) {
+  void SetScriptSource(std::function<Result<std::vector<engine::InitScript>>(const ScriptRequest& request)> source) {
     scripts_ = std::move(source);
   }
   // Receives each string a page posts through `window.ipc.postMessage`, with
   // the web view's label, the sending frame and the way back to its document.
   using CommandMessageHandler = std::function<void(const std::string& webview_label, const std::string& message,
-                                                   const MessageSource& source, MessageReply reply)>;
+                                                   const engine::MessageSource& source, engine::MessageReply reply)>;
   void SetCommandMessageHandler(CommandMessageHandler h) { command_message_ = std::move(h); }
 
   // Creates every window entry with `create` set, in list order.
   Status CreateConfiguredWindows();
 
-  EngineAdapter& engine() { return engine_; }
+  engine::EngineAdapter& engine() { return engine_; }
   WebContextStore& contexts() { return store_; }
 
   // bridge::WebviewDirectory
@@ -83,14 +83,14 @@ class WindowHost : public bridge::WebviewDirectory {
   void ForgetWebview(const std::string& label);
 
   // ---- Lookups for the window and webview command families. Main thread. ----
-  std::optional<WindowId> FindWindow(std::string_view label) const;
+  std::optional<engine::WindowId> FindWindow(std::string_view label) const;
   // Labels of the windows created, in label order.
   std::vector<std::string> WindowLabels() const;
   // Gives every window `theme`, or with nullopt lets each follow the system
   // again. Main thread.
-  Status SetThemeOfEveryWindow(std::optional<app::Theme> theme);
+  Status SetThemeOfEveryWindow(std::optional<config::Theme> theme);
   // The live web view called `label`: its window's label and its engine view.
-  std::optional<std::pair<bridge::WebviewInfo, ViewId>> FindView(std::string_view label) const;
+  std::optional<std::pair<bridge::WebviewInfo, engine::ViewId>> FindView(std::string_view label) const;
   // Every live web view.
   std::vector<bridge::WebviewInfo> Webviews() const;
   // ---- end of the command families' lookups ----
@@ -103,28 +103,28 @@ class WindowHost : public bridge::WebviewDirectory {
   // Raises the page event of an engine event for its window; forgets
   // destroyed windows and web views. Answers a close request: true when a
   // page listens for it and so decides, false to let the window close.
-  bool OnWindowEvent(const WindowEvent& event);
-  void OnViewDestroyed(ViewId view);
+  bool OnWindowEvent(const engine::WindowEvent& event);
+  void OnViewDestroyed(engine::ViewId view);
 
   struct CreatedWebview {
     std::string window_label;
-    ViewId view;
+    engine::ViewId view;
   };
 
-  Result<CreatedWindow> CreateWindowFor(const app::WindowEntry& entry);
+  Result<CreatedWindow> CreateWindowFor(const config::WindowEntry& entry);
 
   WindowHostParts parts_;
-  EngineAdapter& engine_;
+  engine::EngineAdapter& engine_;
   WebContextStore store_;
-  std::vector<CustomScheme> schemes_;
-  std::function<Result<std::vector<InitScript>>(const ScriptRequest&)> scripts_;
+  std::vector<engine::CustomScheme> schemes_;
+  std::function<Result<std::vector<engine::InitScript>>(const ScriptRequest&)> scripts_;
   // Web views by label. Main thread only.
   std::map<std::string, CreatedWebview, std::less<>> webviews_;
   // Windows by label, for the window family. Main thread only.
-  std::map<std::string, WindowId, std::less<>> windows_;
+  std::map<std::string, engine::WindowId, std::less<>> windows_;
   CommandMessageHandler command_message_;
   // Window labels by engine window. Main thread only.
-  std::map<WindowId, std::string> window_labels_;
+  std::map<engine::WindowId, std::string> window_labels_;
   // Labels of the live web views, for callers on other threads.
   mutable std::mutex labels_mutex_;
   std::set<std::string, std::less<>> live_labels_;  // guarded by labels_mutex_

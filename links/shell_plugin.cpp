@@ -29,9 +29,9 @@ Result<std::string> ReadProgramName(const json& value) {
 }
 
 Result<json> OpenCommand(const bridge::Invoke& invoke, const OpenScope& scope, const Opener& opener) {
-  ORVANE_ASSIGN_OR_RETURN(std::string path, host::ReadArgument(invoke, "path", json_fields::ReadString));
+  ORVANE_ASSIGN_OR_RETURN(std::string path, bridge::ReadArgument(invoke, "path", json_fields::ReadString));
   ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> with,
-                          host::ReadOptionalArgument(invoke, "with", ReadProgramName));
+                          bridge::ReadOptionalArgument(invoke, "with", ReadProgramName));
   ORVANE_RETURN_IF_ERROR(OpenAddress(scope, opener, path, with));
   return json(nullptr);
 }
@@ -94,7 +94,7 @@ app::Plugin ShellPlugin(std::shared_ptr<ShellState> state, Opener opener) {
       invoke.responder.Reject("the shell plugin is not set up");
       return true;
     }
-    auto run = [invoke, scope, opener]() { host::Answer(invoke, OpenCommand(invoke, *scope, opener)); };
+    auto run = [invoke, scope, opener]() { bridge::Answer(invoke, OpenCommand(invoke, *scope, opener)); };
     if (TaskRuntime* tasks = state->tasks()) {
       tasks->Spawn(std::move(run));
     } else {

@@ -8,7 +8,7 @@
 
 #include "support/result.h"
 
-namespace orvane::app {
+namespace orvane::platform {
 
 inline constexpr char kContextThreadName[] = "generated bridge context creation";
 inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
@@ -21,4 +21,4 @@ Status RunOnThread(const std::string& name, std::size_t stack_size, const std::f
 // The logical name of the calling thread, when it was started by RunOnThread.
 const std::string& CurrentThreadName();
 
-}  // namespace orvane::app
+}  // namespace orvane::platform

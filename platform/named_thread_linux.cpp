@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-namespace orvane::app {
+namespace orvane::platform {
 namespace {
 
 thread_local std::string tls_thread_name;
@@ -37,4 +37,4 @@ Status RunOnThread(const std::string& name, std::size_t stack_size, const std::f
 
 const std::string& CurrentThreadName() { return tls_thread_name; }
 
-}  // namespace orvane::app
+}  // namespace orvane::platform

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <thread>
 
-namespace orvane {
+namespace orvane::platform {
 
 class PageWarmer {
  public:
@@ -39,4 +39,4 @@ class PageWarmer {
   std::thread thread_;
 };
 
-}  // namespace orvane
+}  // namespace orvane::platform

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace orvane {
+namespace orvane::platform {
 namespace {
 
 constexpr std::size_t kSmallest = std::size_t{4} << 20;
@@ -51,4 +51,4 @@ void PageWarmer::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace orvane
+}  // namespace orvane::platform

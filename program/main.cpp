@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   using namespace orvane;
   std::vector<std::string> args(argv + 1, argv + argc);
 
-  app::Program program = app::ThisProgram();
+  app::Program program = program::ThisProgram();
   program.executable_dir = []() -> std::optional<std::string> {
     auto path = platform::ExecutablePath();
     if (!path) return std::nullopt;
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return path->substr(0, slash);
   };
   program.relaunch = platform::Relaunch;
-  int status = app::RunWithWebKit(std::move(program), std::move(args));
+  int status = program::RunWithWebKit(std::move(program), std::move(args));
   // Background tasks (an update check waiting on the network) are never awaited:
   // end the process without running the libraries' exit handlers under them.
   std::fflush(nullptr);

@@ -24,17 +24,17 @@
 #include "links/shell_plugin.h"
 #include "updater/updater_plugin.h"
 
-namespace orvane::app {
+namespace orvane::program {
 namespace {
 
-bridge::CommandRoutes ProgramRoutes(const Application& app, bridge::CommandHandler app_commands) {
+bridge::CommandRoutes ProgramRoutes(const app::Application& app, bridge::CommandHandler app_commands) {
   bridge::CommandRoutes routes;
   routes.find_plugin = [&app](std::string_view name) { return app.modules().Find(name); };
   routes.app_commands = std::move(app_commands);
   return routes;
 }
 
-bridge::PageScriptSettings ScriptSettings(const Application& app) {
+bridge::PageScriptSettings ScriptSettings(const app::Application& app) {
   bridge::PageScriptSettings settings;
   settings.invoke_key = bridge::ProcessInvokeKey();
   settings.freeze_prototype = app.config().app.security.freeze_prototype;
@@ -47,29 +47,29 @@ bridge::PageScriptSettings ScriptSettings(const Application& app) {
 
 }  // namespace
 
-Program ThisProgram() {
+app::Program ThisProgram() {
   auto updater_state = std::make_shared<updater::UpdaterState>();
-  Program program;
-  program.register_plugins = [updater_state](AppBuilder& builder) {
+  app::Program program;
+  program.register_plugins = [updater_state](app::AppBuilder& builder) {
     builder.RegisterPlugin(links::ShellPlugin());
     builder.RegisterPlugin(updater::UpdaterPlugin(updater_state));
   };
   // Starts the startup update routine in the background and returns at once.
-  program.setup_hook = [updater_state](const AppHandle& app) -> Status {
+  program.setup_hook = [updater_state](const app::AppHandle& app) -> Status {
     if (auto settings = updater_state->settings()) {
-      AppHandle handle = app;
+      app::AppHandle handle = app;
       app->tasks().Spawn([handle, settings = *settings] { updater::RunStartupUpdate(handle, settings); });
     }
     return Ok();
   };
-  program.build_context = BuildAppContext;
+  program.build_context = app::BuildAppContext;
   return program;
 }
 
 // Joins the dispatcher to the permission table of the context: each request's
 // URL is classified (only the forms in which the engine serves the app's own
 // origin count as local) and resolved against the grants for its window and web view.
-static Result<bridge::Authorization> ProgramAuthorization(const Application& app, const host::EngineAdapter& engine) {
+static Result<bridge::Authorization> ProgramAuthorization(const app::Application& app, const engine::EngineAdapter& engine) {
   bridge::OriginRules rules;
   rules.served_app_origins = {engine.SchemeOrigin(host::kAssetScheme, false),
                               engine.SchemeOrigin(host::kAssetScheme, true)};
@@ -82,48 +82,48 @@ static Result<bridge::Authorization> ProgramAuthorization(const Application& app
 // Registers every command module pages can call, in one place and in one
 // order: the application's plugins in the order they were registered, then the
 // built-in families in their fixed order, then the channel-data family.
-static Status RegisterCommandModules(Application& app, host::WindowHost& windows,
-                                     std::shared_ptr<host::menu::MenuBackend> menus) {
+static Status RegisterCommandModules(app::Application& app, host::WindowHost& windows,
+                                     std::shared_ptr<families::menu::MenuBackend> menus) {
   std::vector<std::string> order;
-  for (const Plugin& plugin : app.plugins()) order.push_back(plugin.name);
+  for (const app::Plugin& plugin : app.plugins()) order.push_back(plugin.name);
   order.insert(order.end(), kBuiltinFamilyOrder.begin(), kBuiltinFamilyOrder.end());
   order.emplace_back(bridge::kChannelPluginName);
   ORVANE_ASSIGN_OR_RETURN(app.modules(), bridge::CommandRegistry::WithOrder(std::move(order)));
   bridge::CommandRegistry& modules = app.modules();
 
-  for (const Plugin& plugin : app.plugins()) {
+  for (const app::Plugin& plugin : app.plugins()) {
     ORVANE_RETURN_IF_ERROR(modules.Add(static_cast<const bridge::CommandModule&>(plugin)));
   }
-  ORVANE_RETURN_IF_ERROR(modules.Add(host::PathFamily(host::PlatformPathEnvironment(app.config().identifier))));
+  ORVANE_RETURN_IF_ERROR(modules.Add(families::PathFamily(families::PlatformPathEnvironment(app.config().identifier))));
   ORVANE_RETURN_IF_ERROR(modules.Add(bridge::EventFamily(app.events())));
-  ORVANE_RETURN_IF_ERROR(modules.Add(host::WindowFamily(windows, app.loop())));
-  ORVANE_RETURN_IF_ERROR(modules.Add(host::WebviewFamily(windows, app.loop())));
+  ORVANE_RETURN_IF_ERROR(modules.Add(families::WindowFamily(windows, app.loop())));
+  ORVANE_RETURN_IF_ERROR(modules.Add(families::WebviewFamily(windows, app.loop())));
 
-  host::AppFamilyParts parts;
+  families::AppFamilyParts parts;
   parts.name = app.context().package.name;
   parts.version = app.context().package.version;
   parts.identifier = app.config().identifier;
-  parts.bundle_type = CurrentBundleType();
-  parts.listeners = std::make_shared<host::AppListeners>();
+  parts.bundle_type = config::CurrentBundleType();
+  parts.listeners = std::make_shared<families::AppListeners>();
   parts.icon = app.context().icon;
   parts.resources = app.resources();
-  parts.set_theme = [&windows, &loop = app.loop()](std::optional<Theme> theme) -> Status {
-    auto done = host::AnswerOnMainThread(loop, [&windows, theme]() -> Result<nlohmann::json> {
+  parts.set_theme = [&windows, &loop = app.loop()](std::optional<config::Theme> theme) -> Status {
+    auto done = engine::AnswerOnMainThread(loop, [&windows, theme]() -> Result<nlohmann::json> {
       ORVANE_RETURN_IF_ERROR(windows.SetThemeOfEveryWindow(theme));
       return nlohmann::json(nullptr);
     });
     if (!done.ok()) return done.error();
     return Ok();
   };
-  ORVANE_RETURN_IF_ERROR(modules.Add(host::AppFamily(std::move(parts))));
+  ORVANE_RETURN_IF_ERROR(modules.Add(families::AppFamily(std::move(parts))));
 
-  ORVANE_RETURN_IF_ERROR(modules.Add(host::ResourcesFamily(app.resources())));
-  ORVANE_RETURN_IF_ERROR(modules.Add(host::ImageFamily(app.resources())));
+  ORVANE_RETURN_IF_ERROR(modules.Add(families::ResourcesFamily(app.resources())));
+  ORVANE_RETURN_IF_ERROR(modules.Add(families::ImageFamily(app.resources())));
   // Before a restart or an installer hand-off, every object pages hold is released.
   app.AddPreExitCleanup([resources = app.resources()] { resources->ClearAll(); });
 
   // Menu bars go into the windows of this window host.
-  host::menu::MenuFamilyParts menu_parts;
+  families::menu::MenuFamilyParts menu_parts;
   menu_parts.tables = app.resources();
   menu_parts.route = app.channel_route();
   menu_parts.backend = std::move(menus);
@@ -131,12 +131,12 @@ static Status RegisterCommandModules(Application& app, host::WindowHost& windows
   menu_parts.package_name = app.context().package.name;
   menu_parts.package_version = app.context().package.version;
   menu_parts.request_exit = [&app] { app.RequestExit(0); };
-  ORVANE_RETURN_IF_ERROR(modules.Add(host::menu::MenuFamily(std::move(menu_parts))));
+  ORVANE_RETURN_IF_ERROR(modules.Add(families::menu::MenuFamily(std::move(menu_parts))));
 
   return modules.Add(bridge::ChannelDataFamily(app.channel_data()));
 }
 
-Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::shared_ptr<host::menu::MenuBackend> menus,
+Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, std::shared_ptr<families::menu::MenuBackend> menus,
                            BridgeOptions options) {
   ORVANE_RETURN_IF_ERROR(RegisterCommandModules(app, windows, std::move(menus)));
   ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
@@ -151,17 +151,17 @@ Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::sha
                                                            ProgramRoutes(app, std::move(options.app_commands)));
   }
 
-  windows.AddScheme(host::CustomScheme{
-      bridge::kIpcScheme, [dispatcher, &windows](const host::SchemeRequest& request,
-                                                 const host::SchemeBodyReader& read_body,
-                                                 host::SchemeResponder respond) {
+  windows.AddScheme(engine::CustomScheme{
+      bridge::kIpcScheme, [dispatcher, &windows](const engine::SchemeRequest& request,
+                                                 const engine::SchemeBodyReader& read_body,
+                                                 engine::SchemeResponder respond) {
         bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
       }});
   auto console = std::make_shared<bridge::ConsoleBudget>();
   windows.SetCommandMessageHandler([dispatcher, console, &windows, &app](const std::string& label,
                                                                         const std::string& message,
-                                                                        const host::MessageSource& source,
-                                                                        host::MessageReply reply) {
+                                                                        const engine::MessageSource& source,
+                                                                        engine::MessageReply reply) {
     bridge::HandleMessage(label, message, source, std::move(reply),
                           bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console});
   });
@@ -175,4 +175,4 @@ Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::sha
   return Ok();
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::program

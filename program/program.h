@@ -12,15 +12,15 @@
 
 namespace orvane::host {
 class WindowHost;
-namespace menu {
+}
+namespace orvane::families::menu {
 class MenuBackend;
 }
-}
 
-namespace orvane::app {
+namespace orvane::program {
 
 // The run sequence's pieces that do not depend on the platform layer.
-Program ThisProgram();
+app::Program ThisProgram();
 
 // The built-in command families, in the order pages see them: after the
 // application's plugins and before the channel-data family. There is no tray family.
@@ -34,14 +34,14 @@ struct BridgeOptions {
   // Answers the application's own (bare) command names; this program has none.
   bridge::CommandHandler app_commands;
   // Makes the dispatcher in place of the program's (permission table and routes).
-  std::function<Result<bridge::Dispatcher>(Application& app)> make_dispatcher;
+  std::function<Result<bridge::Dispatcher>(app::Application& app)> make_dispatcher;
 };
 
 // Registers every command module (plugins, families with menu bars and pop-ups
 // going through `menus`, the channel-data family) and adds the page bridge to the window host: the `ipc` scheme,
 // the page-message handler and the bootstrap scripts of every web view. Fails
 // when the scripts cannot be rendered.
-Status ConfigureWindowHost(Application& app, host::WindowHost& windows, std::shared_ptr<host::menu::MenuBackend> menus,
+Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, std::shared_ptr<families::menu::MenuBackend> menus,
                            BridgeOptions options = {});
 
-}  // namespace orvane::app
+}  // namespace orvane::program

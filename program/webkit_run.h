@@ -9,13 +9,13 @@
 
 #include "program/program.h"
 
-namespace orvane::app {
+namespace orvane::program {
 
 // Runs `program` (its event loop and window creation are filled here) and
 // returns its exit status once the window host and the engine are torn down.
 // `bridge` gives the bridge options once the application exists; unset, the
 // program's own. The caller ends the process (see program/main.cpp).
-int RunWithWebKit(Program program, std::vector<std::string> args,
-                  std::function<BridgeOptions(Application& app)> bridge = nullptr);
+int RunWithWebKit(app::Program program, std::vector<std::string> args,
+                  std::function<BridgeOptions(app::Application& app)> bridge = nullptr);
 
-}  // namespace orvane::app
+}  // namespace orvane::program

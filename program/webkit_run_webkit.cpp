@@ -8,32 +8,32 @@
 #include "host/window_host.h"
 #include "platform/event_loop.h"
 
-namespace orvane::app {
+namespace orvane::program {
 
-int RunWithWebKit(Program program, std::vector<std::string> args,
-                  std::function<BridgeOptions(Application& app)> bridge) {
-  std::unique_ptr<host::EngineAdapter> engine;
+int RunWithWebKit(app::Program program, std::vector<std::string> args,
+                  std::function<BridgeOptions(app::Application& app)> bridge) {
+  std::unique_ptr<engine::EngineAdapter> engine;
   std::unique_ptr<host::WindowHost> windows;
   program.create_event_loop = platform::CreateGtkEventLoop;
-  program.create_windows = [&](const std::shared_ptr<Application>& app) -> Status {
-    std::weak_ptr<Application> weak = app;
-    engine = host::CreateWebKitEngine(host::WebKitEngineHooks{
+  program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
+    std::weak_ptr<app::Application> weak = app;
+    engine = engine::CreateWebKitEngine(engine::WebKitEngineHooks{
         [weak] {
           if (auto a = weak.lock()) a->RequestExit(0);
         },
         nullptr});
-    windows = std::make_unique<host::WindowHost>(WindowHostPartsOf(*app), *engine);
-    if (Status s = ConfigureWindowHost(*app, *windows, host::menu::CreateGtkMenuBackend(),
+    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
+    if (Status s = ConfigureWindowHost(*app, *windows, families::menu::CreateGtkMenuBackend(),
                                        bridge ? bridge(*app) : BridgeOptions{});
         !s) {
       return s;
     }
     return windows->CreateConfiguredWindows();
   };
-  int status = Run(program, std::move(args));
+  int status = app::Run(program, std::move(args));
   windows.reset();
   engine.reset();
   return status;
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::program

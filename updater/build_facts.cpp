@@ -23,12 +23,12 @@ Result<BuildFacts> CurrentBuildFacts() {
   BuildFacts facts;
   facts.os = "windows";
   ORVANE_ASSIGN_OR_RETURN(facts.arch, ArchitectureWord());
-  facts.bundle_type = app::CurrentBundleType();
+  facts.bundle_type = config::CurrentBundleType();
   return facts;
 }
 
-std::string BundleTypeWord(const std::optional<app::BundleType>& type) {
-  return type ? std::string(app::BundleTypeName(*type)) : std::string("unknown");
+std::string BundleTypeWord(const std::optional<config::BundleType>& type) {
+  return type ? std::string(config::BundleTypeName(*type)) : std::string("unknown");
 }
 
 }  // namespace orvane::updater

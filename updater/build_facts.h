@@ -13,7 +13,7 @@ namespace orvane::updater {
 struct BuildFacts {
   std::string os;    // "windows"
   std::string arch;  // "x86", "x86_64", "arm" or "aarch64"
-  std::optional<app::BundleType> bundle_type;  // absent: unknown
+  std::optional<config::BundleType> bundle_type;  // absent: unknown
 };
 
 // The facts of this program. The operating-system word is `windows` on every
@@ -23,6 +23,6 @@ struct BuildFacts {
 Result<BuildFacts> CurrentBuildFacts();
 
 // The `{{bundle_type}}` value: the kind's name, or "unknown".
-std::string BundleTypeWord(const std::optional<app::BundleType>& type);
+std::string BundleTypeWord(const std::optional<config::BundleType>& type);
 
 }  // namespace orvane::updater

@@ -63,7 +63,7 @@ Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
   bool over_limit = false;
   // Helpers working on the buffer's storage while it fills; declared after the
   // buffer (and the verifier), so they end before it goes.
-  PageWarmer warmer;
+  platform::PageWarmer warmer;
   DigestFeeder feeder;
 
   auto on_head = [&](const http::ResponseHead& head) {

@@ -5,7 +5,7 @@ namespace orvane::updater {
 std::vector<std::string> FallbackPlatformKeys(const BuildFacts& facts) {
   std::vector<std::string> keys;
   const std::string base = facts.os + "-" + facts.arch;
-  if (facts.bundle_type) keys.push_back(base + "-" + std::string(app::BundleTypeName(*facts.bundle_type)));
+  if (facts.bundle_type) keys.push_back(base + "-" + std::string(config::BundleTypeName(*facts.bundle_type)));
   keys.push_back(base);
   return keys;
 }

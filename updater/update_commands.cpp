@@ -10,8 +10,8 @@
 namespace orvane::updater {
 namespace {
 
-using host::ReadArgument;
-using host::ReadOptionalArgument;
+using bridge::ReadArgument;
+using bridge::ReadOptionalArgument;
 using host::ResourceId;
 
 bool IsTokenChar(unsigned char c) {

@@ -38,9 +38,9 @@ using namespace orvane;
 Result<std::pair<bridge::Channel, nlohmann::json>> StreamArguments(const bridge::Invoke& invoke,
                                                                    const bridge::ChannelRoute& route) {
   ORVANE_ASSIGN_OR_RETURN(bridge::Channel channel, bridge::ChannelArgument(invoke, "onEvent", route));
-  ORVANE_ASSIGN_OR_RETURN(std::uint32_t count, host::ReadArgument(invoke, "count", json_fields::ReadU32));
-  ORVANE_ASSIGN_OR_RETURN(std::uint32_t size, host::ReadArgument(invoke, "size", json_fields::ReadU32));
-  ORVANE_ASSIGN_OR_RETURN(bool binary, host::ReadArgument(invoke, "binary", json_fields::ReadBool));
+  ORVANE_ASSIGN_OR_RETURN(std::uint32_t count, bridge::ReadArgument(invoke, "count", json_fields::ReadU32));
+  ORVANE_ASSIGN_OR_RETURN(std::uint32_t size, bridge::ReadArgument(invoke, "size", json_fields::ReadU32));
+  ORVANE_ASSIGN_OR_RETURN(bool binary, bridge::ReadArgument(invoke, "binary", json_fields::ReadBool));
   return std::pair(std::move(channel), nlohmann::json{{"count", count}, {"size", size}, {"binary", binary}});
 }
 
@@ -70,8 +70,8 @@ bridge::CommandHandler StreamCommand(app::Application& app) {
 }
 
 int RunProgram(std::vector<std::string> args) {
-  int status = app::RunWithWebKit(app::ThisProgram(), std::move(args), [](app::Application& app) {
-    return app::BridgeOptions{.app_commands = StreamCommand(app)};
+  int status = program::RunWithWebKit(program::ThisProgram(), std::move(args), [](app::Application& app) {
+    return program::BridgeOptions{.app_commands = StreamCommand(app)};
   });
   std::fflush(nullptr);
   std::_Exit(status);

@@ -69,9 +69,9 @@ gboolean AddFloorScheme(gpointer) {
 
 int main() {
   using namespace orvane;
-  int status = app::RunWithWebKit(app::ThisProgram(), {}, [](app::Application&) {
+  int status = program::RunWithWebKit(program::ThisProgram(), {}, [](app::Application&) {
     g_timeout_add(1, AddFloorScheme, nullptr);
-    return app::BridgeOptions{};
+    return program::BridgeOptions{};
   });
   std::fflush(nullptr);
   std::_Exit(status);

@@ -54,7 +54,7 @@ Status ReadOptions(const nlohmann::json& options, MessageEnvelope& envelope) {
 }  // namespace
 
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
-  if (text.size() > kMaxMessageBytes) return Error(MessageTooLargeText());
+  if (text.size() > engine::kMaxMessageBytes) return Error(engine::MessageTooLargeText());
   nlohmann::json root;
   if (!JsonNestingWithin(text)) return Error(kJsonTooDeepText);
   try {

@@ -8,8 +8,8 @@
 
 namespace orvane::bridge {
 
-void HandleMessage(const std::string& webview_label, const std::string& message, const host::MessageSource& source,
-                   host::MessageReply reply, const MessageServices& services) {
+void HandleMessage(const std::string& webview_label, const std::string& message, const engine::MessageSource& source,
+                   engine::MessageReply reply, const MessageServices& services) {
   std::optional<WebviewInfo> webview = services.webviews.FindWebview(webview_label);
   if (!webview) return;
 

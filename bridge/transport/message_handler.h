@@ -29,7 +29,7 @@ struct MessageServices {
   ConsoleBudget& console;
 };
 
-void HandleMessage(const std::string& webview_label, const std::string& message, const host::MessageSource& source,
-                   host::MessageReply reply, const MessageServices& services);
+void HandleMessage(const std::string& webview_label, const std::string& message, const engine::MessageSource& source,
+                   engine::MessageReply reply, const MessageServices& services);
 
 }  // namespace orvane::bridge

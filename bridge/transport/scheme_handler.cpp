@@ -6,10 +6,10 @@
 
 namespace orvane::bridge {
 
-void HandleSchemeRequest(const host::SchemeRequest& request, const host::SchemeBodyReader& read_body,
-                         const host::SchemeResponder& respond, const WebviewDirectory& webviews,
+void HandleSchemeRequest(const engine::SchemeRequest& request, const engine::SchemeBodyReader& read_body,
+                         const engine::SchemeResponder& respond, const WebviewDirectory& webviews,
                          const Dispatcher& dispatcher) {
-  auto reply = [&respond](host::SchemeResponse response) { respond(WithCors(std::move(response))); };
+  auto reply = [&respond](engine::SchemeResponse response) { respond(WithCors(std::move(response))); };
   if (request.method == "OPTIONS") return reply(PreflightReply());
   if (request.method != "POST") return reply(TextReply(405, kMethodNotAllowedText));
 
@@ -18,10 +18,10 @@ void HandleSchemeRequest(const host::SchemeRequest& request, const host::SchemeB
 
   Result<SchemeRequestHead> head = ParseSchemeRequestHead(request);
   if (!head) return reply(TextReply(500, head.message()));
-  if (!dispatcher.CheckKey(head->invoke_key)) return respond(host::SchemeResponse::Refusal());
+  if (!dispatcher.CheckKey(head->invoke_key)) return respond(engine::SchemeResponse::Refusal());
 
-  std::string bytes = read_body ? read_body(kMaxRequestBodyBytes) : std::string();
-  if (bytes.size() > kMaxRequestBodyBytes) return reply(TextReply(413, BodyTooLargeText()));
+  std::string bytes = read_body ? read_body(engine::kMaxRequestBodyBytes) : std::string();
+  if (bytes.size() > engine::kMaxRequestBodyBytes) return reply(TextReply(413, engine::BodyTooLargeText()));
   Result<InvokeBody> body = DecodeSchemeBody(head->body_kind, std::move(bytes));
   if (!body) return reply(TextReply(500, body.message()));
 

@@ -22,8 +22,8 @@ namespace orvane::bridge {
 
 inline constexpr char kIpcScheme[] = "ipc";
 
-void HandleSchemeRequest(const host::SchemeRequest& request, const host::SchemeBodyReader& read_body,
-                         const host::SchemeResponder& respond, const WebviewDirectory& webviews,
+void HandleSchemeRequest(const engine::SchemeRequest& request, const engine::SchemeBodyReader& read_body,
+                         const engine::SchemeResponder& respond, const WebviewDirectory& webviews,
                          const Dispatcher& dispatcher);
 
 }  // namespace orvane::bridge

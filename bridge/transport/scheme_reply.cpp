@@ -13,8 +13,8 @@ const char* ReasonPhrase(int status) {
   }
 }
 
-host::SchemeResponse Reply(int status, std::string content_type, std::string body) {
-  host::SchemeResponse reply;
+engine::SchemeResponse Reply(int status, std::string content_type, std::string body) {
+  engine::SchemeResponse reply;
   reply.status = status;
   reply.reason = ReasonPhrase(status);
   if (!content_type.empty()) reply.headers.emplace_back("Content-Type", std::move(content_type));
@@ -24,8 +24,8 @@ host::SchemeResponse Reply(int status, std::string content_type, std::string bod
 
 }  // namespace
 
-host::SchemeResponse ReplyFor(const InvokeResponse& response) {
-  host::SchemeResponse reply;
+engine::SchemeResponse ReplyFor(const InvokeResponse& response) {
+  engine::SchemeResponse reply;
   switch (response.kind()) {
     case InvokeResponse::Kind::kOkJson:
       reply = Reply(200, "application/json", response.data());
@@ -41,15 +41,15 @@ host::SchemeResponse ReplyFor(const InvokeResponse& response) {
   return reply;
 }
 
-host::SchemeResponse TextReply(int status, std::string text) { return Reply(status, "text/plain", std::move(text)); }
+engine::SchemeResponse TextReply(int status, std::string text) { return Reply(status, "text/plain", std::move(text)); }
 
-host::SchemeResponse PreflightReply() {
-  host::SchemeResponse reply = Reply(200, "", "");
+engine::SchemeResponse PreflightReply() {
+  engine::SchemeResponse reply = Reply(200, "", "");
   reply.headers.emplace_back("Access-Control-Allow-Headers", "*");
   return reply;
 }
 
-host::SchemeResponse WithCors(host::SchemeResponse reply) {
+engine::SchemeResponse WithCors(engine::SchemeResponse reply) {
   reply.headers.emplace_back("Access-Control-Allow-Origin", "*");
   reply.headers.emplace_back("Access-Control-Expose-Headers", "Bridge-Response");
   return reply;

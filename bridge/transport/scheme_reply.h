@@ -16,12 +16,12 @@ inline constexpr char kWebviewGoneText[] = "failed to acquire webview reference"
 
 // 200 with `Bridge-Response` ok (JSON text as application/json, bytes as
 // application/octet-stream) or error (the error value as application/json).
-host::SchemeResponse ReplyFor(const InvokeResponse& response);
+engine::SchemeResponse ReplyFor(const InvokeResponse& response);
 // A protocol failure: `status` with a text/plain body.
-host::SchemeResponse TextReply(int status, std::string text);
+engine::SchemeResponse TextReply(int status, std::string text);
 // The answer to OPTIONS: 200, empty, `Access-Control-Allow-Headers: *`.
-host::SchemeResponse PreflightReply();
+engine::SchemeResponse PreflightReply();
 // Appends the two CORS headers every reply carries.
-host::SchemeResponse WithCors(host::SchemeResponse reply);
+engine::SchemeResponse WithCors(engine::SchemeResponse reply);
 
 }  // namespace orvane::bridge

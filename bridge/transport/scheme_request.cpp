@@ -28,7 +28,7 @@ Result<std::uint32_t> CallbackHeader(const RequestHeaders& headers, std::string_
 
 }  // namespace
 
-Result<SchemeRequestHead> ParseSchemeRequestHead(const host::SchemeRequest& request) {
+Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& request) {
   SchemeRequestHead head;
   head.headers = RequestHeaders(request.headers);
   const RequestHeaders& headers = head.headers;

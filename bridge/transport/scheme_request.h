@@ -42,7 +42,7 @@ struct SchemeRequestHead {
 };
 
 // Steps 1 to 7 above, without reading the body.
-Result<SchemeRequestHead> ParseSchemeRequestHead(const host::SchemeRequest& request);
+Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& request);
 
 // The body of a request: raw bytes, or JSON (empty is `{}`; a parse failure
 // gives the JSON parser's message).

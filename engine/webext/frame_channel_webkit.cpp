@@ -24,9 +24,9 @@
 
 namespace {
 
-using orvane::host::frame_channel::kMessageName;
-using orvane::host::frame_channel::kMessageType;
-using orvane::host::frame_channel::kReplyName;
+using orvane::engine::frame_channel::kMessageName;
+using orvane::engine::frame_channel::kMessageType;
+using orvane::engine::frame_channel::kReplyName;
 
 gsize g_max_message = 32u << 20;
 

@@ -2,7 +2,7 @@
 
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 constexpr std::string_view kNotRgba = "expected RGBA image data, found ";
@@ -59,7 +59,7 @@ Status CheckIconPixels(const Image& image) {
 }
 
 Result<std::shared_ptr<const Image>> ResolveImageArgument(const nlohmann::json& value,
-                                                          const ResourceTable& webview_table) {
+                                                          const host::ResourceTable& webview_table) {
   if (value.is_string()) return Error(std::string(kNotRgba) + "a file path");
   if (IsByteArray(value)) return Error(std::string(kNotRgba) + "raw bytes");
   if (value.is_number()) {
@@ -92,4 +92,4 @@ nlohmann::json SizeJson(const Image& image) {
   return nlohmann::json{{"width", image.width()}, {"height", image.height()}};
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

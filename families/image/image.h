@@ -21,9 +21,9 @@
 #include "host/resource_table.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
-class Image : public Resource {
+class Image : public host::Resource {
  public:
   Image(std::vector<std::uint8_t> rgba, std::uint32_t width, std::uint32_t height)
       : rgba_(std::move(rgba)), width_(width), height_(height) {}
@@ -52,7 +52,7 @@ Status CheckIconPixels(const Image& image);
 // image data, found a file path", encoded bytes with "... found raw bytes", an
 // id that is not an image in `webview_table` with the bad-id text.
 Result<std::shared_ptr<const Image>> ResolveImageArgument(const nlohmann::json& value,
-                                                          const ResourceTable& webview_table);
+                                                          const host::ResourceTable& webview_table);
 
 // The pixels as a JSON array of numbers, written directly (images are large).
 std::string RgbaJsonText(const Image& image);
@@ -60,4 +60,4 @@ std::string RgbaJsonText(const Image& image);
 // {"width": w, "height": h}
 nlohmann::json SizeJson(const Image& image);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

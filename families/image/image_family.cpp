@@ -7,38 +7,38 @@
 #include "families/image/image.h"
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
 using json_fields::ReadBytes;
 using json_fields::ReadU32;
 
-void RunCommand(const bridge::Invoke& invoke, ResourceTables& tables) {
+void RunCommand(const bridge::Invoke& invoke, host::ResourceTables& tables) {
   const std::string& command = invoke.command;
   auto reject = [&](const Error& error) { invoke.responder.Reject(error.message); };
 
   if (command == "new") {
-    auto rgba = ReadArgument(invoke, "rgba", ReadBytes);
+    auto rgba = bridge::ReadArgument(invoke, "rgba", ReadBytes);
     if (!rgba.ok()) return reject(rgba.error());
-    auto width = ReadArgument(invoke, "width", ReadU32);
+    auto width = bridge::ReadArgument(invoke, "width", ReadU32);
     if (!width.ok()) return reject(width.error());
-    auto height = ReadArgument(invoke, "height", ReadU32);
+    auto height = bridge::ReadArgument(invoke, "height", ReadU32);
     if (!height.ok()) return reject(height.error());
     auto image = std::make_shared<Image>(std::move(rgba).value(), *width, *height);
     invoke.responder.Resolve(json(tables.Webview(invoke.webview.label)->Add(std::move(image))));
     return;
   }
   if (command == "from_bytes") {
-    auto bytes = ReadArgument(invoke, "bytes", ReadBytes);
+    auto bytes = bridge::ReadArgument(invoke, "bytes", ReadBytes);
     return reject(bytes.ok() ? Error(std::string(kImageFromBytesRefusal)) : bytes.error());
   }
   if (command == "from_path") {
-    auto path = ReadArgument(invoke, "path", json_fields::ReadString);
+    auto path = bridge::ReadArgument(invoke, "path", json_fields::ReadString);
     return reject(path.ok() ? Error(std::string(kImageFromPathRefusal)) : path.error());
   }
   // rgba, size
-  auto rid = ReadArgument(invoke, "rid", ReadU32);
+  auto rid = bridge::ReadArgument(invoke, "rid", ReadU32);
   if (!rid.ok()) return reject(rid.error());
   auto image = tables.Webview(invoke.webview.label)->Get<Image>(*rid);
   if (!image.ok()) return reject(image.error());
@@ -51,7 +51,7 @@ void RunCommand(const bridge::Invoke& invoke, ResourceTables& tables) {
 
 }  // namespace
 
-bridge::CommandModule ImageFamily(std::shared_ptr<ResourceTables> tables) {
+bridge::CommandModule ImageFamily(std::shared_ptr<host::ResourceTables> tables) {
   bridge::CommandModule family;
   family.name = "image";
   family.commands = {"new", "from_bytes", "from_path", "rgba", "size"};
@@ -63,4 +63,4 @@ bridge::CommandModule ImageFamily(std::shared_ptr<ResourceTables> tables) {
   return family;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

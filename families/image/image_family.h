@@ -12,8 +12,8 @@
 #include "bridge/command_module.h"
 #include "host/resource_table.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
-bridge::CommandModule ImageFamily(std::shared_ptr<ResourceTables> tables);
+bridge::CommandModule ImageFamily(std::shared_ptr<host::ResourceTables> tables);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

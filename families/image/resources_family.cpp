@@ -4,15 +4,15 @@
 #include "bridge/command_args.h"
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
-bridge::CommandModule ResourcesFamily(std::shared_ptr<ResourceTables> tables) {
+bridge::CommandModule ResourcesFamily(std::shared_ptr<host::ResourceTables> tables) {
   bridge::CommandModule family;
   family.name = "resources";
   family.commands = {"close"};
   family.handler = [tables](bridge::Invoke& invoke) {
     if (invoke.command != "close") return false;
-    auto rid = ReadArgument(invoke, "rid", json_fields::ReadU32);
+    auto rid = bridge::ReadArgument(invoke, "rid", json_fields::ReadU32);
     if (!rid.ok()) {
       invoke.responder.Reject(rid.message());
       return true;
@@ -28,4 +28,4 @@ bridge::CommandModule ResourcesFamily(std::shared_ptr<ResourceTables> tables) {
   return family;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

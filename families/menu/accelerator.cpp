@@ -6,7 +6,7 @@
 
 #include "support/ascii.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 constexpr std::string_view kReportInvitation =
@@ -220,4 +220,4 @@ std::string AcceleratorDisplayText(const Accelerator& accelerator) {
   return text;
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

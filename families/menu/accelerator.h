@@ -24,7 +24,7 @@
 
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 // The main key of an accelerator. Letters, digits, function keys and numeric-pad
 // digits are contiguous ranges, so a platform table can map them by offset.
@@ -58,4 +58,4 @@ Result<Accelerator> ParseAccelerator(std::string_view text);
 // "Windows+" in that order, then the key ("Ctrl+Shift+S", "Alt+PgDn", "Esc").
 std::string AcceleratorDisplayText(const Accelerator& accelerator);
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -9,8 +9,8 @@
 #include "engine/window_label_key.h"
 #include "families/menu/menu_backend.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 std::shared_ptr<MenuBackend> CreateGtkMenuBackend();
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -7,7 +7,7 @@
 #include "families/menu/menu_node.h"
 #include "support/json_fields.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 using nlohmann::json;
@@ -180,4 +180,4 @@ Result<PopupPosition> ReadPopupPosition(const json& value) {
   return position;
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

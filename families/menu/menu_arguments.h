@@ -21,11 +21,11 @@
 #include "host/resource_table.h"
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 // An existing object: its resource id and the kind the page believes it has.
 struct ItemRef {
-  ResourceId rid = 0;
+  host::ResourceId rid = 0;
   MenuKind kind = MenuKind::kMenuItem;
 };
 
@@ -67,4 +67,4 @@ Result<std::size_t> ReadIndex(const nlohmann::json& value);
 // {"Logical": {"x": number, "y": number}} or {"Physical": {"x": i32, "y": i32}}.
 Result<PopupPosition> ReadPopupPosition(const nlohmann::json& value);
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

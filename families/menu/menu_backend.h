@@ -21,7 +21,7 @@
 #include "families/menu/predefined.h"
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 // One entry of a shown menu.
 struct MenuEntryView {
@@ -79,4 +79,4 @@ class MenuBackend {
   virtual void ShowMessage(const std::string& window_label, const std::string& title, const std::string& text) = 0;
 };
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -1,10 +1,10 @@
 #include "families/menu/menu_builder.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
-Result<std::shared_ptr<MenuNode>> LookUpObject(const ResourceTable& table, ResourceId rid, MenuKind kind) {
+Result<std::shared_ptr<MenuNode>> LookUpObject(const host::ResourceTable& table, host::ResourceId rid, MenuKind kind) {
   ORVANE_ASSIGN_OR_RETURN(std::shared_ptr<MenuNode> node, table.Get<MenuNode>(rid));
-  if (node->kind() != kind) return Error(InvalidResourceIdText(rid));
+  if (node->kind() != kind) return Error(host::InvalidResourceIdText(rid));
   return node;
 }
 
@@ -113,4 +113,4 @@ std::shared_ptr<MenuNode> BuildDefaultMenu(const std::string& package_name, cons
   return menu;
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

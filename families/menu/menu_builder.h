@@ -20,14 +20,14 @@
 #include "host/resource_table.h"
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 inline constexpr char kDefaultWindowMenuId[] = "__bridge_window_menu__";
 inline constexpr char kDefaultHelpMenuId[] = "__bridge_help_menu__";
 
 // What building needs from the command's surroundings.
 struct BuildEnvironment {
-  const ResourceTable& table;  // the calling web view's
+  const host::ResourceTable& table;  // the calling web view's
   bridge::ChannelRoute route;
   std::string webview_label;   // where nested handlers' channels go
   MenuBackend& backend;        // makes the native icons
@@ -35,7 +35,7 @@ struct BuildEnvironment {
 };
 
 // The object under `rid` if it has `kind`; otherwise "The resource id <rid> is invalid.".
-Result<std::shared_ptr<MenuNode>> LookUpObject(const ResourceTable& table, ResourceId rid, MenuKind kind);
+Result<std::shared_ptr<MenuNode>> LookUpObject(const host::ResourceTable& table, host::ResourceId rid, MenuKind kind);
 
 // An icon from an image argument: the image it names, its byte count checked
 // against its size, and the toolkit able to show it.
@@ -54,4 +54,4 @@ Result<std::vector<std::shared_ptr<MenuNode>>> ResolveEntries(const std::vector<
 std::shared_ptr<MenuNode> BuildDefaultMenu(const std::string& package_name, const std::string& package_version,
                                            const std::function<std::string()>& new_id);
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -11,7 +11,7 @@
 #include "families/menu/menu_system.h"
 #include "support/json_fields.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 using nlohmann::json;
@@ -29,7 +29,7 @@ constexpr std::initializer_list<MenuKind> kIcons = {MenuKind::kIcon, MenuKind::k
 
 // An object named by rid and kind, with the table it was found in.
 struct Target {
-  std::shared_ptr<ResourceTable> table;
+  std::shared_ptr<host::ResourceTable> table;
   std::shared_ptr<MenuNode> node;
 };
 
@@ -60,17 +60,17 @@ class MenuCommands {
     if (c == "set_icon") return SetIcon(invoke);
     // set_as_windows_menu_for_nsapp, set_as_help_menu_for_nsapp: a macOS
     // notion with no effect on this system; the rid is still decoded.
-    ORVANE_ASSIGN_OR_RETURN(ResourceId rid, ReadArgument(invoke, "rid", ReadU32));
+    ORVANE_ASSIGN_OR_RETURN(host::ResourceId rid, bridge::ReadArgument(invoke, "rid", ReadU32));
     (void)rid;
     return json(nullptr);
   }
 
  private:
-  std::shared_ptr<ResourceTable> TableOf(const bridge::Invoke& invoke) {
+  std::shared_ptr<host::ResourceTable> TableOf(const bridge::Invoke& invoke) {
     return parts_.tables->Webview(invoke.webview.label);
   }
 
-  BuildEnvironment Environment(const bridge::Invoke& invoke, const ResourceTable& table) {
+  BuildEnvironment Environment(const bridge::Invoke& invoke, const host::ResourceTable& table) {
     return BuildEnvironment{table, parts_.route, invoke.webview.label, *parts_.backend,
                             [system = system_] { return system->NewId(); }};
   }
@@ -80,30 +80,30 @@ class MenuCommands {
   // must be one the command applies to.
   Result<Target> ReadTarget(const bridge::Invoke& invoke, std::initializer_list<MenuKind> applies_to,
                             std::optional<MenuKind> fixed = std::nullopt) {
-    ORVANE_ASSIGN_OR_RETURN(ResourceId rid, ReadArgument(invoke, "rid", ReadU32));
+    ORVANE_ASSIGN_OR_RETURN(host::ResourceId rid, bridge::ReadArgument(invoke, "rid", ReadU32));
     MenuKind kind;
     if (fixed) {
       kind = *fixed;
     } else {
-      ORVANE_ASSIGN_OR_RETURN(kind, ReadArgument(invoke, "kind", ReadMenuKind));
+      ORVANE_ASSIGN_OR_RETURN(kind, bridge::ReadArgument(invoke, "kind", ReadMenuKind));
     }
     Target target{TableOf(invoke), nullptr};
     ORVANE_ASSIGN_OR_RETURN(target.node, LookUpObject(*target.table, rid, kind));
     if (std::find(applies_to.begin(), applies_to.end(), kind) == applies_to.end()) {
-      return Error(InvalidResourceIdText(rid));
+      return Error(host::InvalidResourceIdText(rid));
     }
     return target;
   }
 
   // An object handed to the page again: [rid, id] or [rid, id, kind].
-  static json Handout(ResourceTable& table, const std::shared_ptr<MenuNode>& node, bool with_kind) {
+  static json Handout(host::ResourceTable& table, const std::shared_ptr<MenuNode>& node, bool with_kind) {
     json pair = json::array({table.Add(node), node->id()});
     if (with_kind) pair.push_back(std::string(MenuKindName(node->kind())));
     return pair;
   }
 
   Result<json> New(const bridge::Invoke& invoke) {
-    ORVANE_ASSIGN_OR_RETURN(MenuKind kind, ReadArgument(invoke, "kind", ReadMenuKind));
+    ORVANE_ASSIGN_OR_RETURN(MenuKind kind, bridge::ReadArgument(invoke, "kind", ReadMenuKind));
     ORVANE_ASSIGN_OR_RETURN(std::optional<json> options, bridge::OptionalArgument<json>(invoke, "options"));
     ORVANE_ASSIGN_OR_RETURN(bridge::Channel handler, bridge::ChannelArgument(invoke, "handler", parts_.route));
     Result<ItemOptions> fields = ReadNewOptions(kind, options.value_or(json(nullptr)));
@@ -115,10 +115,10 @@ class MenuCommands {
 
   Result<json> Insert(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kContainers));
-    ORVANE_ASSIGN_OR_RETURN(std::vector<ItemEntry> entries, ReadArgument(invoke, "items", ReadItemEntries));
+    ORVANE_ASSIGN_OR_RETURN(std::vector<ItemEntry> entries, bridge::ReadArgument(invoke, "items", ReadItemEntries));
     std::size_t position = invoke.command == "append" ? target.node->items().size() : 0;
     if (invoke.command == "insert") {
-      ORVANE_ASSIGN_OR_RETURN(position, ReadArgument(invoke, "position", ReadIndex));
+      ORVANE_ASSIGN_OR_RETURN(position, bridge::ReadArgument(invoke, "position", ReadIndex));
     }
     ORVANE_ASSIGN_OR_RETURN(auto items, ResolveEntries(entries, Environment(invoke, *target.table)));
     ORVANE_RETURN_IF_ERROR(target.node->Insert(position, items));
@@ -128,7 +128,7 @@ class MenuCommands {
 
   Result<json> Remove(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kContainers));
-    ORVANE_ASSIGN_OR_RETURN(ItemRef ref, ReadArgument(invoke, "item", ReadItemRef));
+    ORVANE_ASSIGN_OR_RETURN(ItemRef ref, bridge::ReadArgument(invoke, "item", ReadItemRef));
     ORVANE_ASSIGN_OR_RETURN(auto item, LookUpObject(*target.table, ref.rid, ref.kind));
     ORVANE_RETURN_IF_ERROR(target.node->Remove(*item));
     system_->Changed(*target.node);
@@ -137,7 +137,7 @@ class MenuCommands {
 
   Result<json> RemoveAt(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kContainers));
-    ORVANE_ASSIGN_OR_RETURN(std::size_t position, ReadArgument(invoke, "position", ReadIndex));
+    ORVANE_ASSIGN_OR_RETURN(std::size_t position, bridge::ReadArgument(invoke, "position", ReadIndex));
     std::shared_ptr<MenuNode> removed = target.node->RemoveAt(position);
     if (!removed) return json(nullptr);
     system_->Changed(*target.node);
@@ -153,7 +153,7 @@ class MenuCommands {
 
   Result<json> Get(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kContainers));
-    ORVANE_ASSIGN_OR_RETURN(std::string id, ReadArgument(invoke, "id", ReadString));
+    ORVANE_ASSIGN_OR_RETURN(std::string id, bridge::ReadArgument(invoke, "id", ReadString));
     std::shared_ptr<MenuNode> found = target.node->FindById(id);
     if (!found) return json(nullptr);
     return Handout(*target.table, found, true);
@@ -161,14 +161,14 @@ class MenuCommands {
 
   // The `window` argument, or the calling web view's window.
   Result<std::string> WindowLabel(const bridge::Invoke& invoke) {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> window, ReadOptionalArgument(invoke, "window", ReadString));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> window, bridge::ReadOptionalArgument(invoke, "window", ReadString));
     return window ? *window : invoke.webview.window_label;
   }
 
   Result<json> Popup(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kContainers));
     ORVANE_ASSIGN_OR_RETURN(std::string label, WindowLabel(invoke));
-    ORVANE_ASSIGN_OR_RETURN(std::optional<PopupPosition> at, ReadOptionalArgument(invoke, "at", ReadPopupPosition));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<PopupPosition> at, bridge::ReadOptionalArgument(invoke, "at", ReadPopupPosition));
     ORVANE_RETURN_IF_ERROR(system_->Popup(*target.node, label, at));
     return json(nullptr);
   }
@@ -201,7 +201,7 @@ class MenuCommands {
 
   Result<json> SetText(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kTexts));
-    ORVANE_ASSIGN_OR_RETURN(target.node->text, ReadArgument(invoke, "text", ReadString));
+    ORVANE_ASSIGN_OR_RETURN(target.node->text, bridge::ReadArgument(invoke, "text", ReadString));
     system_->Changed(*target.node);
     return json(nullptr);
   }
@@ -213,7 +213,7 @@ class MenuCommands {
 
   Result<json> SetEnabled(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kSwitchables));
-    ORVANE_ASSIGN_OR_RETURN(target.node->enabled, ReadArgument(invoke, "enabled", ReadBool));
+    ORVANE_ASSIGN_OR_RETURN(target.node->enabled, bridge::ReadArgument(invoke, "enabled", ReadBool));
     system_->Changed(*target.node);
     return json(nullptr);
   }
@@ -240,7 +240,7 @@ class MenuCommands {
 
   Result<json> SetChecked(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, {MenuKind::kCheck}, MenuKind::kCheck));
-    ORVANE_ASSIGN_OR_RETURN(target.node->checked, ReadArgument(invoke, "checked", ReadBool));
+    ORVANE_ASSIGN_OR_RETURN(target.node->checked, bridge::ReadArgument(invoke, "checked", ReadBool));
     system_->Changed(*target.node);
     return json(nullptr);
   }
@@ -281,15 +281,15 @@ bridge::CommandModule MenuFamily(MenuFamilyParts parts) {
     if (std::find(names.begin(), names.end(), invoke.command) == names.end()) return false;
     if (loop && !loop->OnMainThread()) {
       bridge::Invoke copy = invoke;
-      if (!loop->Post([commands, copy] { Answer(copy, commands->Run(copy)); })) {
+      if (!loop->Post([commands, copy] { bridge::Answer(copy, commands->Run(copy)); })) {
         invoke.responder.Reject("failed to receive message");
       }
       return true;
     }
-    Answer(invoke, commands->Run(invoke));
+    bridge::Answer(invoke, commands->Run(invoke));
     return true;
   };
   return family;
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -38,10 +38,10 @@
 #include "host/resource_table.h"
 #include "platform/event_loop.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 struct MenuFamilyParts {
-  std::shared_ptr<ResourceTables> tables;
+  std::shared_ptr<host::ResourceTables> tables;
   bridge::ChannelRoute route;
   std::shared_ptr<MenuBackend> backend;
   platform::EventLoop* loop = nullptr;  // outlives the family
@@ -52,4 +52,4 @@ struct MenuFamilyParts {
 
 bridge::CommandModule MenuFamily(MenuFamilyParts parts);
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

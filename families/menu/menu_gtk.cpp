@@ -11,7 +11,7 @@
 
 #include "families/menu/mnemonic.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 // GObject data keys on a window: its menu bar and the accelerators of that bar.
@@ -363,7 +363,7 @@ class GtkMenuBackend final : public MenuBackend {
 
  private:
   static const char* LabelOf(GtkWindow* window) {
-    return static_cast<const char*>(g_object_get_data(G_OBJECT(window), kGtkWindowLabelKey));
+    return static_cast<const char*>(g_object_get_data(G_OBJECT(window), engine::kGtkWindowLabelKey));
   }
 
   static GtkWindow* FindWindow(const std::string& label) {
@@ -410,4 +410,4 @@ class GtkMenuBackend final : public MenuBackend {
 
 std::shared_ptr<MenuBackend> CreateGtkMenuBackend() { return std::make_shared<GtkMenuBackend>(); }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

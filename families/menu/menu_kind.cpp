@@ -4,7 +4,7 @@
 
 #include "support/json_fields.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 std::string_view MenuKindName(MenuKind kind) { return kMenuKindNames[static_cast<std::size_t>(kind)]; }
 
@@ -16,4 +16,4 @@ Result<MenuKind> ReadMenuKind(const nlohmann::json& value) {
   return json_fields::UnknownVariant(name, std::vector<std::string_view>(kMenuKindNames.begin(), kMenuKindNames.end()));
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -9,7 +9,7 @@
 
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 enum class MenuKind { kMenu, kMenuItem, kPredefined, kSubmenu, kCheck, kIcon };
 
@@ -25,4 +25,4 @@ Result<MenuKind> ReadMenuKind(const nlohmann::json& value);
 // Menus and submenus hold items.
 inline bool IsContainer(MenuKind kind) { return kind == MenuKind::kMenu || kind == MenuKind::kSubmenu; }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 std::shared_ptr<MenuNode> MenuNode::Create(MenuKind kind, std::string id) {
   return std::shared_ptr<MenuNode>(new MenuNode(kind, std::move(id)));
@@ -113,4 +113,4 @@ std::shared_ptr<MenuNode> MenuNode::FindById(std::string_view id) const {
   return Find(id, seen);
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -28,14 +28,14 @@
 #include "host/resource_table.h"
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 // Levels from a root menu down to its deepest item, both counted.
 inline constexpr int kMaxMenuLevels = 32;
 
 inline constexpr char kNotAChildText[] = "menu error: This menu item is not a child of this `Menu` or `Submenu`";
 
-class MenuNode : public Resource, public std::enable_shared_from_this<MenuNode> {
+class MenuNode : public host::Resource, public std::enable_shared_from_this<MenuNode> {
  public:
   // Always held by a shared_ptr (containment refers back to containers).
   static std::shared_ptr<MenuNode> Create(MenuKind kind, std::string id);
@@ -89,4 +89,4 @@ class MenuNode : public Resource, public std::enable_shared_from_this<MenuNode> 
   std::vector<std::weak_ptr<MenuNode>> containers_;
 };
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 std::shared_ptr<MenuSystem> MenuSystem::Create(std::shared_ptr<MenuBackend> backend, Hooks hooks) {
   return std::shared_ptr<MenuSystem>(new MenuSystem(std::move(backend), std::move(hooks)));
@@ -120,4 +120,4 @@ void MenuSystem::Activate(const std::weak_ptr<MenuNode>& weak_node, const std::s
   if (node->handler) (void)node->handler->Send(nlohmann::json(node->id()));
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

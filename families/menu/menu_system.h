@@ -21,7 +21,7 @@
 #include "families/menu/menu_node.h"
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 // At most this many entries of one menu are shown; a menu that repeats shared
 // submenus over many levels is cut off there instead of growing without bound.
@@ -74,4 +74,4 @@ class MenuSystem : public std::enable_shared_from_this<MenuSystem> {
   std::shared_ptr<MenuNode> app_menu_;
 };
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -1,6 +1,6 @@
 #include "families/menu/mnemonic.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 std::string UnderscoreMnemonics(std::string_view text) {
   std::string out;
@@ -24,4 +24,4 @@ std::string UnderscoreMnemonics(std::string_view text) {
   return out;
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 std::string UnderscoreMnemonics(std::string_view windows_text);
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

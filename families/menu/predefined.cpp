@@ -2,7 +2,7 @@
 
 #include "support/json_fields.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 using nlohmann::json;
@@ -144,4 +144,4 @@ AboutMessage ComposeAboutMessage(const AboutRecord& about) {
   return message;
 }
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

@@ -17,7 +17,7 @@
 #include "families/menu/accelerator.h"
 #include "support/result.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 
 enum class PredefinedKind {
   kSeparator, kCopy, kCut, kPaste, kSelectAll, kUndo, kRedo, kMinimize, kMaximize, kFullscreen,
@@ -67,4 +67,4 @@ struct AboutMessage {
 };
 AboutMessage ComposeAboutMessage(const AboutRecord& about);
 
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

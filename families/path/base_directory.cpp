@@ -3,7 +3,7 @@
 #include "families/path/windows_path.h"
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using platform::KnownFolder;
@@ -104,4 +104,4 @@ Result<std::string> ResolveDirectory(BaseDirectory directory, const std::optiona
   return wp::Push(std::move(*folder), *path);
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -30,7 +30,7 @@
 #include "platform/folders.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
 enum class BaseDirectory : std::uint8_t {
   kAudio = 1,
@@ -86,4 +86,4 @@ struct FolderSource {
 Result<std::string> ResolveDirectory(BaseDirectory directory, const std::optional<std::string>& path,
                                      std::string_view identifier, const FolderSource& folders);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

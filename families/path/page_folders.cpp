@@ -6,7 +6,7 @@
 #include "platform/page_path.h"
 #include "platform/temp_dir.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 std::optional<std::string> InPageForm(const std::optional<std::string>& native) {
@@ -48,4 +48,4 @@ Result<std::string> CurrentDirForPages() {
   return std::move(page).value();
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

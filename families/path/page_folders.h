@@ -8,7 +8,7 @@
 #include "families/path/base_directory.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
 // Folders from the platform layer. A folder that has no page form is unknown.
 FolderSource PlatformFolders();
@@ -17,4 +17,4 @@ FolderSource PlatformFolders();
 // dir: " followed by the system's error text.
 Result<std::string> CurrentDirForPages();
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -10,7 +10,7 @@
 #include "families/path/windows_path.h"
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 namespace wp = windows_path;
@@ -26,14 +26,14 @@ Result<std::string> ReadSubPath(const json& value) {
 }
 
 Result<json> ResolveDirectoryCommand(const bridge::Invoke& invoke, const PathEnvironment& env) {
-  ORVANE_ASSIGN_OR_RETURN(BaseDirectory directory, ReadArgument(invoke, "directory", ReadBaseDirectory));
-  ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> path, ReadOptionalArgument(invoke, "path", ReadSubPath));
+  ORVANE_ASSIGN_OR_RETURN(BaseDirectory directory, bridge::ReadArgument(invoke, "directory", ReadBaseDirectory));
+  ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> path, bridge::ReadOptionalArgument(invoke, "path", ReadSubPath));
   ORVANE_ASSIGN_OR_RETURN(std::string folder, ResolveDirectory(directory, path, env.identifier, env.folders));
   return json(std::move(folder));
 }
 
 Result<json> ResolveCommand(const bridge::Invoke& invoke, const PathEnvironment& env) {
-  ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths, ReadArgument(invoke, "paths", ReadStringList));
+  ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths, bridge::ReadArgument(invoke, "paths", ReadStringList));
   ORVANE_ASSIGN_OR_RETURN(std::string current_dir, env.current_dir());
   return json(wp::Resolve(current_dir, paths));
 }
@@ -43,10 +43,10 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const PathEnvironment& env
   if (command == "resolve_directory") return ResolveDirectoryCommand(invoke, env);
   if (command == "resolve") return ResolveCommand(invoke, env);
   if (command == "join") {
-    ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths, ReadArgument(invoke, "paths", ReadStringList));
+    ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths, bridge::ReadArgument(invoke, "paths", ReadStringList));
     return json(wp::Join(paths));
   }
-  ORVANE_ASSIGN_OR_RETURN(std::string path, ReadArgument(invoke, "path", ReadString));
+  ORVANE_ASSIGN_OR_RETURN(std::string path, bridge::ReadArgument(invoke, "path", ReadString));
   if (command == "normalize") return json(wp::Normalize(path));
   if (command == "is_absolute") return json(wp::IsAbsolute(path));
   Result<std::string> text = Error(std::string());
@@ -55,7 +55,7 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const PathEnvironment& env
   } else if (command == "extname") {
     text = wp::Extname(path);
   } else {  // basename
-    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> ext, ReadOptionalArgument(invoke, "ext", ReadString));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> ext, bridge::ReadOptionalArgument(invoke, "ext", ReadString));
     text = ext ? wp::Basename(path, *ext) : wp::Basename(path);
   }
   if (!text.ok()) return text.error();
@@ -77,10 +77,10 @@ bridge::CommandModule PathFamily(PathEnvironment environment) {
   auto env = std::make_shared<const PathEnvironment>(std::move(environment));
   family.handler = [env, commands = family.commands](bridge::Invoke& invoke) {
     if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
-    Answer(invoke, RunCommand(invoke, *env));
+    bridge::Answer(invoke, RunCommand(invoke, *env));
     return true;
   };
   return family;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -19,7 +19,7 @@
 #include "families/path/base_directory.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
 // What the family reads from the machine.
 struct PathEnvironment {
@@ -33,4 +33,4 @@ PathEnvironment PlatformPathEnvironment(std::string identifier);
 
 bridge::CommandModule PathFamily(PathEnvironment environment);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace orvane::host::windows_path {
+namespace orvane::families::windows_path {
 namespace {
 
 constexpr std::string_view kNoParent = "path does not have a parent";
@@ -394,4 +394,4 @@ Result<std::string> Basename(std::string_view path, std::optional<std::string_vi
   return std::string(name);
 }
 
-}  // namespace orvane::host::windows_path
+}  // namespace orvane::families::windows_path

@@ -22,7 +22,7 @@
 
 #include "support/result.h"
 
-namespace orvane::host::windows_path {
+namespace orvane::families::windows_path {
 
 enum class PrefixKind {
   kVerbatim,      // \\?\name
@@ -117,4 +117,4 @@ Result<std::string> Basename(std::string_view path, std::optional<std::string_vi
 // True when the path has a prefix and a root («C:\x», «\\server\share»).
 inline bool IsAbsolute(std::string_view path) { return Parse(path).IsAbsolute(); }
 
-}  // namespace orvane::host::windows_path
+}  // namespace orvane::families::windows_path

@@ -10,7 +10,7 @@
 #include "families/window/window_args.h"
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
@@ -37,17 +37,17 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& part
   if (command == "bridge_version") return json(kBridgeVersion);
   if (command == "identifier") return json(parts.identifier);
   if (command == "bundle_type") {
-    return parts.bundle_type ? json(std::string(app::BundleTypeName(*parts.bundle_type))) : json(nullptr);
+    return parts.bundle_type ? json(std::string(config::BundleTypeName(*parts.bundle_type))) : json(nullptr);
   }
   if (command == "register_listener" || command == "remove_listener") {
-    ORVANE_ASSIGN_OR_RETURN(std::string event, ReadArgument(invoke, "event", json_fields::ReadString));
+    ORVANE_ASSIGN_OR_RETURN(std::string event, bridge::ReadArgument(invoke, "event", json_fields::ReadString));
     if (command == "register_listener") {
       ORVANE_ASSIGN_OR_RETURN(json handler, bridge::ArgumentValue(invoke, "handler"));
       Result<std::uint32_t> channel = bridge::ParseChannelValue(handler);
       if (!channel.ok()) return Error(bridge::InvalidArgsText("handler", command, channel.message()));
       parts.listeners->Register(invoke.webview.label, event, *channel);
     } else {
-      ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel, ReadArgument(invoke, "channelId", json_fields::ReadU32));
+      ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel, bridge::ReadArgument(invoke, "channelId", json_fields::ReadU32));
       parts.listeners->Remove(invoke.webview.label, event, channel);
     }
     return json(nullptr);
@@ -56,7 +56,7 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& part
   // systems; on this one they change nothing.
   if (command == "app_show" || command == "app_hide") return json(nullptr);
   if (command == "set_dock_visibility") {
-    if (auto visible = ReadArgument(invoke, "visible", json_fields::ReadBool); !visible.ok()) return visible.error();
+    if (auto visible = bridge::ReadArgument(invoke, "visible", json_fields::ReadBool); !visible.ok()) return visible.error();
     return json(nullptr);
   }
   if (command == "default_window_icon") {
@@ -67,10 +67,10 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& part
     return json(parts.resources->Webview(invoke.webview.label)->Add(std::move(image)));
   }
   if (command == "set_app_theme") {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<app::Theme> theme,
-                            ReadOptionalArgument(invoke, "theme", +[](const json& v) -> Result<app::Theme> {
-                              ORVANE_ASSIGN_OR_RETURN(std::optional<app::Theme> t, ReadThemeValue(v));
-                              return t.value_or(app::Theme::kLight);
+    ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> theme,
+                            bridge::ReadOptionalArgument(invoke, "theme", +[](const json& v) -> Result<config::Theme> {
+                              ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> t, ReadThemeValue(v));
+                              return t.value_or(config::Theme::kLight);
                             }));
     if (parts.set_theme) ORVANE_RETURN_IF_ERROR(parts.set_theme(theme));
     return json(nullptr);
@@ -78,7 +78,7 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& part
   // The web view keeps one profile per folder; there are no separate data stores.
   if (command == "fetch_data_store_identifiers") return json::array();
   // command == "remove_data_store"
-  if (auto uuid = ReadArgument(invoke, "uuid", ReadUuid); !uuid.ok()) return uuid.error();
+  if (auto uuid = bridge::ReadArgument(invoke, "uuid", ReadUuid); !uuid.ok()) return uuid.error();
   return json(nullptr);
 }
 
@@ -108,10 +108,10 @@ bridge::CommandModule AppFamily(AppFamilyParts parts) {
   bridge::CommandModule family;
   family.name = "app";
   family.commands = AppCommands();
-  family.handler = CommandListHandler(family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) {
+  family.handler = bridge::CommandListHandler(family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) {
     return RunCommand(invoke, parts);
   });
   return family;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -24,7 +24,7 @@
 #include "host/resource_table.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
 // The version of the host framework this bridge speaks for.
 inline constexpr char kBridgeVersion[] = "2.10.3";
@@ -47,16 +47,16 @@ struct AppFamilyParts {
   std::string name;        // package name
   std::string version;     // package version
   std::string identifier;  // application identifier
-  std::optional<app::BundleType> bundle_type;
+  std::optional<config::BundleType> bundle_type;
   std::shared_ptr<AppListeners> listeners;
   // `default_window_icon` puts a copy of this icon in the calling web view's table.
-  WindowIcon icon;
-  std::shared_ptr<ResourceTables> resources;
+  engine::WindowIcon icon;
+  std::shared_ptr<host::ResourceTables> resources;
   // `set_app_theme`: every window follows `theme`, or the system's when nullopt.
   // May be called on any thread.
-  std::function<Status(std::optional<app::Theme>)> set_theme;
+  std::function<Status(std::optional<config::Theme>)> set_theme;
 };
 
 bridge::CommandModule AppFamily(AppFamilyParts parts);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -13,17 +13,17 @@
 #include "families/window/window_values.h"
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
 
 // What a command does once its web view is found: runs on the main thread.
 struct Target {
-  WindowHost& host;
-  WindowControl& engine;
+  host::WindowHost& host;
+  engine::WindowControl& engine;
   const bridge::WebviewInfo& webview;
-  ViewId view;
+  engine::ViewId view;
 };
 using ViewOp = std::function<Result<json>(const Target&)>;
 
@@ -34,7 +34,7 @@ ViewOp Done(std::function<Status(const Target&)> change) {
   };
 }
 
-Result<std::pair<LogicalRect, double>> Bounds(const Target& t) {
+Result<std::pair<engine::LogicalRect, double>> Bounds(const Target& t) {
   auto bounds = t.engine.ViewBounds(t.view);
   if (!bounds.ok()) return Error(kWebviewBoundsError + bounds.message());
   return bounds;
@@ -42,13 +42,13 @@ Result<std::pair<LogicalRect, double>> Bounds(const Target& t) {
 
 template <class T>
 Result<T> ValueArg(const bridge::Invoke& invoke, Result<T> (*read)(const json&), const char* name = "value") {
-  return ReadArgument(invoke, name, read);
+  return bridge::ReadArgument(invoke, name, read);
 }
 
 // Commands creating web views take no label.
 Result<json> Create(const bridge::Invoke& invoke) {
   if (invoke.command == "create_webview") {
-    if (auto window = ReadArgument(invoke, "windowLabel", json_fields::ReadString); !window.ok()) return window.error();
+    if (auto window = bridge::ReadArgument(invoke, "windowLabel", json_fields::ReadString); !window.ok()) return window.error();
   }
   ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
   if (!options.is_object()) {
@@ -117,9 +117,9 @@ Result<ViewOp> Decode(const bridge::Invoke& invoke) {
     return Done([zoom](const Target& t) { return t.engine.SetViewZoom(t.view, zoom); });
   }
   if (command == "set_webview_background_color") {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<app::Rgba> color, ValueArg(invoke, ReadColor, "color"));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<config::Rgba> color, ValueArg(invoke, ReadColor, "color"));
     return Done([color](const Target& t) {
-      return t.engine.SetBackground(t.view, color.value_or(app::Rgba{255, 255, 255, 255}));
+      return t.engine.SetBackground(t.view, color.value_or(config::Rgba{255, 255, 255, 255}));
     });
   }
   // The web view always fills its window's client area in this host: its own
@@ -136,7 +136,7 @@ Result<ViewOp> Decode(const bridge::Invoke& invoke) {
   }
   if (command == "reparent") {
     // Each window holds exactly its own web view here: moving one is refused.
-    ORVANE_ASSIGN_OR_RETURN(std::string window, ReadArgument(invoke, "window", json_fields::ReadString));
+    ORVANE_ASSIGN_OR_RETURN(std::string window, bridge::ReadArgument(invoke, "window", json_fields::ReadString));
     return ViewOp([window](const Target& t) -> Result<json> {
       if (!t.host.FindWindow(window)) return Error(kWindowNotFound);
       if (window == t.webview.window_label) return json(nullptr);
@@ -146,20 +146,20 @@ Result<ViewOp> Decode(const bridge::Invoke& invoke) {
   return Error("unknown webview command");
 }
 
-Result<json> RunCommand(const bridge::Invoke& invoke, WindowHost& host, platform::EventLoop& loop) {
+Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
   if (invoke.command == "create_webview" || invoke.command == "create_webview_window") return Create(invoke);
   const bool labelled = invoke.command != "get_all_webviews";
   std::optional<std::string> label;
   if (labelled) {
-    ORVANE_ASSIGN_OR_RETURN(label, ReadOptionalArgument(invoke, "label", json_fields::ReadString));
+    ORVANE_ASSIGN_OR_RETURN(label, bridge::ReadOptionalArgument(invoke, "label", json_fields::ReadString));
   }
   ORVANE_ASSIGN_OR_RETURN(ViewOp op, Decode(invoke));
   std::string wanted = label.value_or(invoke.webview.label);
-  return AnswerOnMainThread(loop, [&host, wanted, labelled, op = std::move(op)]() -> Result<json> {
+  return engine::AnswerOnMainThread(loop, [&host, wanted, labelled, op = std::move(op)]() -> Result<json> {
     auto found = host.FindView(wanted);
     if (!found) {
       if (labelled) return Error(kWebviewNotFound);
-      found.emplace(bridge::WebviewInfo{wanted, {}}, ViewId{0});  // the listing needs no web view of its own
+      found.emplace(bridge::WebviewInfo{wanted, {}}, engine::ViewId{0});  // the listing needs no web view of its own
     }
     return op(Target{host, host.engine(), found->first, found->second});
   });
@@ -176,13 +176,13 @@ const std::vector<std::string>& WebviewCommands() {
   return *commands;
 }
 
-bridge::CommandModule WebviewFamily(WindowHost& host, platform::EventLoop& loop) {
+bridge::CommandModule WebviewFamily(host::WindowHost& host, platform::EventLoop& loop) {
   bridge::CommandModule family;
   family.name = "webview";
   family.commands = WebviewCommands();
-  family.handler = CommandListHandler(family.commands,
+  family.handler = bridge::CommandListHandler(family.commands,
                                       [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
   return family;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -16,14 +16,16 @@
 #include "platform/event_loop.h"
 
 namespace orvane::host {
-
 class WindowHost;
+}  // namespace orvane::host
+
+namespace orvane::families {
 
 inline constexpr char kWebviewNotFound[] = "webview not found";
 inline constexpr char kWebviewBoundsError[] = "failed to get webview bounds: ";
 
 const std::vector<std::string>& WebviewCommands();
 
-bridge::CommandModule WebviewFamily(WindowHost& host, platform::EventLoop& loop);
+bridge::CommandModule WebviewFamily(host::WindowHost& host, platform::EventLoop& loop);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

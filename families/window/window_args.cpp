@@ -6,7 +6,7 @@
 
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
@@ -29,7 +29,7 @@ int HexDigit(char c) {
 }
 
 // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa".
-std::optional<app::Rgba> ParseHexColor(const std::string& text) {
+std::optional<config::Rgba> ParseHexColor(const std::string& text) {
   if (text.empty() || text[0] != '#') return std::nullopt;
   const std::string digits = text.substr(1);
   std::vector<int> values;
@@ -44,16 +44,16 @@ std::optional<app::Rgba> ParseHexColor(const std::string& text) {
     return std::nullopt;
   }
   if (values.size() == 3) values.push_back(255);
-  return app::Rgba{static_cast<std::uint8_t>(values[0]), static_cast<std::uint8_t>(values[1]),
+  return config::Rgba{static_cast<std::uint8_t>(values[0]), static_cast<std::uint8_t>(values[1]),
                    static_cast<std::uint8_t>(values[2]), static_cast<std::uint8_t>(values[3])};
 }
 
 }  // namespace
 
-Result<std::optional<app::Theme>> ReadThemeValue(const json& value) {
-  if (value.is_null()) return std::optional<app::Theme>();
+Result<std::optional<config::Theme>> ReadThemeValue(const json& value) {
+  if (value.is_null()) return std::optional<config::Theme>();
   ORVANE_ASSIGN_OR_RETURN(std::string name, ReadName(value, {"light", "dark"}));
-  return std::optional<app::Theme>(name == "dark" ? app::Theme::kDark : app::Theme::kLight);
+  return std::optional<config::Theme>(name == "dark" ? config::Theme::kDark : config::Theme::kLight);
 }
 
 Result<bool> ReadUserAttention(const json& value) {
@@ -110,12 +110,12 @@ Result<bool> ReadEffects(const json& value) {
   return true;
 }
 
-Result<std::optional<app::Rgba>> ReadColor(const json& value) {
-  if (value.is_null()) return std::optional<app::Rgba>();
+Result<std::optional<config::Rgba>> ReadColor(const json& value) {
+  if (value.is_null()) return std::optional<config::Rgba>();
   if (value.is_string()) {
     auto color = ParseHexColor(value.get<std::string>());
     if (!color) return Error("invalid value: " + json_fields::Describe(value) + ", expected a color");
-    return std::optional<app::Rgba>(*color);
+    return std::optional<config::Rgba>(*color);
   }
   if (value.is_array()) {
     if (value.size() != 3 && value.size() != 4) return json_fields::InvalidLength(value.size(), "3 or 4 elements");
@@ -123,7 +123,7 @@ Result<std::optional<app::Rgba>> ReadColor(const json& value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
       ORVANE_ASSIGN_OR_RETURN(parts[i], json_fields::ReadU8(value[i]));
     }
-    return std::optional<app::Rgba>(app::Rgba{parts[0], parts[1], parts[2], parts[3]});
+    return std::optional<config::Rgba>(config::Rgba{parts[0], parts[1], parts[2], parts[3]});
   }
   return InvalidType(value, "a color");
 }
@@ -152,4 +152,4 @@ Result<std::optional<std::int64_t>> ReadBadgeCount(const json& value) {
 
 Result<std::optional<std::string>> ReadBadgeLabel(const json& value) { return json_fields::ReadOptionalString(value); }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

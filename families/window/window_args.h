@@ -11,10 +11,10 @@
 #include "config/config.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
 // "light" or "dark"; null is no theme.
-Result<std::optional<app::Theme>> ReadThemeValue(const nlohmann::json& value);
+Result<std::optional<config::Theme>> ReadThemeValue(const nlohmann::json& value);
 
 // null, or an object with `type` "Critical" or "Informational". True when attention is asked.
 Result<bool> ReadUserAttention(const nlohmann::json& value);
@@ -36,7 +36,7 @@ Result<bool> ReadProgressState(const nlohmann::json& value);
 Result<bool> ReadEffects(const nlohmann::json& value);
 
 // null, a CSS-style text, or three or four u8 values as a list. nullopt for null.
-Result<std::optional<app::Rgba>> ReadColor(const nlohmann::json& value);
+Result<std::optional<config::Rgba>> ReadColor(const nlohmann::json& value);
 
 // An image argument: a resource id, a file path, or the image file's bytes.
 Result<bool> ReadImageArgument(const nlohmann::json& value);
@@ -45,4 +45,4 @@ Result<bool> ReadImageArgument(const nlohmann::json& value);
 Result<std::optional<std::int64_t>> ReadBadgeCount(const nlohmann::json& value);
 Result<std::optional<std::string>> ReadBadgeLabel(const nlohmann::json& value);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

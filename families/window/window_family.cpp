@@ -14,33 +14,33 @@
 #include "families/window/window_values.h"
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
 
 // What a command does once its window is found: runs on the main thread.
 struct Target {
-  WindowHost& host;
-  WindowControl& engine;
-  WindowId window;
-  const WindowFacts& facts;
+  host::WindowHost& host;
+  engine::WindowControl& engine;
+  engine::WindowId window;
+  const engine::WindowFacts& facts;
 };
 using WindowOp = std::function<Result<json>(const Target&)>;
 
 // Reads the window's state with `read`.
-WindowOp Query(std::function<json(const WindowFacts&)> read) {
+WindowOp Query(std::function<json(const engine::WindowFacts&)> read) {
   return [read = std::move(read)](const Target& t) -> Result<json> { return read(t.facts); };
 }
 
-WindowOp Action(WindowAction action) {
+WindowOp Action(engine::WindowAction action) {
   return [action](const Target& t) -> Result<json> {
     ORVANE_RETURN_IF_ERROR(t.engine.RunWindowAction(t.window, action));
     return json(nullptr);
   };
 }
 
-WindowOp Flag(WindowFlag flag, bool value) {
+WindowOp Flag(engine::WindowFlag flag, bool value) {
   return [flag, value](const Target& t) -> Result<json> {
     ORVANE_RETURN_IF_ERROR(t.engine.SetWindowFlag(t.window, flag, value));
     return json(nullptr);
@@ -54,39 +54,39 @@ WindowOp Accepted() {
   return [](const Target&) -> Result<json> { return json(nullptr); };
 }
 
-app::Theme EffectiveTheme(WindowControl& engine, const WindowFacts& facts) {
+config::Theme EffectiveTheme(engine::WindowControl& engine, const engine::WindowFacts& facts) {
   if (facts.theme) return *facts.theme;
-  return engine.SystemTheme().value_or(app::Theme::kLight);
+  return engine.SystemTheme().value_or(config::Theme::kLight);
 }
 
-json Physical(const LogicalRect& r, double scale, bool size) {
+json Physical(const engine::LogicalRect& r, double scale, bool size) {
   return size ? ToJson(ToPhysicalSize(r.width, r.height, scale)) : ToJson(ToPhysicalPosition(r.x, r.y, scale));
 }
 
 // The granted queries, which take no value.
 const std::map<std::string, WindowOp, std::less<>>& GrantedQueries() {
   static const auto* table = new std::map<std::string, WindowOp, std::less<>>{
-      {"scale_factor", Query([](const WindowFacts& f) { return json(f.scale_factor); })},
-      {"inner_position", Query([](const WindowFacts& f) { return Physical(f.inner, f.scale_factor, false); })},
-      {"outer_position", Query([](const WindowFacts& f) { return Physical(f.outer, f.scale_factor, false); })},
-      {"inner_size", Query([](const WindowFacts& f) { return Physical(f.inner, f.scale_factor, true); })},
-      {"outer_size", Query([](const WindowFacts& f) { return Physical(f.outer, f.scale_factor, true); })},
-      {"is_fullscreen", Query([](const WindowFacts& f) { return json(f.fullscreen); })},
-      {"is_minimized", Query([](const WindowFacts& f) { return json(f.minimized); })},
-      {"is_maximized", Query([](const WindowFacts& f) { return json(f.maximized); })},
-      {"is_focused", Query([](const WindowFacts& f) { return json(f.focused); })},
-      {"is_decorated", Query([](const WindowFacts& f) { return json(f.decorated); })},
-      {"is_resizable", Query([](const WindowFacts& f) { return json(f.resizable); })},
-      {"is_maximizable", Query([](const WindowFacts& f) { return json(f.maximizable); })},
-      {"is_minimizable", Query([](const WindowFacts& f) { return json(f.minimizable); })},
-      {"is_closable", Query([](const WindowFacts& f) { return json(f.closable); })},
-      {"is_visible", Query([](const WindowFacts& f) { return json(f.visible); })},
-      {"is_enabled", Query([](const WindowFacts& f) { return json(f.enabled); })},
-      {"is_always_on_top", Query([](const WindowFacts& f) { return json(f.always_on_top); })},
-      {"title", Query([](const WindowFacts& f) { return json(f.title); })},
+      {"scale_factor", Query([](const engine::WindowFacts& f) { return json(f.scale_factor); })},
+      {"inner_position", Query([](const engine::WindowFacts& f) { return Physical(f.inner, f.scale_factor, false); })},
+      {"outer_position", Query([](const engine::WindowFacts& f) { return Physical(f.outer, f.scale_factor, false); })},
+      {"inner_size", Query([](const engine::WindowFacts& f) { return Physical(f.inner, f.scale_factor, true); })},
+      {"outer_size", Query([](const engine::WindowFacts& f) { return Physical(f.outer, f.scale_factor, true); })},
+      {"is_fullscreen", Query([](const engine::WindowFacts& f) { return json(f.fullscreen); })},
+      {"is_minimized", Query([](const engine::WindowFacts& f) { return json(f.minimized); })},
+      {"is_maximized", Query([](const engine::WindowFacts& f) { return json(f.maximized); })},
+      {"is_focused", Query([](const engine::WindowFacts& f) { return json(f.focused); })},
+      {"is_decorated", Query([](const engine::WindowFacts& f) { return json(f.decorated); })},
+      {"is_resizable", Query([](const engine::WindowFacts& f) { return json(f.resizable); })},
+      {"is_maximizable", Query([](const engine::WindowFacts& f) { return json(f.maximizable); })},
+      {"is_minimizable", Query([](const engine::WindowFacts& f) { return json(f.minimizable); })},
+      {"is_closable", Query([](const engine::WindowFacts& f) { return json(f.closable); })},
+      {"is_visible", Query([](const engine::WindowFacts& f) { return json(f.visible); })},
+      {"is_enabled", Query([](const engine::WindowFacts& f) { return json(f.enabled); })},
+      {"is_always_on_top", Query([](const engine::WindowFacts& f) { return json(f.always_on_top); })},
+      {"title", Query([](const engine::WindowFacts& f) { return json(f.title); })},
       {"theme",
        [](const Target& t) -> Result<json> {
-         return json(EffectiveTheme(t.engine, t.facts) == app::Theme::kDark ? "dark" : "light");
+         return json(EffectiveTheme(t.engine, t.facts) == config::Theme::kDark ? "dark" : "light");
        }},
       {"current_monitor",
        [](const Target& t) -> Result<json> {
@@ -101,7 +101,7 @@ const std::map<std::string, WindowOp, std::less<>>& GrantedQueries() {
       {"available_monitors",
        [](const Target& t) -> Result<json> {
          json out = json::array();
-         for (const MonitorFacts& m : t.engine.Monitors()) out.push_back(ToJson(ToMonitor(m)));
+         for (const engine::MonitorFacts& m : t.engine.Monitors()) out.push_back(ToJson(ToMonitor(m)));
          return out;
        }},
       {"cursor_position",
@@ -123,7 +123,7 @@ const std::map<std::string, WindowOp, std::less<>>& GrantedQueries() {
        [](const Target& t) -> Result<json> {
          if (t.facts.resizable) {
            ORVANE_RETURN_IF_ERROR(t.engine.RunWindowAction(
-               t.window, t.facts.maximized ? WindowAction::kUnmaximize : WindowAction::kMaximize));
+               t.window, t.facts.maximized ? engine::WindowAction::kUnmaximize : engine::WindowAction::kMaximize));
          }
          return json(nullptr);
        }},
@@ -131,39 +131,39 @@ const std::map<std::string, WindowOp, std::less<>>& GrantedQueries() {
   return *table;
 }
 
-const std::map<std::string, WindowAction, std::less<>>& Actions() {
-  static const auto* table = new std::map<std::string, WindowAction, std::less<>>{
-      {"close", WindowAction::kClose},         {"destroy", WindowAction::kDestroy},
-      {"show", WindowAction::kShow},           {"hide", WindowAction::kHide},
-      {"center", WindowAction::kCenter},       {"maximize", WindowAction::kMaximize},
-      {"unmaximize", WindowAction::kUnmaximize}, {"minimize", WindowAction::kMinimize},
-      {"unminimize", WindowAction::kUnminimize}, {"set_focus", WindowAction::kFocus},
-      {"start_dragging", WindowAction::kStartDragging},
+const std::map<std::string, engine::WindowAction, std::less<>>& Actions() {
+  static const auto* table = new std::map<std::string, engine::WindowAction, std::less<>>{
+      {"close", engine::WindowAction::kClose},         {"destroy", engine::WindowAction::kDestroy},
+      {"show", engine::WindowAction::kShow},           {"hide", engine::WindowAction::kHide},
+      {"center", engine::WindowAction::kCenter},       {"maximize", engine::WindowAction::kMaximize},
+      {"unmaximize", engine::WindowAction::kUnmaximize}, {"minimize", engine::WindowAction::kMinimize},
+      {"unminimize", engine::WindowAction::kUnminimize}, {"set_focus", engine::WindowAction::kFocus},
+      {"start_dragging", engine::WindowAction::kStartDragging},
   };
   return *table;
 }
 
 // Boolean setters; nullopt marks those without a counterpart here.
-const std::map<std::string, std::optional<WindowFlag>, std::less<>>& FlagSetters() {
-  static const auto* table = new std::map<std::string, std::optional<WindowFlag>, std::less<>>{
-      {"set_resizable", WindowFlag::kResizable},
-      {"set_maximizable", WindowFlag::kMaximizable},
-      {"set_minimizable", WindowFlag::kMinimizable},
-      {"set_closable", WindowFlag::kClosable},
-      {"set_enabled", WindowFlag::kEnabled},
-      {"set_decorations", WindowFlag::kDecorations},
+const std::map<std::string, std::optional<engine::WindowFlag>, std::less<>>& FlagSetters() {
+  static const auto* table = new std::map<std::string, std::optional<engine::WindowFlag>, std::less<>>{
+      {"set_resizable", engine::WindowFlag::kResizable},
+      {"set_maximizable", engine::WindowFlag::kMaximizable},
+      {"set_minimizable", engine::WindowFlag::kMinimizable},
+      {"set_closable", engine::WindowFlag::kClosable},
+      {"set_enabled", engine::WindowFlag::kEnabled},
+      {"set_decorations", engine::WindowFlag::kDecorations},
       {"set_shadow", std::nullopt},
-      {"set_always_on_top", WindowFlag::kAlwaysOnTop},
-      {"set_always_on_bottom", WindowFlag::kAlwaysOnBottom},
+      {"set_always_on_top", engine::WindowFlag::kAlwaysOnTop},
+      {"set_always_on_bottom", engine::WindowFlag::kAlwaysOnBottom},
       {"set_content_protected", std::nullopt},
-      {"set_fullscreen", WindowFlag::kFullscreen},
-      {"set_simple_fullscreen", WindowFlag::kFullscreen},
-      {"set_focusable", WindowFlag::kFocusable},
-      {"set_skip_taskbar", WindowFlag::kSkipTaskbar},
+      {"set_fullscreen", engine::WindowFlag::kFullscreen},
+      {"set_simple_fullscreen", engine::WindowFlag::kFullscreen},
+      {"set_focusable", engine::WindowFlag::kFocusable},
+      {"set_skip_taskbar", engine::WindowFlag::kSkipTaskbar},
       {"set_cursor_grab", std::nullopt},
-      {"set_cursor_visible", WindowFlag::kCursorVisible},
+      {"set_cursor_visible", engine::WindowFlag::kCursorVisible},
       {"set_ignore_cursor_events", std::nullopt},
-      {"set_visible_on_all_workspaces", WindowFlag::kVisibleOnAllWorkspaces},
+      {"set_visible_on_all_workspaces", engine::WindowFlag::kVisibleOnAllWorkspaces},
   };
   return *table;
 }
@@ -200,12 +200,12 @@ Result<T> ValueArg(const bridge::Invoke& invoke, Result<T> (*read)(const json&),
 }
 
 // A geometry setter: the argument is read when the window's scale is known.
-WindowOp Geometry(const bridge::Invoke& invoke, WindowGeometry which, json value, bool nullable) {
+WindowOp Geometry(const bridge::Invoke& invoke, engine::WindowGeometry which, json value, bool nullable) {
   std::string command = invoke.command;
   return [command, which, value = std::move(value), nullable](const Target& t) -> Result<json> {
-    std::optional<LogicalRect> rect;
+    std::optional<engine::LogicalRect> rect;
     if (!(nullable && value.is_null())) {
-      auto read = which == WindowGeometry::kPosition ? ReadPositionArgument(value, t.facts.scale_factor)
+      auto read = which == engine::WindowGeometry::kPosition ? ReadPositionArgument(value, t.facts.scale_factor)
                                                      : ReadSizeArgument(value, t.facts.scale_factor);
       if (!read.ok()) return Error(bridge::InvalidArgsText("value", command, read.message()));
       rect = *read;
@@ -244,11 +244,11 @@ WindowOp SizeConstraints(const bridge::Invoke& invoke, json value) {
       if (!read.ok()) return Error(bridge::InvalidArgsText("value", command, read.message()));
       dims[i] = *read;
     }
-    std::optional<LogicalRect> min, max;
-    if (dims[0] || dims[1]) min = LogicalRect{0, 0, dims[0].value_or(0), dims[1].value_or(0)};
-    if (dims[2] || dims[3]) max = LogicalRect{0, 0, dims[2].value_or(1e6), dims[3].value_or(1e6)};
-    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowGeometry(t.window, WindowGeometry::kMinSize, min));
-    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowGeometry(t.window, WindowGeometry::kMaxSize, max));
+    std::optional<engine::LogicalRect> min, max;
+    if (dims[0] || dims[1]) min = engine::LogicalRect{0, 0, dims[0].value_or(0), dims[1].value_or(0)};
+    if (dims[2] || dims[3]) max = engine::LogicalRect{0, 0, dims[2].value_or(1e6), dims[3].value_or(1e6)};
+    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowGeometry(t.window, engine::WindowGeometry::kMinSize, min));
+    ORVANE_RETURN_IF_ERROR(t.engine.SetWindowGeometry(t.window, engine::WindowGeometry::kMaxSize, max));
     return json(nullptr);
   };
 }
@@ -258,10 +258,10 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
   const std::string& command = invoke.command;
   if (auto it = GrantedQueries().find(command); it != GrantedQueries().end()) return it->second;
   if (command == "monitor_from_point") {
-    ORVANE_ASSIGN_OR_RETURN(double x, ReadArgument(invoke, "x", ReadF64));
-    ORVANE_ASSIGN_OR_RETURN(double y, ReadArgument(invoke, "y", ReadF64));
+    ORVANE_ASSIGN_OR_RETURN(double x, bridge::ReadArgument(invoke, "x", ReadF64));
+    ORVANE_ASSIGN_OR_RETURN(double y, bridge::ReadArgument(invoke, "y", ReadF64));
     return WindowOp([x, y](const Target& t) -> Result<json> {
-      for (const MonitorFacts& facts : t.engine.Monitors()) {
+      for (const engine::MonitorFacts& facts : t.engine.Monitors()) {
         Monitor monitor = ToMonitor(facts);
         if (MonitorContains(monitor, x, y)) return ToJson(monitor);
       }
@@ -272,7 +272,7 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
   if (command == "toggle_maximize") {
     return WindowOp([](const Target& t) -> Result<json> {
       ORVANE_RETURN_IF_ERROR(
-          t.engine.RunWindowAction(t.window, t.facts.maximized ? WindowAction::kUnmaximize : WindowAction::kMaximize));
+          t.engine.RunWindowAction(t.window, t.facts.maximized ? engine::WindowAction::kUnmaximize : engine::WindowAction::kMaximize));
       return json(nullptr);
     });
   }
@@ -289,11 +289,11 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
   }
   if (command == "request_user_attention") {
     ORVANE_ASSIGN_OR_RETURN(bool attention, ValueArg(invoke, ReadUserAttention));
-    return Flag(WindowFlag::kUrgent, attention);
+    return Flag(engine::WindowFlag::kUrgent, attention);
   }
   if (command == "set_overlay_icon") {
     // The value may be left out entirely.
-    if (auto icon = ReadOptionalArgument(invoke, "value", ReadImageArgument); !icon.ok()) return icon.error();
+    if (auto icon = bridge::ReadOptionalArgument(invoke, "value", ReadImageArgument); !icon.ok()) return icon.error();
     return Accepted();
   }
   if (command == "set_title") {
@@ -304,7 +304,7 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
     });
   }
   if (command == "set_theme") {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<app::Theme> theme, ValueArg(invoke, ReadThemeValue));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> theme, ValueArg(invoke, ReadThemeValue));
     return WindowOp([theme](const Target& t) -> Result<json> {
       if (theme) {
         t.engine.SetWindowTheme(t.window, *theme);
@@ -321,10 +321,10 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
   if (command == "set_size" || command == "set_min_size" || command == "set_max_size" || command == "set_position" ||
       command == "set_cursor_position") {
     ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    if (command == "set_size") return Geometry(invoke, WindowGeometry::kSize, std::move(value), false);
-    if (command == "set_min_size") return Geometry(invoke, WindowGeometry::kMinSize, std::move(value), true);
-    if (command == "set_max_size") return Geometry(invoke, WindowGeometry::kMaxSize, std::move(value), true);
-    if (command == "set_position") return Geometry(invoke, WindowGeometry::kPosition, std::move(value), false);
+    if (command == "set_size") return Geometry(invoke, engine::WindowGeometry::kSize, std::move(value), false);
+    if (command == "set_min_size") return Geometry(invoke, engine::WindowGeometry::kMinSize, std::move(value), true);
+    if (command == "set_max_size") return Geometry(invoke, engine::WindowGeometry::kMaxSize, std::move(value), true);
+    if (command == "set_position") return Geometry(invoke, engine::WindowGeometry::kPosition, std::move(value), false);
     // The pointer is the user's: its position is checked and left alone.
     auto checked = ReadPositionArgument(value, 1);
     if (!checked.ok()) return Error(bridge::InvalidArgsText("value", command, checked.message()));
@@ -356,16 +356,16 @@ Result<json> Create(const bridge::Invoke& invoke) {
   return Error("window creation is not supported: the application's windows are fixed by its configuration");
 }
 
-Result<json> RunCommand(const bridge::Invoke& invoke, WindowHost& host, platform::EventLoop& loop) {
+Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
   if (invoke.command == "create") return Create(invoke);
   ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> label,
-                          ReadOptionalArgument(invoke, "label", json_fields::ReadString));
+                          bridge::ReadOptionalArgument(invoke, "label", json_fields::ReadString));
   ORVANE_ASSIGN_OR_RETURN(WindowOp op, Decode(invoke));
   std::string wanted = label.value_or(invoke.webview.window_label);
-  return AnswerOnMainThread(loop, [&host, wanted, op = std::move(op)]() -> Result<json> {
-    std::optional<WindowId> window = host.FindWindow(wanted);
+  return engine::AnswerOnMainThread(loop, [&host, wanted, op = std::move(op)]() -> Result<json> {
+    std::optional<engine::WindowId> window = host.FindWindow(wanted);
     if (!window) return Error(kWindowNotFound);
-    Result<WindowFacts> facts = host.engine().QueryWindow(*window);
+    Result<engine::WindowFacts> facts = host.engine().QueryWindow(*window);
     if (!facts.ok()) return Error(kWindowNotFound);
     return op(Target{host, host.engine(), *window, *facts});
   });
@@ -388,14 +388,14 @@ const std::vector<std::string>& WindowCommands() {
   return *commands;
 }
 
-bridge::CommandModule WindowFamily(WindowHost& host, platform::EventLoop& loop) {
+bridge::CommandModule WindowFamily(host::WindowHost& host, platform::EventLoop& loop) {
   bridge::CommandModule family;
   family.name = "window";
   family.script = bridge::ModuleScript{std::string(embedded::kDragRegionJs, embedded::kDragRegionJs_size), true};
   family.commands = WindowCommands();
-  family.handler = CommandListHandler(family.commands,
+  family.handler = bridge::CommandListHandler(family.commands,
                                       [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
   return family;
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

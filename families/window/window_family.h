@@ -15,14 +15,16 @@
 #include "platform/event_loop.h"
 
 namespace orvane::host {
-
 class WindowHost;
+}  // namespace orvane::host
+
+namespace orvane::families {
 
 inline constexpr char kWindowNotFound[] = "window not found";
 
 // The command names the family answers, granted and not.
 const std::vector<std::string>& WindowCommands();
 
-bridge::CommandModule WindowFamily(WindowHost& host, platform::EventLoop& loop);
+bridge::CommandModule WindowFamily(host::WindowHost& host, platform::EventLoop& loop);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -5,7 +5,7 @@
 
 #include "support/json_fields.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
@@ -95,7 +95,7 @@ PhysicalSize ToPhysicalSize(double width, double height, double scale_factor) {
   return PhysicalSize{RoundInto<std::uint32_t>(width * scale_factor), RoundInto<std::uint32_t>(height * scale_factor)};
 }
 
-Monitor ToMonitor(const MonitorFacts& f) {
+Monitor ToMonitor(const engine::MonitorFacts& f) {
   Monitor m;
   m.name = f.name;
   m.size = ToPhysicalSize(f.geometry.width, f.geometry.height, f.scale_factor);
@@ -132,14 +132,14 @@ Result<double> ReadF64(const json& value) {
   return json_fields::InvalidType(value, "f64");
 }
 
-Result<LogicalRect> ReadSizeArgument(const json& value, double scale_factor) {
+Result<engine::LogicalRect> ReadSizeArgument(const json& value, double scale_factor) {
   ORVANE_ASSIGN_OR_RETURN(auto size, ReadUnitValue(value, "width", "height", ReadU32Number, "Size", scale_factor));
-  return LogicalRect{0, 0, size.first, size.second};
+  return engine::LogicalRect{0, 0, size.first, size.second};
 }
 
-Result<LogicalRect> ReadPositionArgument(const json& value, double scale_factor) {
+Result<engine::LogicalRect> ReadPositionArgument(const json& value, double scale_factor) {
   ORVANE_ASSIGN_OR_RETURN(auto position, ReadUnitValue(value, "x", "y", ReadI32Number, "Position", scale_factor));
-  return LogicalRect{position.first, position.second, 0, 0};
+  return engine::LogicalRect{position.first, position.second, 0, 0};
 }
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -16,7 +16,7 @@
 #include "engine/window_facts.h"
 #include "support/result.h"
 
-namespace orvane::host {
+namespace orvane::families {
 
 struct PhysicalPosition {
   std::int32_t x = 0, y = 0;
@@ -39,7 +39,7 @@ struct Monitor {
 
 PhysicalPosition ToPhysicalPosition(double x, double y, double scale_factor);
 PhysicalSize ToPhysicalSize(double width, double height, double scale_factor);
-Monitor ToMonitor(const MonitorFacts& facts);
+Monitor ToMonitor(const engine::MonitorFacts& facts);
 
 // Whether the physical point lies on the monitor (its right and bottom edges excluded).
 bool MonitorContains(const Monitor& monitor, double x, double y);
@@ -57,7 +57,7 @@ Result<double> ReadF64(const nlohmann::json& value);
 // A size or position argument as logical pixels for a window of `scale_factor`:
 // `{"Logical": {"width", "height"}}` (numbers) or `{"Physical": {...}}` (u32
 // sizes, i32 positions). The texts name what is wrong.
-Result<LogicalRect> ReadSizeArgument(const nlohmann::json& value, double scale_factor);
-Result<LogicalRect> ReadPositionArgument(const nlohmann::json& value, double scale_factor);
+Result<engine::LogicalRect> ReadSizeArgument(const nlohmann::json& value, double scale_factor);
+Result<engine::LogicalRect> ReadPositionArgument(const nlohmann::json& value, double scale_factor);
 
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -180,13 +180,13 @@ TEST(ResolvedTableTest, APatternThatDoesNotCompileFailsContextCreation) {
   const bridge::CommandSource url_commands[] = {{"plugin:shell|open", bad_url}};
   const bridge::CommandSource label_commands[] = {{"plugin:shell|open", bad_label}};
 
-  Result<AppContext> with_bad_url = BuildAppContextFrom(BuiltinConfig(), {url_commands, {}, {}, {}, false});
+  Result<AppContext> with_bad_url = BuildAppContextFrom(config::BuiltinConfig(), {url_commands, {}, {}, {}, false});
   ASSERT_FALSE(with_bad_url.ok());
   EXPECT_TRUE(
       with_bad_url.message().starts_with("invalid URL pattern `https://[::1/*` for command `plugin:shell|open`: "))
       << with_bad_url.message();
 
-  Result<AppContext> with_bad_label = BuildAppContextFrom(BuiltinConfig(), {label_commands, {}, {}, {}, false});
+  Result<AppContext> with_bad_label = BuildAppContextFrom(config::BuiltinConfig(), {label_commands, {}, {}, {}, false});
   ASSERT_FALSE(with_bad_label.ok());
   EXPECT_EQ(with_bad_label.message(),
             "invalid label pattern `main[0` for command `plugin:shell|open`: unclosed [ in wildcard pattern");

@@ -64,10 +64,10 @@ TEST(RunTest, FixedRuntimeSetsTheEngineFolderBeforeTheLoopExists) {
 TEST(RunTest, FixedRuntimeRule) {
   std::vector<std::pair<std::string, std::string>> set;
   auto record = [&](const std::string& n, const std::string& v) { set.emplace_back(n, v); };
-  EXPECT_EQ(ApplyFixedRuntime({WebviewInstallKind::kDownloadBootstrapper, true, ""}, "/opt/app", record), std::nullopt);
-  EXPECT_EQ(ApplyFixedRuntime({WebviewInstallKind::kFixedRuntime, false, "rt"}, std::nullopt, record), std::nullopt);
+  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kDownloadBootstrapper, true, ""}, "/opt/app", record), std::nullopt);
+  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kFixedRuntime, false, "rt"}, std::nullopt, record), std::nullopt);
   EXPECT_TRUE(set.empty());
-  EXPECT_EQ(ApplyFixedRuntime({WebviewInstallKind::kFixedRuntime, false, "rt"}, "/opt/app", record), "/opt/app/rt");
+  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kFixedRuntime, false, "rt"}, "/opt/app", record), "/opt/app/rt");
   ASSERT_EQ(set.size(), 1u);
   EXPECT_EQ(set[0].first, "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
 }
@@ -76,8 +76,8 @@ TEST(RunTest, ContextThreadHasItsNameAndStack) {
   std::string logical;
   char os_name[32] = {};
   std::size_t stack = 0;
-  ASSERT_TRUE(RunOnThread(kContextThreadName, kContextThreadStack, [&] {
-                logical = CurrentThreadName();
+  ASSERT_TRUE(platform::RunOnThread(platform::kContextThreadName, platform::kContextThreadStack, [&] {
+                logical = platform::CurrentThreadName();
                 pthread_getname_np(pthread_self(), os_name, sizeof os_name);
                 pthread_attr_t attr;
                 pthread_getattr_np(pthread_self(), &attr);
@@ -87,7 +87,7 @@ TEST(RunTest, ContextThreadHasItsNameAndStack) {
   EXPECT_EQ(logical, "generated bridge context creation");
   EXPECT_STREQ(os_name, "generated bridg");
   EXPECT_EQ(stack, 8u * 1024 * 1024);
-  EXPECT_EQ(CurrentThreadName(), "");
+  EXPECT_EQ(platform::CurrentThreadName(), "");
 }
 
 TEST(BuilderTest, RegisteringANameAgainReplacesItAndMovesItToTheEnd) {

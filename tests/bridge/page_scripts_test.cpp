@@ -22,7 +22,7 @@ PageScriptSettings Settings() {
   return s;
 }
 
-std::vector<std::string> Texts(const std::vector<host::InitScript>& scripts) {
+std::vector<std::string> Texts(const std::vector<engine::InitScript>& scripts) {
   std::vector<std::string> out;
   for (const auto& s : scripts) out.push_back(s.script);
   return out;

@@ -19,15 +19,15 @@
 namespace orvane::app {
 namespace {
 
-const std::string kPrefix(kBundleMarkerPrefix);
+const std::string kPrefix(config::kBundleMarkerPrefix);
 
 TEST(BundleTypeTest, ReadsTheKindFromAMarkerText) {
-  const std::vector<std::pair<std::string, std::optional<BundleType>>> cases = {
-      {kPrefix + "DEB", BundleType::kDeb},
-      {kPrefix + "RPM", BundleType::kRpm},
-      {kPrefix + "APP", BundleType::kAppImage},
-      {kPrefix + "MSI", BundleType::kMsi},
-      {kPrefix + "NSS", BundleType::kNsis},
+  const std::vector<std::pair<std::string, std::optional<config::BundleType>>> cases = {
+      {kPrefix + "DEB", config::BundleType::kDeb},
+      {kPrefix + "RPM", config::BundleType::kRpm},
+      {kPrefix + "APP", config::BundleType::kAppImage},
+      {kPrefix + "MSI", config::BundleType::kMsi},
+      {kPrefix + "NSS", config::BundleType::kNsis},
       {kPrefix + "nss", std::nullopt},
       {kPrefix + "EXE", std::nullopt},
       {kPrefix + "NS", std::nullopt},
@@ -35,13 +35,13 @@ TEST(BundleTypeTest, ReadsTheKindFromAMarkerText) {
       {"X" + kPrefix.substr(1) + "NSS", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [marker, kind] : cases) EXPECT_EQ(BundleTypeFromMarker(marker), kind) << marker;
+  for (const auto& [marker, kind] : cases) EXPECT_EQ(config::BundleTypeFromMarker(marker), kind) << marker;
 }
 
 TEST(BundleTypeTest, ThisBuildIsAnNsisBuild) {
-  EXPECT_EQ(BundleMarker(), kPrefix + "NSS");
-  EXPECT_EQ(CurrentBundleType(), BundleType::kNsis);
-  EXPECT_EQ(updater::BundleTypeWord(CurrentBundleType()), "nsis");
+  EXPECT_EQ(config::BundleMarker(), kPrefix + "NSS");
+  EXPECT_EQ(config::CurrentBundleType(), config::BundleType::kNsis);
+  EXPECT_EQ(updater::BundleTypeWord(config::CurrentBundleType()), "nsis");
   EXPECT_EQ(updater::BundleTypeWord(std::nullopt), "unknown");
 }
 
@@ -67,7 +67,7 @@ TEST(BundleTypeTest, TheProgramFileHoldsTheMarkerOnce) {
 TEST(BundleTypeProbe, DISABLED_ReportsKind) {
   const char* expected = std::getenv("ORVANE_EXPECTED_BUNDLE_WORD");
   ASSERT_NE(expected, nullptr);
-  EXPECT_EQ(updater::BundleTypeWord(CurrentBundleType()), expected);
+  EXPECT_EQ(updater::BundleTypeWord(config::CurrentBundleType()), expected);
 }
 
 int RunProbe(const std::string& program, const std::string& expected_word) {

@@ -9,9 +9,9 @@ namespace orvane::app {
 namespace {
 
 TEST(ConfigTest, ValuesPagesAndServersObserve) {
-  Config c = BuiltinConfig();
+  config::Config c = config::BuiltinConfig();
   ASSERT_EQ(c.app.windows.size(), 1u);
-  const WindowEntry& w = c.app.windows[0];
+  const config::WindowEntry& w = c.app.windows[0];
   EXPECT_EQ(w.label, "main");
   EXPECT_TRUE(w.create);
   EXPECT_EQ(w.url, std::string("https://") + deployment::kWebAppHost + "/home");
@@ -35,11 +35,11 @@ TEST(ConfigTest, ValuesPagesAndServersObserve) {
   EXPECT_FALSE(c.app.security.freeze_prototype);
   EXPECT_FALSE(c.app.security.csp.has_value());
   EXPECT_FALSE(c.app.tray_icon.has_value());
-  EXPECT_EQ(c.bundle.webview_install_mode.kind, WebviewInstallKind::kDownloadBootstrapper);
+  EXPECT_EQ(c.bundle.webview_install_mode.kind, config::WebviewInstallKind::kDownloadBootstrapper);
 }
 
 TEST(ConfigTest, IdentifierAndPluginSettings) {
-  Config c = BuiltinConfig();
+  config::Config c = config::BuiltinConfig();
   EXPECT_EQ(c.identifier, deployment::kIdentifier);
   // Three labels ending in "desktop".
   EXPECT_EQ(std::count(c.identifier.begin(), c.identifier.end(), '.'), 2);

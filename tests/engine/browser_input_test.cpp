@@ -11,13 +11,13 @@ namespace {
 
 struct KeyCase {
   std::string name;
-  KeyPress press;
-  BrowserAction expected;
+  engine::KeyPress press;
+  engine::BrowserAction expected;
 };
 
 TEST(BrowserInputTest, KeysThePageLeftAloneMapToTheBrowserShortcuts) {
-  using K = BrowserKey;
-  using A = BrowserAction;
+  using K = engine::BrowserKey;
+  using A = engine::BrowserAction;
   const std::vector<KeyCase> cases = {
       {"F5 reloads", {K::kF5, false, false, false}, A::kReload},
       {"Ctrl+F5 reloads past the cache", {K::kF5, true, false, false}, A::kReloadBypassingCache},
@@ -38,20 +38,20 @@ TEST(BrowserInputTest, KeysThePageLeftAloneMapToTheBrowserShortcuts) {
       {"Ctrl with another key is no shortcut", {K::kOther, true, false, false}, A::kNone},
   };
   for (const KeyCase& c : cases) {
-    EXPECT_EQ(BrowserActionFor(c.press), c.expected) << c.name;
+    EXPECT_EQ(engine::BrowserActionFor(c.press), c.expected) << c.name;
   }
 }
 
 struct ClickCase {
   std::string name;
-  NavigationCause cause;
+  engine::NavigationCause cause;
   unsigned button;
   bool ctrl, shift;
   bool new_window;
 };
 
 TEST(BrowserInputTest, ModifiedAndMiddleClicksAskForANewWindow) {
-  using C = NavigationCause;
+  using C = engine::NavigationCause;
   const std::vector<ClickCase> cases = {
       {"plain click on a link", C::kLinkClick, 1, false, false, false},
       {"Ctrl+click on a link", C::kLinkClick, 1, true, false, true},
@@ -69,18 +69,18 @@ TEST(BrowserInputTest, ModifiedAndMiddleClicksAskForANewWindow) {
       {"history move with the middle button", C::kOther, 2, false, false, false},
   };
   for (const ClickCase& c : cases) {
-    EXPECT_EQ(AsksForNewWindow(c.cause, c.button, c.ctrl, c.shift), c.new_window) << c.name;
+    EXPECT_EQ(engine::AsksForNewWindow(c.cause, c.button, c.ctrl, c.shift), c.new_window) << c.name;
   }
 }
 
 TEST(BrowserInputTest, MatchCountIsPlainWords) {
-  EXPECT_EQ(MatchCountText(0, 1000), "No matches");
-  EXPECT_EQ(MatchCountText(1, 1000), "1 match");
-  EXPECT_EQ(MatchCountText(3, 1000), "3 matches");
-  EXPECT_EQ(MatchCountText(1000, 1000), "1000 matches");
-  EXPECT_EQ(MatchCountText(1001, 1000), "More than 1000 matches");
+  EXPECT_EQ(engine::MatchCountText(0, 1000), "No matches");
+  EXPECT_EQ(engine::MatchCountText(1, 1000), "1 match");
+  EXPECT_EQ(engine::MatchCountText(3, 1000), "3 matches");
+  EXPECT_EQ(engine::MatchCountText(1000, 1000), "1000 matches");
+  EXPECT_EQ(engine::MatchCountText(1001, 1000), "More than 1000 matches");
   // The engine reports the largest unsigned value once it stopped counting.
-  EXPECT_EQ(MatchCountText(UINT_MAX, 1000), "More than 1000 matches");
+  EXPECT_EQ(engine::MatchCountText(UINT_MAX, 1000), "More than 1000 matches");
 }
 
 }  // namespace

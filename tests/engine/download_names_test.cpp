@@ -23,7 +23,7 @@ class SanitizeDownloadNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(SanitizeDownloadNameTest, GivesOnePlainName) {
   const NameCase& c = GetParam();
-  std::string out = SanitizeDownloadName(c.suggested);
+  std::string out = engine::SanitizeDownloadName(c.suggested);
   EXPECT_EQ(out, c.expected);
   EXPECT_EQ(out.find('/'), std::string::npos);
   EXPECT_NE(out.front(), '.');
@@ -68,17 +68,17 @@ TEST(UniqueDownloadPathTest, NeverNamesATakenPath) {
   };
   for (const Case& c : cases) {
     auto exists = [&](const std::string& path) { return c.taken.count(path) != 0; };
-    EXPECT_EQ(UniqueDownloadPath("/d", c.file, exists), c.expected) << c.name;
+    EXPECT_EQ(engine::UniqueDownloadPath("/d", c.file, exists), c.expected) << c.name;
   }
 }
 
 TEST(UniqueDownloadPathTest, GivesUpWhenEveryNameIsTaken) {
-  EXPECT_EQ(UniqueDownloadPath("/d", "a.txt", [](const std::string&) { return true; }), std::nullopt);
+  EXPECT_EQ(engine::UniqueDownloadPath("/d", "a.txt", [](const std::string&) { return true; }), std::nullopt);
 }
 
 TEST(UniqueDownloadPathTest, ANumberedLongNameStaysWithinTheLimit) {
   const std::string name = std::string(251, 'n') + ".txt";  // 255 bytes
-  auto path = UniqueDownloadPath("/d", name, [&](const std::string& p) { return p == "/d/" + name; });
+  auto path = engine::UniqueDownloadPath("/d", name, [&](const std::string& p) { return p == "/d/" + name; });
   ASSERT_TRUE(path);
   EXPECT_EQ(path->size(), 3 + 255u);
   EXPECT_EQ(path->substr(path->size() - 8), " (1).txt");

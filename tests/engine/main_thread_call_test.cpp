@@ -81,7 +81,7 @@ TEST(MainThreadCallTest, OtherThreadsAreAnsweredOnTheLoopsThread) {
   std::vector<std::future<Result<json>>> answers;
   for (int i = 0; i < 8; ++i) {
     answers.push_back(std::async(std::launch::async, [&loop, i] {
-      return AnswerOnMainThread(loop, [&loop, i]() -> Result<json> {
+      return engine::AnswerOnMainThread(loop, [&loop, i]() -> Result<json> {
         if (!loop.OnMainThread()) return Error("ran on the wrong thread");
         return json(i);
       });
@@ -98,7 +98,7 @@ TEST(MainThreadCallTest, ALoopThatHasEndedFailsTheQuery) {
   ThreadLoop loop;
   loop.Stop();
   bool ran = false;
-  Result<json> answer = AnswerOnMainThread(loop, [&]() -> Result<json> {
+  Result<json> answer = engine::AnswerOnMainThread(loop, [&]() -> Result<json> {
     ran = true;
     return json(1);
   });
@@ -114,7 +114,7 @@ TEST(MainThreadCallTest, AQueryStillQueuedWhenTheLoopEndsFails) {
   ASSERT_TRUE(loop.Post([released] { released.wait(); }));  // keeps the loop busy
   while (loop.queued() != 0) std::this_thread::yield();
   auto answer = std::async(std::launch::async, [&loop] {
-    return AnswerOnMainThread(loop, []() -> Result<json> { return json("answered"); });
+    return engine::AnswerOnMainThread(loop, []() -> Result<json> { return json("answered"); });
   });
   while (loop.queued() != 1) std::this_thread::yield();
   std::thread stopper([&loop] { loop.Stop(); });
@@ -130,8 +130,8 @@ TEST(MainThreadCallTest, FamiliesCalledFromAWorkerFailOnceTheLoopIsGone) {
   WindowFixture fixture;
   ThreadLoop loop;
   loop.Stop();
-  bridge::CommandModule window = WindowFamily(fixture.windows, loop);
-  bridge::CommandModule webview = WebviewFamily(fixture.windows, loop);
+  bridge::CommandModule window = families::WindowFamily(fixture.windows, loop);
+  bridge::CommandModule webview = families::WebviewFamily(fixture.windows, loop);
   for (const char* command : {"title", "inner_size", "available_monitors", "internal_toggle_maximize"}) {
     Answer a = Call(window, command, json::object());
     EXPECT_EQ(a.data, "failed to receive message") << command;
@@ -145,7 +145,7 @@ TEST(MainThreadCallTest, FamiliesCalledFromAWorkerFailOnceTheLoopIsGone) {
 TEST(MainThreadCallTest, FamiliesCalledFromAWorkerAreAnsweredByTheLoop) {
   WindowFixture fixture;
   ThreadLoop loop;
-  bridge::CommandModule window = WindowFamily(fixture.windows, loop);
+  bridge::CommandModule window = families::WindowFamily(fixture.windows, loop);
   EXPECT_EQ(Call(window, "title", json::object()).data, "\"Orvane\"");
   EXPECT_EQ(Call(window, "title", json{{"label", "other"}}).data, "window not found");
 }

@@ -12,7 +12,7 @@ namespace orvane::host {
 namespace {
 
 using namespace std::chrono_literals;
-using Recovery = PageRecovery;
+using Recovery = engine::PageRecovery;
 using End = Recovery::ProcessEnd;
 using Action = Recovery::CrashAction;
 using LoadError = Recovery::LoadError;
@@ -246,7 +246,7 @@ TEST(PageRecoveryTest, HomeIsTheFirstAddressGiven) {
 
 TEST(PageRecoveryPagesTest, OfflinePageNamesTheHostAsDataOnly) {
   const std::string hostile = "x</script><script>alert(1)</script>";
-  Result<std::string> html = OfflinePageHtml(hostile, 4);
+  Result<std::string> html = engine::OfflinePageHtml(hostile, 4);
   ASSERT_TRUE(html) << html.message();
   EXPECT_EQ(html->find("</script><script>alert(1)"), std::string::npos) << *html;
   EXPECT_EQ(html->find("__TEMPLATE_"), std::string::npos);
@@ -255,7 +255,7 @@ TEST(PageRecoveryPagesTest, OfflinePageNamesTheHostAsDataOnly) {
 }
 
 TEST(PageRecoveryPagesTest, CrashPageHasAReloadButtonThatNeedsNoBridge) {
-  const std::string html = CrashPageHtml();
+  const std::string html = engine::CrashPageHtml();
   EXPECT_NE(html.find(">Reload</button>"), std::string::npos);
   EXPECT_NE(html.find("location.reload()"), std::string::npos);
   EXPECT_EQ(html.find("__BRIDGE"), std::string::npos);

@@ -9,12 +9,12 @@ constexpr char kApp[] = "https://app.orvane.test";
 constexpr char kOwn[] = "bridge://localhost";
 const std::vector<std::string> kPromptOrigins = {kApp, kOwn};
 
-using K = PermissionRequestKind;
-using V = PermissionVerdict;
+using K = engine::PermissionRequestKind;
+using V = engine::PermissionVerdict;
 
 struct Remembered {
   const char* origin;
-  PermissionKind kind;
+  engine::PermissionKind kind;
   bool allowed;
 };
 
@@ -31,9 +31,9 @@ class PermissionPolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
 TEST_P(PermissionPolicyTest, Decides) {
   const PolicyCase& c = GetParam();
-  PermissionStore store;
+  engine::PermissionStore store;
   for (const Remembered& r : c.remembered) ASSERT_TRUE(store.Remember(r.origin, r.kind, r.allowed));
-  PermissionDecision d = DecidePermission({c.origin, c.kind, c.foreign_frames}, kPromptOrigins, store);
+  engine::PermissionDecision d = engine::DecidePermission({c.origin, c.kind, c.foreign_frames}, kPromptOrigins, store);
   EXPECT_EQ(d.verdict, c.expected) << d.reason;
   EXPECT_FALSE(d.reason.empty());
 }
@@ -45,28 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"OwnOriginIsAskedFirst", kOwn, K::kGeolocation, false, {}, V::kAsk},
         PolicyCase{"OtherOriginIsDenied", "https://elsewhere.test", K::kNotifications, false, {}, V::kDeny},
         PolicyCase{"OtherOriginIsDeniedEvenWithAnAnswerOnFile", "https://elsewhere.test", K::kCamera, false,
-                   {{"https://elsewhere.test", PermissionKind::kCamera, true}}, V::kDeny},
+                   {{"https://elsewhere.test", engine::PermissionKind::kCamera, true}}, V::kDeny},
         PolicyCase{"SamePortlessHostOverHttpIsAnotherOrigin", "http://app.orvane.test", K::kNotifications, false, {},
                    V::kDeny},
         PolicyCase{"OpaqueOriginIsDenied", "", K::kNotifications, false, {}, V::kDeny},
         PolicyCase{"ForeignFrameInThePageIsDenied", kApp, K::kNotifications, true,
-                   {{kApp, PermissionKind::kNotifications, true}}, V::kDeny},
-        PolicyCase{"RememberedAllow", kApp, K::kNotifications, false, {{kApp, PermissionKind::kNotifications, true}},
+                   {{kApp, engine::PermissionKind::kNotifications, true}}, V::kDeny},
+        PolicyCase{"RememberedAllow", kApp, K::kNotifications, false, {{kApp, engine::PermissionKind::kNotifications, true}},
                    V::kAllow},
-        PolicyCase{"RememberedDeny", kApp, K::kNotifications, false, {{kApp, PermissionKind::kNotifications, false}},
+        PolicyCase{"RememberedDeny", kApp, K::kNotifications, false, {{kApp, engine::PermissionKind::kNotifications, false}},
                    V::kDeny},
         PolicyCase{"AnswerOfAnotherOriginDoesNotCount", kApp, K::kNotifications, false,
-                   {{kOwn, PermissionKind::kNotifications, true}}, V::kAsk},
+                   {{kOwn, engine::PermissionKind::kNotifications, true}}, V::kAsk},
         PolicyCase{"AnswerOfAnotherKindDoesNotCount", kApp, K::kCamera, false,
-                   {{kApp, PermissionKind::kMicrophone, true}}, V::kAsk},
+                   {{kApp, engine::PermissionKind::kMicrophone, true}}, V::kAsk},
         PolicyCase{"CameraAndMicrophoneNeedBoth", kApp, K::kCameraAndMicrophone, false,
-                   {{kApp, PermissionKind::kCamera, true}}, V::kAsk},
+                   {{kApp, engine::PermissionKind::kCamera, true}}, V::kAsk},
         PolicyCase{"CameraAndMicrophoneAllowedWhenBothAre", kApp, K::kCameraAndMicrophone, false,
-                   {{kApp, PermissionKind::kCamera, true}, {kApp, PermissionKind::kMicrophone, true}}, V::kAllow},
+                   {{kApp, engine::PermissionKind::kCamera, true}, {kApp, engine::PermissionKind::kMicrophone, true}}, V::kAllow},
         PolicyCase{"CameraAndMicrophoneDeniedWhenOneIs", kApp, K::kCameraAndMicrophone, false,
-                   {{kApp, PermissionKind::kCamera, true}, {kApp, PermissionKind::kMicrophone, false}}, V::kDeny},
+                   {{kApp, engine::PermissionKind::kCamera, true}, {kApp, engine::PermissionKind::kMicrophone, false}}, V::kDeny},
         PolicyCase{"DeviceLabelsFollowAnAllowedCamera", kApp, K::kDeviceInfo, false,
-                   {{kApp, PermissionKind::kCamera, true}}, V::kAllow},
+                   {{kApp, engine::PermissionKind::kCamera, true}}, V::kAllow},
         PolicyCase{"DeviceLabelsWithoutCameraOrMicrophoneAreDenied", kApp, K::kDeviceInfo, false, {}, V::kDeny},
         PolicyCase{"PointerLockNeedsNoPrompt", kApp, K::kPointerLock, false, {}, V::kAllow},
         PolicyCase{"PointerLockOfOtherOriginIsDenied", "https://elsewhere.test", K::kPointerLock, false, {},
@@ -81,22 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PermissionPolicyKindsTest, EveryAskedKindIsRememberedAndNamed) {
   for (K kind : {K::kNotifications, K::kCamera, K::kMicrophone, K::kCameraAndMicrophone, K::kGeolocation,
                  K::kClipboardRead, K::kScreenCapture}) {
-    EXPECT_FALSE(StoredKinds(kind).empty());
-    EXPECT_EQ(PermissionPromptText(kind).substr(0, 6), "wants ");
+    EXPECT_FALSE(engine::StoredKinds(kind).empty());
+    EXPECT_EQ(engine::PermissionPromptText(kind).substr(0, 6), "wants ");
   }
-  EXPECT_EQ(PermissionPromptText(K::kCameraAndMicrophone), "wants to use your camera and microphone");
-  EXPECT_EQ(PermissionPromptText(K::kNotifications), "wants to show notifications");
+  EXPECT_EQ(engine::PermissionPromptText(K::kCameraAndMicrophone), "wants to use your camera and microphone");
+  EXPECT_EQ(engine::PermissionPromptText(K::kNotifications), "wants to show notifications");
   for (K kind : {K::kDeviceInfo, K::kPointerLock, K::kMediaKeySystem, K::kWebsiteDataAccess, K::kOther}) {
-    EXPECT_TRUE(StoredKinds(kind).empty());
+    EXPECT_TRUE(engine::StoredKinds(kind).empty());
   }
 }
 
 TEST(PermissionQueryStateTest, AnswersFromTheStoreForOriginsThatMayAsk) {
-  PermissionStore store;
-  ASSERT_TRUE(store.Remember(kApp, PermissionKind::kNotifications, true));
-  ASSERT_TRUE(store.Remember(kApp, PermissionKind::kGeolocation, false));
+  engine::PermissionStore store;
+  ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kNotifications, true));
+  ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kGeolocation, false));
   auto q = [&](std::string_view name, const std::string& origin, bool foreign = false) {
-    return PermissionQueryState(name, origin, foreign, kPromptOrigins, store);
+    return engine::PermissionQueryState(name, origin, foreign, kPromptOrigins, store);
   };
   EXPECT_EQ(q("notifications", kApp), "granted");
   EXPECT_EQ(q("geolocation", kApp), "denied");

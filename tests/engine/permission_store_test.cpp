@@ -52,38 +52,38 @@ class PermissionStoreTest : public ::testing::Test {
 };
 
 TEST_F(PermissionStoreTest, KindNamesRoundTrip) {
-  for (PermissionKind kind : {PermissionKind::kNotifications, PermissionKind::kCamera, PermissionKind::kMicrophone,
-                              PermissionKind::kGeolocation, PermissionKind::kClipboardRead,
-                              PermissionKind::kScreenCapture}) {
-    std::string_view name = PermissionKindName(kind);
-    EXPECT_EQ(PermissionKindFromName(name), kind) << name;
+  for (engine::PermissionKind kind : {engine::PermissionKind::kNotifications, engine::PermissionKind::kCamera, engine::PermissionKind::kMicrophone,
+                              engine::PermissionKind::kGeolocation, engine::PermissionKind::kClipboardRead,
+                              engine::PermissionKind::kScreenCapture}) {
+    std::string_view name = engine::PermissionKindName(kind);
+    EXPECT_EQ(engine::PermissionKindFromName(name), kind) << name;
   }
-  EXPECT_EQ(PermissionKindFromName("Notifications"), std::nullopt);
-  EXPECT_EQ(PermissionKindFromName(""), std::nullopt);
+  EXPECT_EQ(engine::PermissionKindFromName("Notifications"), std::nullopt);
+  EXPECT_EQ(engine::PermissionKindFromName(""), std::nullopt);
 }
 
 TEST_F(PermissionStoreTest, MissingFileIsAnEmptyStoreWithoutError) {
-  PermissionStore store = PermissionStore::Open(path_);
+  engine::PermissionStore store = engine::PermissionStore::Open(path_);
   EXPECT_FALSE(store.load_error());
-  EXPECT_EQ(store.Find(kApp, PermissionKind::kNotifications), std::nullopt);
+  EXPECT_EQ(store.Find(kApp, engine::PermissionKind::kNotifications), std::nullopt);
   EXPECT_TRUE(FolderEntries().empty()) << "opening writes nothing";
 }
 
 TEST_F(PermissionStoreTest, AnswersSurviveReopeningInTheDocumentedForm) {
   {
-    PermissionStore store = PermissionStore::Open(path_);
-    ASSERT_TRUE(store.Remember(kApp, PermissionKind::kNotifications, true));
-    ASSERT_TRUE(store.Remember(kApp, PermissionKind::kCamera, false));
-    ASSERT_TRUE(store.Remember(kOwn, PermissionKind::kGeolocation, true));
-    ASSERT_TRUE(store.Remember(kApp, PermissionKind::kCamera, true));  // a later answer replaces the first
+    engine::PermissionStore store = engine::PermissionStore::Open(path_);
+    ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kNotifications, true));
+    ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kCamera, false));
+    ASSERT_TRUE(store.Remember(kOwn, engine::PermissionKind::kGeolocation, true));
+    ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kCamera, true));  // a later answer replaces the first
   }
-  PermissionStore again = PermissionStore::Open(path_);
+  engine::PermissionStore again = engine::PermissionStore::Open(path_);
   ASSERT_FALSE(again.load_error()) << *again.load_error();
-  EXPECT_EQ(again.Find(kApp, PermissionKind::kNotifications), true);
-  EXPECT_EQ(again.Find(kApp, PermissionKind::kCamera), true);
-  EXPECT_EQ(again.Find(kOwn, PermissionKind::kGeolocation), true);
-  EXPECT_EQ(again.Find(kOwn, PermissionKind::kNotifications), std::nullopt);
-  EXPECT_EQ(again.Find("https://elsewhere.test", PermissionKind::kCamera), std::nullopt);
+  EXPECT_EQ(again.Find(kApp, engine::PermissionKind::kNotifications), true);
+  EXPECT_EQ(again.Find(kApp, engine::PermissionKind::kCamera), true);
+  EXPECT_EQ(again.Find(kOwn, engine::PermissionKind::kGeolocation), true);
+  EXPECT_EQ(again.Find(kOwn, engine::PermissionKind::kNotifications), std::nullopt);
+  EXPECT_EQ(again.Find("https://elsewhere.test", engine::PermissionKind::kCamera), std::nullopt);
 
   nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
   EXPECT_EQ(file, nlohmann::json::parse(R"({"version": 1, "origins": {
@@ -96,15 +96,15 @@ TEST_F(PermissionStoreTest, AnswersSurviveReopeningInTheDocumentedForm) {
 }
 
 TEST_F(PermissionStoreTest, OriginsWithListsOneAnswerOfOneKind) {
-  PermissionStore store;
-  ASSERT_TRUE(store.Remember(kApp, PermissionKind::kNotifications, true));
-  ASSERT_TRUE(store.Remember(kOwn, PermissionKind::kNotifications, false));
-  ASSERT_TRUE(store.Remember("https://third.test", PermissionKind::kNotifications, true));
-  ASSERT_TRUE(store.Remember(kOwn, PermissionKind::kCamera, true));
-  EXPECT_THAT(store.OriginsWith(PermissionKind::kNotifications, true),
+  engine::PermissionStore store;
+  ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kNotifications, true));
+  ASSERT_TRUE(store.Remember(kOwn, engine::PermissionKind::kNotifications, false));
+  ASSERT_TRUE(store.Remember("https://third.test", engine::PermissionKind::kNotifications, true));
+  ASSERT_TRUE(store.Remember(kOwn, engine::PermissionKind::kCamera, true));
+  EXPECT_THAT(store.OriginsWith(engine::PermissionKind::kNotifications, true),
               UnorderedElementsAre(kApp, "https://third.test"));
-  EXPECT_THAT(store.OriginsWith(PermissionKind::kNotifications, false), ElementsAre(kOwn));
-  EXPECT_TRUE(store.OriginsWith(PermissionKind::kMicrophone, true).empty());
+  EXPECT_THAT(store.OriginsWith(engine::PermissionKind::kNotifications, false), ElementsAre(kOwn));
+  EXPECT_TRUE(store.OriginsWith(engine::PermissionKind::kMicrophone, true).empty());
 }
 
 // Files that are not of the documented form: the store starts empty, says why,
@@ -120,20 +120,20 @@ class PermissionStoreCorruptTest : public PermissionStoreTest, public ::testing:
 TEST_P(PermissionStoreCorruptTest, IsReportedTreatedAsEmptyAndKeptAside) {
   const CorruptCase& c = GetParam();
   WriteFile(path_, c.text);
-  PermissionStore store = PermissionStore::Open(path_);
+  engine::PermissionStore store = engine::PermissionStore::Open(path_);
   ASSERT_TRUE(store.load_error());
   EXPECT_THAT(*store.load_error(), ::testing::HasSubstr(c.reason));
-  EXPECT_EQ(store.Find(kApp, PermissionKind::kNotifications), std::nullopt);
+  EXPECT_EQ(store.Find(kApp, engine::PermissionKind::kNotifications), std::nullopt);
   EXPECT_EQ(ReadFile(path_), c.text) << "opening leaves the file alone";
 
-  ASSERT_TRUE(store.Remember(kApp, PermissionKind::kNotifications, false));
+  ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kNotifications, false));
   EXPECT_EQ(ReadFile(path_ + ".corrupt"), c.text) << "the unreadable answers are kept";
-  PermissionStore again = PermissionStore::Open(path_);
+  engine::PermissionStore again = engine::PermissionStore::Open(path_);
   EXPECT_FALSE(again.load_error());
-  EXPECT_EQ(again.Find(kApp, PermissionKind::kNotifications), false);
+  EXPECT_EQ(again.Find(kApp, engine::PermissionKind::kNotifications), false);
 
   // Only the first write sets the file aside; later ones replace the new file.
-  ASSERT_TRUE(store.Remember(kApp, PermissionKind::kCamera, true));
+  ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kCamera, true));
   EXPECT_EQ(ReadFile(path_ + ".corrupt"), c.text);
 }
 
@@ -157,37 +157,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PermissionStoreTest, UnknownKindsAreKeptButNeverApplied) {
   WriteFile(path_, R"({"version": 1, "origins": {"https://app.orvane.test": {"teleport": "allow", "camera": "deny"}}})");
-  PermissionStore store = PermissionStore::Open(path_);
+  engine::PermissionStore store = engine::PermissionStore::Open(path_);
   ASSERT_FALSE(store.load_error()) << *store.load_error();
-  EXPECT_EQ(store.Find(kApp, PermissionKind::kCamera), false);
-  EXPECT_EQ(store.Find(kApp, PermissionKind::kNotifications), std::nullopt);
-  ASSERT_TRUE(store.Remember(kApp, PermissionKind::kNotifications, true));
+  EXPECT_EQ(store.Find(kApp, engine::PermissionKind::kCamera), false);
+  EXPECT_EQ(store.Find(kApp, engine::PermissionKind::kNotifications), std::nullopt);
+  ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kNotifications, true));
   nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
   EXPECT_EQ(file["origins"][kApp]["teleport"], "allow") << "a newer build's answer is written back unchanged";
   EXPECT_EQ(file["origins"][kApp]["notifications"], "allow");
 }
 
 TEST_F(PermissionStoreTest, AFailedWriteKeepsTheAnswerForTheSessionAndLeavesNothingBehind) {
-  PermissionStore store = PermissionStore::Open(path_);
+  engine::PermissionStore store = engine::PermissionStore::Open(path_);
   // After opening, a folder takes the store's name: the new file cannot be
   // renamed over it.
   ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
   WriteFile(path_ + "/keep", "kept");
-  Status written = store.Remember(kApp, PermissionKind::kNotifications, true);
+  Status written = store.Remember(kApp, engine::PermissionKind::kNotifications, true);
   ASSERT_FALSE(written);
   EXPECT_THAT(written.message(), ::testing::HasSubstr("cannot write " + path_));
-  EXPECT_EQ(store.Find(kApp, PermissionKind::kNotifications), true);
+  EXPECT_EQ(store.Find(kApp, engine::PermissionKind::kNotifications), true);
   EXPECT_THAT(FolderEntries(), ElementsAre("permissions.json")) << "no temporary file is left behind";
   EXPECT_EQ(ReadFile(path_ + "/keep"), "kept");
 }
 
 TEST_F(PermissionStoreTest, AFailedWriteLeavesThePreviousFileWhole) {
-  PermissionStore store = PermissionStore::Open(path_);
-  ASSERT_TRUE(store.Remember(kApp, PermissionKind::kNotifications, true));
+  engine::PermissionStore store = engine::PermissionStore::Open(path_);
+  ASSERT_TRUE(store.Remember(kApp, engine::PermissionKind::kNotifications, true));
   const std::string before = ReadFile(path_);
   // The folder goes away: the temporary file cannot even be made.
-  PermissionStore elsewhere = PermissionStore::Open(dir_ + "/missing/permissions.json");
-  EXPECT_FALSE(elsewhere.Remember(kApp, PermissionKind::kCamera, true));
+  engine::PermissionStore elsewhere = engine::PermissionStore::Open(dir_ + "/missing/permissions.json");
+  EXPECT_FALSE(elsewhere.Remember(kApp, engine::PermissionKind::kCamera, true));
   EXPECT_EQ(ReadFile(path_), before);
 }
 

@@ -57,7 +57,7 @@ class ViewInputTest : public ::testing::Test {
     gtk_box_pack_start(GTK_BOX(box_), menu_, FALSE, FALSE, 0);
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
     gtk_box_pack_start(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
-    view_input::Install(view_);
+    engine::view_input::Install(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
                        if (e == WEBKIT_LOAD_FINISHED) ++static_cast<ViewInputTest*>(self)->loads_;
                      }),
@@ -167,7 +167,7 @@ TEST_F(ViewInputTest, BrowserShortcutsActOnlyWhileSwitchedOn) {
   RunFor(1);
   EXPECT_FALSE(DocumentSurvived()) << "F5 did not reload with browser keys on";
 
-  view_input::SetBrowserKeys(view_, false);
+  engine::view_input::SetBrowserKeys(view_, false);
   MarkDocument();
   loads = loads_;
   // A print dialog would run its own loop until closed: a watchdog closes any
@@ -200,7 +200,7 @@ TEST_F(ViewInputTest, BrowserShortcutsActOnlyWhileSwitchedOn) {
   EXPECT_FALSE(FindBarOpen()) << "Ctrl+F opened the find bar while switched off";
   EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view_)));
 
-  view_input::SetBrowserKeys(view_, true);
+  engine::view_input::SetBrowserKeys(view_, true);
   Keys("ctrl+r");
   ASSERT_TRUE(RunUntil([&] { return loads_ > loads; })) << "Ctrl+R did not reload once switched on again";
   RunFor(1);
@@ -241,12 +241,12 @@ TEST_F(ViewInputTest, FindBarSitsDirectlyAboveTheViewAndTakesRoomOnlyWhileOpen) 
 TEST_F(ViewInputTest, PinchMagnifiesThePageOnlyWhilePinchZoomIsOn) {
   const char* kScale = "window.visualViewport.scale";
   ASSERT_EQ(Evaluate(kScale), 1.0);
-  view_input::SetPinchZoom(view_, false);
+  engine::view_input::SetPinchZoom(view_, false);
   Pinch(2.0);
   EXPECT_EQ(Evaluate(kScale), 1.0) << "a pinch magnified the page with pinch zoom off";
 
   // The same pinch with pinch zoom on does magnify: the pinch above did reach the view.
-  view_input::SetPinchZoom(view_, true);
+  engine::view_input::SetPinchZoom(view_, true);
   Pinch(2.0);
   EXPECT_GT(Evaluate(kScale), 1.0) << "a pinch did not magnify the page with pinch zoom on";
 }

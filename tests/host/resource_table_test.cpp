@@ -62,16 +62,16 @@ TEST(ResourceTableTest, IdsFromThePlatformAreNotSequential) {
 
 TEST(ResourceTableTest, GetChecksTheKind) {
   ResourceTable table(Scripted({42, 43}));
-  ResourceId image = table.Add(std::make_shared<Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1));
+  ResourceId image = table.Add(std::make_shared<families::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1));
   ResourceId other = table.Add(std::make_shared<OtherResource>());
-  auto found = table.Get<Image>(image);
+  auto found = table.Get<families::Image>(image);
   ASSERT_TRUE(found.ok());
   EXPECT_EQ((*found)->rgba(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 
-  auto wrong_kind = table.Get<Image>(other);
+  auto wrong_kind = table.Get<families::Image>(other);
   ASSERT_FALSE(wrong_kind.ok());
   EXPECT_EQ(wrong_kind.message(), "The resource id 43 is invalid.");
-  auto absent = table.Get<Image>(4294967295u);
+  auto absent = table.Get<families::Image>(4294967295u);
   ASSERT_FALSE(absent.ok());
   EXPECT_EQ(absent.message(), "The resource id 4294967295 is invalid.");
 }
@@ -90,14 +90,14 @@ TEST(ResourceTableTest, CloseRunsTheCloseActionOnceAndOnlyOnce) {
 
 TEST(ResourceTableTest, ResourceOutlivesItsEntry) {
   ResourceTable table(Scripted({1}));
-  auto image = std::make_shared<Image>(std::vector<std::uint8_t>{9, 9, 9, 9}, 1, 1);
+  auto image = std::make_shared<families::Image>(std::vector<std::uint8_t>{9, 9, 9, 9}, 1, 1);
   ResourceId rid = table.Add(image);
-  auto held = table.Get<Image>(rid);
+  auto held = table.Get<families::Image>(rid);
   ASSERT_TRUE(held.ok());
   table.Clear();
   EXPECT_EQ(table.size(), 0u);
   EXPECT_EQ((*held)->rgba()[0], 9);  // still usable by whoever holds it
-  EXPECT_FALSE(table.Get<Image>(rid).ok());
+  EXPECT_FALSE(table.Get<families::Image>(rid).ok());
 }
 
 TEST(ResourceTableTest, CloseActionMayUseTheTable) {
@@ -187,12 +187,12 @@ TEST(ResourceTablesTest, ClearAllEmptiesEveryTableWithoutCloseActions) {
 
 TEST(ResourceTablesTest, ForgettingAWebviewReleasesItsObjects) {
   ResourceTables tables;
-  auto image = std::make_shared<Image>(std::vector<std::uint8_t>{}, 0, 0);
-  std::weak_ptr<Image> watch = image;
+  auto image = std::make_shared<families::Image>(std::vector<std::uint8_t>{}, 0, 0);
+  std::weak_ptr<families::Image> watch = image;
   ResourceId rid = tables.Webview("main")->Add(std::move(image));
   tables.ForgetWebview("main");
   EXPECT_TRUE(watch.expired());
-  EXPECT_FALSE(tables.Webview("main")->Get<Image>(rid).ok());
+  EXPECT_FALSE(tables.Webview("main")->Get<families::Image>(rid).ok());
 }
 
 }  // namespace

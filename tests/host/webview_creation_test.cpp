@@ -13,10 +13,10 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using orvane::testing::FakeEngine;
 
-app::WindowEntry MainEntry() { return app::BuiltinConfig().app.windows.at(0); }
+config::WindowEntry MainEntry() { return config::BuiltinConfig().app.windows.at(0); }
 
-WebViewAttributes MainAttributes() {
-  WebViewAttributes a = AttributesFor(MainEntry(), "test.orvane.desktop", std::string("/data"));
+engine::WebViewAttributes MainAttributes() {
+  engine::WebViewAttributes a = AttributesFor(MainEntry(), "test.orvane.desktop", std::string("/data"));
   a.custom_schemes.push_back({"bridge", nullptr});
   a.initialization_scripts = {{"SCRIPT_1", true}, {"SCRIPT_2", true}};
   return a;
@@ -25,7 +25,7 @@ WebViewAttributes MainAttributes() {
 TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
   FakeEngine engine;
   WebContextStore store;
-  auto created = CreateWindowWithWebView(engine, store, MainEntry(), WindowIcon{}, MainAttributes(), "es-ES");
+  auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "es-ES");
   ASSERT_TRUE(created.ok()) << created.message();
   const std::string host = MainEntry().url;
   const std::vector<std::string> expected = {
@@ -64,7 +64,7 @@ TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
 }
 
 TEST(WebViewCreationTest, DevToolsStayOffWhateverTheEntrySays) {
-  app::WindowEntry entry = MainEntry();
+  config::WindowEntry entry = MainEntry();
   entry.devtools = true;
   EXPECT_FALSE(AttributesFor(entry, "id", std::nullopt).developer_tools);
 }
@@ -72,12 +72,12 @@ TEST(WebViewCreationTest, DevToolsStayOffWhateverTheEntrySays) {
 // Only a theme the entry names is the window's own; without one the window
 // keeps following the system, so a later change of the system's theme shows.
 TEST(WebViewCreationTest, OnlyTheEntrysThemeSticksAcrossASystemChange) {
-  for (std::optional<app::Theme> own : {std::optional<app::Theme>(), std::optional(app::Theme::kLight)}) {
+  for (std::optional<config::Theme> own : {std::optional<config::Theme>(), std::optional(config::Theme::kLight)}) {
     FakeEngine engine;
     WebContextStore store;
-    app::WindowEntry entry = MainEntry();
+    config::WindowEntry entry = MainEntry();
     entry.theme = own;
-    auto created = CreateWindowWithWebView(engine, store, entry, WindowIcon{}, MainAttributes(), "en-US");
+    auto created = CreateWindowWithWebView(engine, store, entry, engine::WindowIcon{}, MainAttributes(), "en-US");
     ASSERT_TRUE(created.ok()) << created.message();
     EXPECT_EQ(engine.window_facts.at(created->window).theme, own);
   }
@@ -86,11 +86,11 @@ TEST(WebViewCreationTest, OnlyTheEntrysThemeSticksAcrossASystemChange) {
 TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
   FakeEngine engine;
   WebContextStore store;
-  app::WindowEntry entry = MainEntry();
-  entry.theme = app::Theme::kDark;
-  entry.background_color = app::Rgba{1, 2, 3, 255};
-  WebViewAttributes a = AttributesFor(entry, "id", std::nullopt);
-  ASSERT_TRUE(CreateWindowWithWebView(engine, store, entry, WindowIcon{}, a, "en-US").ok());
+  config::WindowEntry entry = MainEntry();
+  entry.theme = config::Theme::kDark;
+  entry.background_color = config::Rgba{1, 2, 3, 255};
+  engine::WebViewAttributes a = AttributesFor(entry, "id", std::nullopt);
+  ASSERT_TRUE(CreateWindowWithWebView(engine, store, entry, engine::WindowIcon{}, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("SetWindowTheme dark"));
   EXPECT_THAT(engine.calls, ::testing::Contains("SetPreferredColorScheme dark"));
   EXPECT_THAT(engine.calls, ::testing::Contains("SetBackground 1,2,3,255"));
@@ -99,7 +99,7 @@ TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
   WebContextStore store2;
   entry.transparent = true;
   a = AttributesFor(entry, "id", std::nullopt);
-  ASSERT_TRUE(CreateWindowWithWebView(transparent_engine, store2, entry, WindowIcon{}, a, "en-US").ok());
+  ASSERT_TRUE(CreateWindowWithWebView(transparent_engine, store2, entry, engine::WindowIcon{}, a, "en-US").ok());
   EXPECT_THAT(transparent_engine.calls, ::testing::Contains("SetBackground 0,0,0,0"));
   EXPECT_THAT(transparent_engine.calls, ::testing::Not(::testing::Contains("SetBackground 1,2,3,255")));
 }
@@ -107,7 +107,7 @@ TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
 TEST(WebViewCreationTest, EngineArguments) {
   struct Case {
     std::optional<std::string> additional;
-    std::optional<ProxyEndpoint> proxy;
+    std::optional<engine::ProxyEndpoint> proxy;
     bool autoplay;
     std::string expected;
   };
@@ -115,15 +115,15 @@ TEST(WebViewCreationTest, EngineArguments) {
   const Case cases[] = {
       {std::nullopt, std::nullopt, true, base + " --autoplay-policy=no-user-gesture-required"},
       {std::nullopt, std::nullopt, false, base},
-      {"--my-switch", ProxyEndpoint{ProxyKind::kHttp, "p", 1}, true, "--my-switch"},
+      {"--my-switch", engine::ProxyEndpoint{engine::ProxyKind::kHttp, "p", 1}, true, "--my-switch"},
       {"", std::nullopt, true, ""},
-      {std::nullopt, ProxyEndpoint{ProxyKind::kHttp, "proxy.test", 8080}, true,
+      {std::nullopt, engine::ProxyEndpoint{engine::ProxyKind::kHttp, "proxy.test", 8080}, true,
        base + " --autoplay-policy=no-user-gesture-required --proxy-server=http://proxy.test:8080"},
-      {std::nullopt, ProxyEndpoint{ProxyKind::kSocks5, "127.0.0.1", 1080}, false,
+      {std::nullopt, engine::ProxyEndpoint{engine::ProxyKind::kSocks5, "127.0.0.1", 1080}, false,
        base + " --proxy-server=socks5://127.0.0.1:1080"},
   };
   for (const Case& c : cases) {
-    WebViewAttributes a;
+    engine::WebViewAttributes a;
     a.additional_engine_arguments = c.additional;
     a.proxy = c.proxy;
     a.autoplay_without_gesture = c.autoplay;
@@ -134,10 +134,10 @@ TEST(WebViewCreationTest, EngineArguments) {
 TEST(WebViewCreationTest, ProxyUrls) {
   auto http = ParseProxyUrl("http://proxy.test:3128");
   ASSERT_TRUE(http.ok());
-  EXPECT_EQ(*http, (ProxyEndpoint{ProxyKind::kHttp, "proxy.test", 3128}));
+  EXPECT_EQ(*http, (engine::ProxyEndpoint{engine::ProxyKind::kHttp, "proxy.test", 3128}));
   auto socks = ParseProxyUrl("socks5://127.0.0.1:1080/");
   ASSERT_TRUE(socks.ok());
-  EXPECT_EQ(*socks, (ProxyEndpoint{ProxyKind::kSocks5, "127.0.0.1", 1080}));
+  EXPECT_EQ(*socks, (engine::ProxyEndpoint{engine::ProxyKind::kSocks5, "127.0.0.1", 1080}));
   for (const char* bad : {"ftp://proxy:21", "http://proxy", "http://:80", "http://proxy:0", "http://proxy:70000",
                           "http://proxy:80/path", "http://u@proxy:80"}) {
     EXPECT_FALSE(ParseProxyUrl(bad).ok()) << bad;
@@ -145,7 +145,7 @@ TEST(WebViewCreationTest, ProxyUrls) {
 }
 
 TEST(WebViewCreationTest, ProfileFolder) {
-  app::WindowEntry entry = MainEntry();
+  config::WindowEntry entry = MainEntry();
   EXPECT_EQ(ProfileFolder(entry, "a.b.desktop", std::string("/home/u/.local/share")),
             "/home/u/.local/share/a.b.desktop");
   EXPECT_EQ(ProfileFolder(entry, "a.b.desktop", std::nullopt), std::nullopt);
@@ -157,7 +157,7 @@ TEST(WebViewCreationTest, MissingEngineShowsTheDialogAndFails) {
   FakeEngine engine;
   engine.available = false;
   WebContextStore store;
-  auto created = CreateWindowWithWebView(engine, store, MainEntry(), WindowIcon{}, MainAttributes(), "en-US");
+  auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "en-US");
   ASSERT_FALSE(created.ok());
   EXPECT_EQ(created.message(), "Could not find the webview runtime, make sure it is installed");
   ASSERT_EQ(engine.dialogs.size(), 1u);
@@ -176,7 +176,7 @@ TEST(WebViewCreationTest, AFailingEngineCallAbortsWithItsText) {
     FakeEngine engine;
     engine.fail_on = step;
     WebContextStore store;
-    auto created = CreateWindowWithWebView(engine, store, MainEntry(), WindowIcon{}, MainAttributes(), "en-US");
+    auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "en-US");
     ASSERT_FALSE(created.ok()) << step;
     EXPECT_EQ(created.message(), "failed to create webview: engine said no") << step;
     EXPECT_THAT(engine.calls, ::testing::Not(::testing::Contains("Focus"))) << step;
@@ -186,7 +186,7 @@ TEST(WebViewCreationTest, AFailingEngineCallAbortsWithItsText) {
 TEST(WebViewCreationTest, WebViewsWithTheSameProfileShareOneContext) {
   FakeEngine engine;
   WebContextStore store;
-  WebViewAttributes a = MainAttributes();
+  engine::WebViewAttributes a = MainAttributes();
   ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
   a.label = "second";
   ASSERT_TRUE(CreateWebView(engine, store, 2, a, "en-US").ok());
@@ -200,7 +200,7 @@ TEST(WebViewCreationTest, WebViewsWithTheSameProfileShareOneContext) {
 TEST(WebViewCreationTest, CustomSchemeAddressesAreNavigatedInTheEngineForm) {
   FakeEngine engine;
   WebContextStore store;
-  WebViewAttributes a = MainAttributes();
+  engine::WebViewAttributes a = MainAttributes();
   a.url = "bridge://localhost/index.html";
   ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("Navigate bridge://localhost/index.html"));
@@ -209,7 +209,7 @@ TEST(WebViewCreationTest, CustomSchemeAddressesAreNavigatedInTheEngineForm) {
 TEST(WebViewCreationTest, OptionalHandlersAreConnectedOnlyWhenSupplied) {
   FakeEngine engine;
   WebContextStore store;
-  WebViewAttributes a = MainAttributes();
+  engine::WebViewAttributes a = MainAttributes();
   a.handlers.title_changed = [](const std::string&) {};
   a.handlers.download_started = [] {};
   ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());

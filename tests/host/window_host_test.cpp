@@ -15,7 +15,7 @@ namespace orvane::host {
 namespace {
 
 using ::testing::ElementsAre;
-using Kind = WindowEvent::Kind;
+using Kind = engine::WindowEvent::Kind;
 using nlohmann::json;
 
 std::string Delivery(const std::string& event, const std::string& payload, const std::string& ids) {
@@ -34,7 +34,7 @@ class WindowEventsTest : public ::testing::Test {
                           [this](const bridge::HostEvent& e) { announced.push_back(e.event + " " + e.payload.dump()); })
                       .ok());
     }
-    ASSERT_TRUE(app::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
     ASSERT_EQ(engine.windows.size(), 1u);
     ASSERT_EQ(engine.views.size(), 1u);
@@ -45,8 +45,8 @@ class WindowEventsTest : public ::testing::Test {
   bridge::EventId ListenInMain(const std::string& event, bridge::EventTarget target) {
     return app.events()->Listen("main", event, target, 7).value();
   }
-  WindowEvent Event(Kind kind) {
-    WindowEvent e;
+  engine::WindowEvent Event(Kind kind) {
+    engine::WindowEvent e;
     e.kind = kind;
     e.window = window;
     return e;
@@ -58,8 +58,8 @@ class WindowEventsTest : public ::testing::Test {
   orvane::testing::FakeEngine engine;
   WindowHost windows{app::WindowHostPartsOf(app), engine};
   std::vector<std::string> announced;
-  WindowId window = 0;
-  ViewId view = 0;
+  engine::WindowId window = 0;
+  engine::ViewId view = 0;
 };
 
 TEST_F(WindowEventsTest, CreationIsAnnouncedToAllAndDropsAreTakenOver) {
@@ -71,37 +71,37 @@ TEST_F(WindowEventsTest, CreationIsAnnouncedToAllAndDropsAreTakenOver) {
 
 TEST_F(WindowEventsTest, EachEngineEventReachesTheWindowsListenersWithItsPayload) {
   struct Case {
-    WindowEvent event;
+    engine::WindowEvent event;
     const char* name;
     const char* payload;
   };
   auto with = [this](Kind kind, auto fill) {
-    WindowEvent e = Event(kind);
+    engine::WindowEvent e = Event(kind);
     fill(e);
     return e;
   };
   const Case cases[] = {
-      {with(Kind::kResized, [](WindowEvent& e) { e.width = 1600, e.height = 900; }), "bridge://resize",
+      {with(Kind::kResized, [](engine::WindowEvent& e) { e.width = 1600, e.height = 900; }), "bridge://resize",
        R"({"height":900,"width":1600})"},
-      {with(Kind::kMoved, [](WindowEvent& e) { e.x = -20, e.y = 35; }), "bridge://move", R"({"x":-20,"y":35})"},
+      {with(Kind::kMoved, [](engine::WindowEvent& e) { e.x = -20, e.y = 35; }), "bridge://move", R"({"x":-20,"y":35})"},
       {Event(Kind::kFocused), "bridge://focus", "null"},
       {Event(Kind::kBlurred), "bridge://blur", "null"},
-      {with(Kind::kScaleChanged, [](WindowEvent& e) { e.scale_factor = 2, e.width = 2560, e.height = 1600; }),
+      {with(Kind::kScaleChanged, [](engine::WindowEvent& e) { e.scale_factor = 2, e.width = 2560, e.height = 1600; }),
        "bridge://scale-change", R"({"scaleFactor":2.0,"size":{"height":1600,"width":2560}})"},
-      {with(Kind::kThemeChanged, [](WindowEvent& e) { e.theme = app::Theme::kDark; }), "bridge://theme-changed",
+      {with(Kind::kThemeChanged, [](engine::WindowEvent& e) { e.theme = config::Theme::kDark; }), "bridge://theme-changed",
        R"("dark")"},
-      {with(Kind::kThemeChanged, [](WindowEvent& e) { e.theme = app::Theme::kLight; }), "bridge://theme-changed",
+      {with(Kind::kThemeChanged, [](engine::WindowEvent& e) { e.theme = config::Theme::kLight; }), "bridge://theme-changed",
        R"("light")"},
       {with(Kind::kDragEnter,
-            [this](WindowEvent& e) {
+            [this](engine::WindowEvent& e) {
               e.view = view, e.x = 10, e.y = 20, e.paths = {"/home/ana/report one.txt", "/tmp", "relative/x"};
             }),
        "bridge://drag-enter", R"({"paths":["Z:\\home\\ana\\report one.txt","Z:\\tmp"],"position":{"x":10,"y":20}})"},
-      {with(Kind::kDragOver, [this](WindowEvent& e) { e.view = view, e.x = 11, e.y = 21; }), "bridge://drag-over",
+      {with(Kind::kDragOver, [this](engine::WindowEvent& e) { e.view = view, e.x = 11, e.y = 21; }), "bridge://drag-over",
        R"({"position":{"x":11,"y":21}})"},
-      {with(Kind::kDragDrop, [this](WindowEvent& e) { e.view = view, e.x = 12, e.y = 22, e.paths = {"/a"}; }),
+      {with(Kind::kDragDrop, [this](engine::WindowEvent& e) { e.view = view, e.x = 12, e.y = 22, e.paths = {"/a"}; }),
        "bridge://drag-drop", R"({"paths":["Z:\\a"],"position":{"x":12,"y":22}})"},
-      {with(Kind::kDragLeave, [this](WindowEvent& e) { e.view = view; }), "bridge://drag-leave", "null"},
+      {with(Kind::kDragLeave, [this](engine::WindowEvent& e) { e.view = view; }), "bridge://drag-leave", "null"},
   };
   for (const Case& c : cases) {
     bridge::EventId window_listener = ListenInMain(c.name, bridge::EventTarget::Window("main"));
@@ -123,7 +123,7 @@ TEST_F(WindowEventsTest, EachEngineEventReachesTheWindowsListenersWithItsPayload
 TEST_F(WindowEventsTest, EventsOfAnUnknownWindowRaiseNothing) {
   ListenInMain("bridge://focus", bridge::EventTarget::Any());
   engine.evaluated.clear();
-  WindowEvent e = Event(Kind::kFocused);
+  engine::WindowEvent e = Event(Kind::kFocused);
   e.window = window + 100;
   EXPECT_FALSE(engine.RaiseWindowEvent(e));
   EXPECT_TRUE(engine.evaluated.empty());
@@ -155,8 +155,8 @@ TEST_F(WindowEventsTest, ACloseRequestIsLeftToAPageThatListensForThisWindow) {
 
 TEST_F(WindowEventsTest, ADestroyedWindowIsToldAndItsResourcesGo) {
   bridge::EventId id = ListenInMain(bridge::builtin_event::kDestroyed, bridge::EventTarget::Window("main"));
-  auto image = std::make_shared<Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
-  std::weak_ptr<Image> watch = image;
+  auto image = std::make_shared<families::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
+  std::weak_ptr<families::Image> watch = image;
   app.resources()->Window("main")->Add(std::move(image));
   engine.evaluated.clear();
   EXPECT_FALSE(engine.RaiseWindowEvent(Event(Kind::kDestroyed)));
@@ -170,12 +170,12 @@ TEST_F(WindowEventsTest, ADestroyedWindowIsToldAndItsResourcesGo) {
 
 TEST_F(WindowEventsTest, ADestroyedWebviewIsForgottenEverywhere) {
   ListenInMain("ping", bridge::EventTarget::Any());
-  auto image = std::make_shared<Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
-  std::weak_ptr<Image> watch = image;
+  auto image = std::make_shared<families::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
+  std::weak_ptr<families::Image> watch = image;
   app.resources()->Webview("main")->Add(std::move(image));
   const std::uint32_t parked = app.channel_data().Park("main", {true, "[1]"});
   engine.views.clear();  // the engine destroyed it
-  WindowEvent gone;
+  engine::WindowEvent gone;
   gone.kind = Kind::kViewDestroyed;
   gone.view = view;
   EXPECT_FALSE(engine.RaiseWindowEvent(gone));
@@ -190,11 +190,11 @@ TEST_F(WindowEventsTest, ANewDocumentDropsTheOldListenersAndParkedData) {
   ListenInMain("ping", bridge::EventTarget::Any());
   const std::uint32_t fetched = app.channel_data().Park("main", {true, "[1]"});
   ASSERT_EQ(engine.handlers.size(), 1u);
-  engine.handlers[0].page_load(PageLoadEvent::kFinished, "bridge://localhost/");
+  engine.handlers[0].page_load(engine::PageLoadEvent::kFinished, "bridge://localhost/");
   EXPECT_EQ(app.events()->registry().CountFor("main"), 1u);
   EXPECT_TRUE(app.channel_data().Take("main", fetched).has_value()) << "a finished load keeps the document";
   const std::uint32_t unfetched = app.channel_data().Park("main", {false, "ab"});
-  engine.handlers[0].page_load(PageLoadEvent::kStarted, "bridge://localhost/");
+  engine.handlers[0].page_load(engine::PageLoadEvent::kStarted, "bridge://localhost/");
   EXPECT_EQ(app.events()->registry().CountFor("main"), 0u);
   EXPECT_FALSE(app.channel_data().Take("main", unfetched).has_value());
   engine.evaluated.clear();

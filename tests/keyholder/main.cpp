@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
   std::printf("invoke-key %s\n", bridge::ProcessInvokeKey().c_str());
   std::fflush(stdout);
 
-  app::Program program = app::ThisProgram();
+  app::Program program = program::ThisProgram();
   program.executable_dir = []() -> std::optional<std::string> { return std::nullopt; };
   program.relaunch = platform::Relaunch;
-  int status = app::RunWithWebKit(std::move(program), std::move(args));
+  int status = program::RunWithWebKit(std::move(program), std::move(args));
   std::fflush(nullptr);
   std::_Exit(status);
 }

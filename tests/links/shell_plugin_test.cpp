@@ -155,7 +155,7 @@ namespace orvane::app {
 namespace {
 
 TEST(ProgramPluginsTest, TheLinkPluginComesFirstThenTheUpdater) {
-  Program program = ThisProgram();
+  Program program = program::ThisProgram();
   AppBuilder builder;
   program.register_plugins(builder);
   ASSERT_EQ(builder.plugins().size(), 2u);

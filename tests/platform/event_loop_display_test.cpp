@@ -22,7 +22,7 @@ TEST(GtkMainThreadCallTest, AnswersWhileRunningAndFailsOnceEnded) {
   loop.Run([&] {
     // Answered by the running loop: the worker waits while the loop goes on.
     answered = std::async(std::launch::async, [&loop] {
-      return AnswerOnMainThread(loop, [&loop]() -> Result<json> {
+      return engine::AnswerOnMainThread(loop, [&loop]() -> Result<json> {
         return json(loop.OnMainThread() ? "main" : "elsewhere");
       });
     });
@@ -37,7 +37,7 @@ TEST(GtkMainThreadCallTest, AnswersWhileRunningAndFailsOnceEnded) {
         quitting.set_value();
       });
       quit_posted.wait();
-      return AnswerOnMainThread(loop, []() -> Result<json> { return json("ran"); });
+      return engine::AnswerOnMainThread(loop, []() -> Result<json> { return json("ran"); });
     });
   });
   Result<json> first = answered.get();
@@ -51,7 +51,7 @@ TEST(GtkMainThreadCallTest, AnswersWhileRunningAndFailsOnceEnded) {
 TEST(GtkMainThreadCallTest, TheMainThreadIsAnsweredAtOnce) {
   auto created = platform::CreateGtkEventLoop();
   ASSERT_TRUE(created.ok()) << created.message();
-  Result<json> answer = AnswerOnMainThread(**created, []() -> Result<json> { return json(42); });
+  Result<json> answer = engine::AnswerOnMainThread(**created, []() -> Result<json> { return json(42); });
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(*answer, json(42));
 }

@@ -18,7 +18,7 @@ TEST(PageWarmerTest, KeepsWhatIsWrittenBeforeWhileAndAfterItRuns) {
     const std::size_t before = size / 3;
     for (std::size_t i = 0; i < before; ++i) buffer[i] = Pattern(i);
     {
-      PageWarmer warmer;
+      platform::PageWarmer warmer;
       warmer.Start(buffer.get(), size);
       for (std::size_t i = before; i < 2 * before; ++i) buffer[i] = Pattern(i);
       warmer.Stop();

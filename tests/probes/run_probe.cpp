@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
 
   if (variant == "bad-url") {
     p.build_context = [] {
-      app::Config c = app::BuiltinConfig();
+      config::Config c = config::BuiltinConfig();
       c.app.windows[0].url = "not a url";
       return app::BuildAppContextFrom(c);
     };
   } else if (variant == "bad-version") {
     p.build_context = [] {
-      app::Config c = app::BuiltinConfig();
+      config::Config c = config::BuiltinConfig();
       c.version = "1.x";
       return app::BuildAppContextFrom(c);
     };
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
       static constexpr std::string_view kMain[] = {"main"};
       static const bridge::EntrySource kEntries[] = {{"https://[::1/*", kMain, {}, std::nullopt}};
       static const bridge::CommandSource kCommands[] = {{"plugin:shell|open", kEntries}};
-      return app::BuildAppContextFrom(app::BuiltinConfig(), bridge::PermissionTableSource{kCommands, {}, {}, {}, false});
+      return app::BuildAppContextFrom(config::BuiltinConfig(), bridge::PermissionTableSource{kCommands, {}, {}, {}, false});
     };
   } else if (variant == "invalid-plugin") {
     p.register_plugins = [](app::AppBuilder& b) { b.RegisterPlugin(app::Plugin{}); };
@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     };
   } else if (variant == "fixed-runtime") {
     p.build_context = [] {
-      app::Config c = app::BuiltinConfig();
-      c.bundle.webview_install_mode = {app::WebviewInstallKind::kFixedRuntime, false, "rt"};
+      config::Config c = config::BuiltinConfig();
+      c.bundle.webview_install_mode = {config::WebviewInstallKind::kFixedRuntime, false, "rt"};
       return app::BuildAppContextFrom(c);
     };
     p.executable_dir = [] { return std::optional<std::string>("/opt/orvane"); };

@@ -24,21 +24,21 @@ using ::testing::StartsWith;
 class ProgramBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
-  std::optional<host::SchemeResponse> Ipc(const std::string& path, const std::string& key) {
+  std::optional<engine::SchemeResponse> Ipc(const std::string& path, const std::string& key) {
     auto it = std::find_if(engine.schemes.begin(), engine.schemes.end(), [](auto& s) { return s.name == "ipc"; });
     if (it == engine.schemes.end()) return std::nullopt;
-    host::SchemeRequest request;
+    engine::SchemeRequest request;
     request.method = "POST";
     request.path = path;
     request.webview_label = "main";
     request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", key},
                        {"Origin", "https://app.orvane.test"}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
-    std::optional<host::SchemeResponse> reply;
-    it->handler(request, [](std::size_t) { return std::string("{}"); }, [&](host::SchemeResponse r) { reply = std::move(r); });
+    std::optional<engine::SchemeResponse> reply;
+    it->handler(request, [](std::size_t) { return std::string("{}"); }, [&](engine::SchemeResponse r) { reply = std::move(r); });
     return reply;
   }
 
@@ -101,7 +101,7 @@ TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {
                              {"__BRIDGE_INVOKE_KEY__", bridge::ProcessInvokeKey()}};
   std::vector<std::string> replies;
   auto reply = [&replies](std::string script) { replies.push_back(std::move(script)); };
-  const host::MessageSource page{"https://app.orvane.test/home", true};
+  const engine::MessageSource page{"https://app.orvane.test/home", true};
   engine.handlers[0].command_message(envelope.dump(), page, reply);
   engine.handlers[0].command_message("nonsense", page, reply);
   ASSERT_EQ(replies.size(), 2u);

@@ -25,7 +25,7 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
   Application app(BuildAppContext().value(), {NamedPlugin("zeta"), NamedPlugin("alpha")}, loop, {});
   orvane::testing::FakeEngine engine;
   host::WindowHost windows{WindowHostPartsOf(app), engine};
-  ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
 
   std::vector<std::string> names;
   for (const bridge::CommandModule* module : app.modules().InOrder()) names.push_back(module->name);
@@ -33,8 +33,8 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
                                              "resources", "image", "menu", "__BRIDGE_CHANNEL__"}));
   EXPECT_EQ(app.modules().Find("alpha")->name, "alpha");
 
-  auto image = std::make_shared<host::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
-  std::weak_ptr<host::Image> watch = image;
+  auto image = std::make_shared<families::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);
+  std::weak_ptr<families::Image> watch = image;
   app.resources()->Webview("main")->Add(image);
   app.resources()->Window("main")->Add(image);
   app.resources()->Application()->Add(std::move(image));
@@ -49,7 +49,7 @@ TEST(ProgramFamiliesTest, APluginNamedAfterAFamilyIsRefused) {
   Application app(BuildAppContext().value(), {NamedPlugin("window")}, loop, {});
   orvane::testing::FakeEngine engine;
   host::WindowHost windows{WindowHostPartsOf(app), engine};
-  Status configured = ConfigureWindowHost(app, windows, engine.menus);
+  Status configured = program::ConfigureWindowHost(app, windows, engine.menus);
   ASSERT_FALSE(configured.ok());
   EXPECT_EQ(configured.message(), "command module window is listed twice");
 }

@@ -31,7 +31,7 @@ const std::vector<std::string> kTrayCommands = {
 class ProgramMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -45,14 +45,14 @@ class ProgramMenuTest : public ::testing::Test {
       else if (c == '|') path += "%7C";
       else path += c;
     }
-    host::SchemeRequest request;
+    engine::SchemeRequest request;
     request.method = "POST";
     request.path = path;
     request.webview_label = "main";
     request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
                        {"Origin", origin}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
     std::string reply = "no reply";
-    it->handler(request, [&](std::size_t) { return args.dump(); }, [&](host::SchemeResponse r) { reply = r.body; });
+    it->handler(request, [&](std::size_t) { return args.dump(); }, [&](engine::SchemeResponse r) { reply = r.body; });
     return reply;
   }
 

@@ -21,7 +21,7 @@ TEST(PermissionOriginsTest, TheMainWindowAsksOnlyForTheWebAppAndTheOwnOrigin) {
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
   WindowHost windows{app::WindowHostPartsOf(app), engine};
-  ASSERT_TRUE(app::ConfigureWindowHost(app, windows, engine.menus).ok());
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
   ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   ASSERT_EQ(engine.view_options.size(), 1u);
   EXPECT_THAT(engine.view_options[0].permission_origins,

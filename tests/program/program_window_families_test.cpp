@@ -18,7 +18,7 @@ namespace {
 class ProgramWindowFamiliesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -26,14 +26,14 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
   std::string Ipc(const std::string& cmd_path, const std::string& origin, const std::string& body = "{}") {
     auto it = std::find_if(engine.schemes.begin(), engine.schemes.end(), [](auto& s) { return s.name == "ipc"; });
     if (it == engine.schemes.end()) return "<no ipc scheme>";
-    host::SchemeRequest request;
+    engine::SchemeRequest request;
     request.method = "POST";
     request.path = cmd_path;
     request.webview_label = "main";
     request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
                        {"Origin", origin}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
     std::string reply = "<no reply>";
-    it->handler(request, [&](std::size_t) { return body; }, [&](host::SchemeResponse r) { reply = r.body; });
+    it->handler(request, [&](std::size_t) { return body; }, [&](engine::SchemeResponse r) { reply = r.body; });
     return reply;
   }
 
@@ -72,11 +72,11 @@ TEST_F(ProgramWindowFamiliesTest, OwnOriginIsAnsweredAndTheWebAppIsRefused) {
 TEST_F(ProgramWindowFamiliesTest, TheWindowsThemeFollowsTheSystemUntilOneIsSet) {
   const std::string own = "bridge://localhost";
   EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"light\"");
-  engine.system_theme = Theme::kDark;
+  engine.system_theme = config::Theme::kDark;
   EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"dark\"");
-  engine.system_theme = Theme::kLight;
+  engine.system_theme = config::Theme::kLight;
   EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"light\"");
-  engine.SetWindowTheme(engine.window_facts.begin()->first, Theme::kDark);
+  engine.SetWindowTheme(engine.window_facts.begin()->first, config::Theme::kDark);
   EXPECT_EQ(Ipc("/plugin%3Awindow%7Ctheme", own), "\"dark\"");
 }
 

@@ -193,8 +193,8 @@ class Recorder {
 
 // The program's bridge with a dispatcher that lets every request through to
 // the recorder.
-app::BridgeOptions RecordingBridge(std::shared_ptr<Recorder> recorder) {
-  app::BridgeOptions options;
+program::BridgeOptions RecordingBridge(std::shared_ptr<Recorder> recorder) {
+  program::BridgeOptions options;
   options.make_dispatcher = [recorder](app::Application& app) -> Result<bridge::Dispatcher> {
     bridge::Authorization everything;
     everything.authorize = [](const bridge::AuthorizationQuery&) -> std::optional<bridge::GrantsRef> {
@@ -217,10 +217,10 @@ int main(int argc, char** argv) {
 
   auto recorder = std::make_shared<recorder::Recorder>();
 
-  app::Program program = app::ThisProgram();
+  app::Program program = program::ThisProgram();
   program.executable_dir = []() -> std::optional<std::string> { return std::nullopt; };
   program.relaunch = platform::Relaunch;
-  int status = app::RunWithWebKit(std::move(program), std::move(args),
+  int status = program::RunWithWebKit(std::move(program), std::move(args),
                                   [recorder](app::Application&) { return recorder::RecordingBridge(recorder); });
   std::fflush(nullptr);
   std::_Exit(status);

@@ -98,9 +98,9 @@ inline HeaderList With(HeaderList headers, const std::string& name, std::optiona
   return headers;
 }
 
-inline host::SchemeRequest SchemeRequestFor(const std::string& path, HeaderList headers,
+inline engine::SchemeRequest SchemeRequestFor(const std::string& path, HeaderList headers,
                                            const std::string& method = "POST") {
-  host::SchemeRequest r;
+  engine::SchemeRequest r;
   r.uri = "ipc://localhost" + path;
   r.method = method;
   r.path = path;
@@ -109,7 +109,7 @@ inline host::SchemeRequest SchemeRequestFor(const std::string& path, HeaderList 
   return r;
 }
 
-inline std::string HeaderOf(const host::SchemeResponse& r, const std::string& name) {
+inline std::string HeaderOf(const engine::SchemeResponse& r, const std::string& name) {
   for (const auto& [n, v] : r.headers) {
     if (n == name) return v;
   }

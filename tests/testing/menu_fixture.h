@@ -18,7 +18,7 @@
 #include "tests/testing/family_call.h"
 #include "tests/testing/fake_menu_backend.h"
 
-namespace orvane::host::menu::testing {
+namespace orvane::families::menu::testing {
 
 class RecordingWebviews : public bridge::WebviewDirectory {
  public:
@@ -89,10 +89,10 @@ class MenuFixture : public ::testing::Test {
   RecordingWebviews webviews;
   std::shared_ptr<bridge::WebviewRelay> relay = std::make_shared<bridge::WebviewRelay>();
   std::shared_ptr<bridge::ChannelDataQueue> queue = std::make_shared<bridge::ChannelDataQueue>();
-  std::shared_ptr<ResourceTables> tables = std::make_shared<ResourceTables>();
+  std::shared_ptr<host::ResourceTables> tables = std::make_shared<host::ResourceTables>();
   std::shared_ptr<orvane::testing::FakeMenuBackend> backend = std::make_shared<orvane::testing::FakeMenuBackend>();
   int exit_requests = 0;
   bridge::CommandModule family = MakeFamily();
 };
 
-}  // namespace orvane::host::menu::testing
+}  // namespace orvane::families::menu::testing

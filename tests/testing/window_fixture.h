@@ -24,7 +24,7 @@ class WindowFixture {
     main_window = *windows.FindWindow("main");
   }
 
-  WindowFacts& facts() { return engine.window_facts.at(main_window); }
+  engine::WindowFacts& facts() { return engine.window_facts.at(main_window); }
 
   Answer Window(const std::string& command, nlohmann::json args = nlohmann::json::object(),
                 const std::string& webview = "main") {
@@ -39,9 +39,9 @@ class WindowFixture {
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
   WindowHost windows{app::WindowHostPartsOf(app), engine};
-  bridge::CommandModule window_family = WindowFamily(windows, loop);
-  bridge::CommandModule webview_family = WebviewFamily(windows, loop);
-  WindowId main_window = 0;
+  bridge::CommandModule window_family = families::WindowFamily(windows, loop);
+  bridge::CommandModule webview_family = families::WebviewFamily(windows, loop);
+  engine::WindowId main_window = 0;
 };
 
 }  // namespace orvane::host::testing

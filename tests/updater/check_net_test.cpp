@@ -57,7 +57,7 @@ class CheckEndpointsTest : public ::testing::Test {
     context.current_version = *semver::Version::Parse(current);
     context.app_name = "Orvane";
     context.args = {"--flag", "two words"};
-    context.build = BuildFacts{"windows", "x86_64", app::BundleType::kNsis};
+    context.build = BuildFacts{"windows", "x86_64", config::BundleType::kNsis};
     context.executable_path = [] { return Result<std::string>(std::string("/opt/orvane/orvane")); };
     return context;
   }

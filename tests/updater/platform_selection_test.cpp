@@ -23,7 +23,7 @@ ReleaseManifest SinglePlatform() {
   return manifest;
 }
 
-const BuildFacts kThisBuild{"windows", "x86_64", app::BundleType::kNsis};
+const BuildFacts kThisBuild{"windows", "x86_64", config::BundleType::kNsis};
 const std::string kNoFallback =
     "None of the fallback platforms `[\"windows-x86_64-nsis\", \"windows-x86_64\"]` were found in "
     "the response `platforms` object";
@@ -46,11 +46,11 @@ TEST(PlatformSelectionTest, ChoosesTheEntryForThisBuild) {
       {PerPlatform({"Windows-x86_64", "windows-X86_64-nsis"}), std::nullopt, kThisBuild, kNoFallback, false},
       {PerPlatform({}), std::nullopt, kThisBuild, kNoFallback, false},
       {PerPlatform({"windows-x86_64-msi", "windows-x86_64-nsis"}), std::nullopt,
-       BuildFacts{"windows", "x86_64", app::BundleType::kMsi}, "https://h.test/windows-x86_64-msi", true},
+       BuildFacts{"windows", "x86_64", config::BundleType::kMsi}, "https://h.test/windows-x86_64-msi", true},
       {PerPlatform({"windows-x86_64-nsis"}), std::nullopt, BuildFacts{"windows", "x86_64", std::nullopt},
        "None of the fallback platforms `[\"windows-x86_64\"]` were found in the response `platforms` object",
        false},
-      {PerPlatform({"windows-aarch64-nsis"}), std::nullopt, BuildFacts{"windows", "aarch64", app::BundleType::kNsis},
+      {PerPlatform({"windows-aarch64-nsis"}), std::nullopt, BuildFacts{"windows", "aarch64", config::BundleType::kNsis},
        "https://h.test/windows-aarch64-nsis", true},
       {PerPlatform({"custom", "windows-x86_64-nsis"}), "custom", kThisBuild, "https://h.test/custom", true},
       {PerPlatform({"windows-x86_64-nsis", "windows-x86_64"}), "custom", kThisBuild,
@@ -76,7 +76,7 @@ TEST(PlatformSelectionTest, ChoosesTheEntryForThisBuild) {
 
 TEST(PlatformSelectionTest, ListsFallbackKeysInOrder) {
   EXPECT_EQ(FallbackPlatformKeys(kThisBuild), (std::vector<std::string>{"windows-x86_64-nsis", "windows-x86_64"}));
-  EXPECT_EQ(FallbackPlatformKeys(BuildFacts{"windows", "x86", app::BundleType::kAppImage}),
+  EXPECT_EQ(FallbackPlatformKeys(BuildFacts{"windows", "x86", config::BundleType::kAppImage}),
             (std::vector<std::string>{"windows-x86-appimage", "windows-x86"}));
 }
 

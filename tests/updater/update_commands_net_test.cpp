@@ -84,7 +84,7 @@ class UpdateCommandsTest : public ::testing::Test {
       context.settings.pubkey = key_->PublicKeyBase64();
       context.current_version = *semver::Version::Parse("1.3.0");
       context.app_name = "Orvane";
-      context.build = BuildFacts{"windows", "x86_64", app::BundleType::kNsis};
+      context.build = BuildFacts{"windows", "x86_64", config::BundleType::kNsis};
       context.executable_path = [] { return Result<std::string>(std::string("/opt/orvane/orvane")); };
       return context;
     };

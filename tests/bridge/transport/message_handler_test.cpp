@@ -26,7 +26,7 @@ nlohmann::json Envelope(const std::string& cmd, nlohmann::json options = nullptr
 class MessageHandlerTest : public ::testing::Test {
  protected:
   void Post(const std::string& text, const std::string& label = "main",
-            host::MessageSource source = {kPage, true}) {
+            engine::MessageSource source = {kPage, true}) {
     Dispatcher dispatcher = bridge.MakeDispatcher();
     HandleMessage(label, text, source, [this](std::string script) { bridge.webviews.scripts.push_back(script); },
                   MessageServices{bridge.webviews, dispatcher, bridge.channel_data, console});

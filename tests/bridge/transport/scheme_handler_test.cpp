@@ -18,8 +18,8 @@ using namespace orvane::bridge::testing;
 class SchemeHandlerTest : public ::testing::Test {
  protected:
   // Sends one request; returns the reply, or nullopt when none was made.
-  std::optional<host::SchemeResponse> Send(const host::SchemeRequest& request, const std::string& body = "{}") {
-    std::optional<host::SchemeResponse> reply;
+  std::optional<engine::SchemeResponse> Send(const engine::SchemeRequest& request, const std::string& body = "{}") {
+    std::optional<engine::SchemeResponse> reply;
     Dispatcher dispatcher = bridge.MakeDispatcher();
     HandleSchemeRequest(
         request,
@@ -28,11 +28,11 @@ class SchemeHandlerTest : public ::testing::Test {
           read_limit = limit;
           return body.substr(0, limit + 1);
         },
-        [&](host::SchemeResponse r) { reply = std::move(r); }, bridge.webviews, dispatcher);
+        [&](engine::SchemeResponse r) { reply = std::move(r); }, bridge.webviews, dispatcher);
     return reply;
   }
 
-  std::optional<host::SchemeResponse> Post(const HeaderList& headers, const std::string& body = "{}",
+  std::optional<engine::SchemeResponse> Post(const HeaderList& headers, const std::string& body = "{}",
                                            const std::string& path = "/plugin%3Atest%7Cecho") {
     return Send(SchemeRequestFor(path, headers), body);
   }
@@ -192,14 +192,14 @@ TEST_F(SchemeHandlerTest, BodiesOverTheLimitAreRefusedWithoutReadingTheRest) {
     int status;
   };
   const Case cases[] = {
-      {&raw, kMaxRequestBodyBytes, 200},
-      {&raw, kMaxRequestBodyBytes + 1, 413},
-      {&json, kMaxRequestBodyBytes + 1, 413},  // refused before the JSON parser sees it
+      {&raw, engine::kMaxRequestBodyBytes, 200},
+      {&raw, engine::kMaxRequestBodyBytes + 1, 413},
+      {&json, engine::kMaxRequestBodyBytes + 1, 413},  // refused before the JSON parser sees it
   };
   for (const Case& c : cases) {
     auto reply = Post(*c.headers, std::string(c.size, '1'));
     ASSERT_TRUE(reply) << c.size;
-    EXPECT_EQ(read_limit, kMaxRequestBodyBytes);
+    EXPECT_EQ(read_limit, engine::kMaxRequestBodyBytes);
     EXPECT_EQ(reply->status, c.status) << c.size;
     if (c.status == 413) {
       EXPECT_EQ(reply->body, "request body is larger than the limit of 33554432 bytes");
@@ -207,7 +207,7 @@ TEST_F(SchemeHandlerTest, BodiesOverTheLimitAreRefusedWithoutReadingTheRest) {
       EXPECT_EQ(HeaderOf(*reply, "Access-Control-Allow-Origin"), "*");
     }
   }
-  EXPECT_EQ(sizes, std::vector<std::size_t>{kMaxRequestBodyBytes});
+  EXPECT_EQ(sizes, std::vector<std::size_t>{engine::kMaxRequestBodyBytes});
 }
 
 TEST_F(SchemeHandlerTest, CallbackIdsAcceptAPlusAndTheWholeRange) {

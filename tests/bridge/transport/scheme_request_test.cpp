@@ -140,14 +140,14 @@ TEST(PageMessageSizeTest, MessagesOverTheLimitAreRefusedBeforeParsing) {
   nlohmann::json envelope = {{"cmd", "plugin:test|echo"}, {"callback", 1}, {"error", 2}, {"payload", ""},
                              {"__BRIDGE_INVOKE_KEY__", "k"}};
   const std::size_t frame = envelope.dump().size();
-  envelope["payload"] = std::string(kMaxMessageBytes - frame, 'a');
+  envelope["payload"] = std::string(engine::kMaxMessageBytes - frame, 'a');
   const std::string at_limit = envelope.dump();
-  ASSERT_EQ(at_limit.size(), kMaxMessageBytes);
+  ASSERT_EQ(at_limit.size(), engine::kMaxMessageBytes);
   Result<MessageEnvelope> read = ParseMessageEnvelope(at_limit);
   ASSERT_TRUE(read.ok()) << read.message();
-  EXPECT_EQ(read->payload.get_ref<const std::string&>().size(), kMaxMessageBytes - frame);
+  EXPECT_EQ(read->payload.get_ref<const std::string&>().size(), engine::kMaxMessageBytes - frame);
 
-  for (const std::string& over : {at_limit + " ", std::string(kMaxMessageBytes + 1, '[')}) {
+  for (const std::string& over : {at_limit + " ", std::string(engine::kMaxMessageBytes + 1, '[')}) {
     Result<MessageEnvelope> refused = ParseMessageEnvelope(over);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.message(), "message is larger than the limit of 33554432 bytes");

@@ -17,8 +17,8 @@ class OtherResource : public Resource {};
 class ImageFamilyTest : public ::testing::Test {
  protected:
   std::shared_ptr<ResourceTables> tables = std::make_shared<ResourceTables>();
-  bridge::CommandModule images = ImageFamily(tables);
-  bridge::CommandModule resources = ResourcesFamily(tables);
+  bridge::CommandModule images = families::ImageFamily(tables);
+  bridge::CommandModule resources = families::ResourcesFamily(tables);
 
   ResourceId NewImage(const std::string& body, const std::string& webview = "main") {
     auto answer = Call(images, "new", json::parse(body), webview);
@@ -92,10 +92,10 @@ TEST_F(ImageFamilyTest, BadIds) {
 TEST_F(ImageFamilyTest, DecodingIsRefused) {
   auto bytes = Call(images, "from_bytes", json::parse(R"({"bytes":[137,80,78,71]})"));
   EXPECT_FALSE(bytes.ok);
-  EXPECT_EQ(bytes.data, kImageFromBytesRefusal);
+  EXPECT_EQ(bytes.data, families::kImageFromBytesRefusal);
   auto path = Call(images, "from_path", json::parse(R"({"path":"C:\\icon.png"})"));
   EXPECT_FALSE(path.ok);
-  EXPECT_EQ(path.data, kImageFromPathRefusal);
+  EXPECT_EQ(path.data, families::kImageFromPathRefusal);
   auto missing = Call(images, "from_path", json::object());
   EXPECT_EQ(missing.data, "invalid args `path` for command `from_path`: missing required key path");
   EXPECT_EQ(tables->Webview("main")->size(), 0u);

@@ -13,20 +13,20 @@ class OtherResource : public Resource {};
 
 TEST(ImageTest, KeepsPixelsAndSizeUnchecked) {
   // Making an image does not compare the byte count with the size.
-  Image image({1, 2, 3}, 100, 7);
+  families::Image image({1, 2, 3}, 100, 7);
   EXPECT_EQ(image.rgba(), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(image.width(), 100u);
   EXPECT_EQ(image.height(), 7u);
-  EXPECT_EQ(SizeJson(image), json::parse(R"({"width":100,"height":7})"));
+  EXPECT_EQ(families::SizeJson(image), json::parse(R"({"width":100,"height":7})"));
 }
 
 TEST(ImageTest, RgbaReplyIsAJsonArrayOfNumbers) {
-  Image image({0, 9, 10, 99, 100, 255}, 0, 0);
-  EXPECT_EQ(RgbaJsonText(image), "[0,9,10,99,100,255]");
-  EXPECT_EQ(RgbaJsonText(Image({}, 0, 0)), "[]");
+  families::Image image({0, 9, 10, 99, 100, 255}, 0, 0);
+  EXPECT_EQ(families::RgbaJsonText(image), "[0,9,10,99,100,255]");
+  EXPECT_EQ(families::RgbaJsonText(families::Image({}, 0, 0)), "[]");
   std::vector<std::uint8_t> every;
   for (int i = 0; i < 256; ++i) every.push_back(static_cast<std::uint8_t>(i));
-  EXPECT_EQ(json::parse(RgbaJsonText(Image(every, 16, 4))).get<std::vector<std::uint8_t>>(), every);
+  EXPECT_EQ(json::parse(families::RgbaJsonText(families::Image(every, 16, 4))).get<std::vector<std::uint8_t>>(), every);
 }
 
 TEST(ImageTest, IconChecks) {
@@ -50,8 +50,8 @@ TEST(ImageTest, IconChecks) {
        "For those dimensions, the expected pixel count is 4294967296."},
   };
   for (const auto& c : cases) {
-    Image image(std::vector<std::uint8_t>(c.bytes, 0), c.width, c.height);
-    Status status = CheckIconPixels(image);
+    families::Image image(std::vector<std::uint8_t>(c.bytes, 0), c.width, c.height);
+    Status status = families::CheckIconPixels(image);
     if (c.error.empty()) {
       EXPECT_TRUE(status.ok()) << status.message();
     } else {
@@ -63,21 +63,21 @@ TEST(ImageTest, IconChecks) {
 
 TEST(ImageArgumentTest, RawPixelsAndIds) {
   ResourceTable table;
-  ResourceId rid = table.Add(std::make_shared<Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1));
+  ResourceId rid = table.Add(std::make_shared<families::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1));
   ResourceId other = table.Add(std::make_shared<OtherResource>());
 
-  auto by_id = ResolveImageArgument(json(rid), table);
+  auto by_id = families::ResolveImageArgument(json(rid), table);
   ASSERT_TRUE(by_id.ok()) << by_id.message();
   EXPECT_EQ((*by_id)->rgba(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 
-  auto raw = ResolveImageArgument(json::parse(R"({"rgba":[5,6,7,8,9,10,11,12],"width":2,"height":1})"), table);
+  auto raw = families::ResolveImageArgument(json::parse(R"({"rgba":[5,6,7,8,9,10,11,12],"width":2,"height":1})"), table);
   ASSERT_TRUE(raw.ok()) << raw.message();
   EXPECT_EQ((*raw)->rgba().size(), 8u);
   EXPECT_EQ((*raw)->width(), 2u);
   EXPECT_EQ((*raw)->height(), 1u);
   EXPECT_EQ(table.size(), 2u);  // raw pixels are not stored
 
-  auto wrong_kind = ResolveImageArgument(json(other), table);
+  auto wrong_kind = families::ResolveImageArgument(json(other), table);
   ASSERT_FALSE(wrong_kind.ok());
   EXPECT_EQ(wrong_kind.message(), "The resource id " + std::to_string(other) + " is invalid.");
 }
@@ -109,7 +109,7 @@ TEST(ImageArgumentTest, Refusals) {
        "invalid image: `height`: invalid type: floating point `2.0`, expected u32"},
   };
   for (const auto& [input, expected] : cases) {
-    auto image = ResolveImageArgument(json::parse(input), table);
+    auto image = families::ResolveImageArgument(json::parse(input), table);
     ASSERT_FALSE(image.ok()) << input;
     EXPECT_EQ(image.message(), expected) << input;
   }
@@ -117,7 +117,7 @@ TEST(ImageArgumentTest, Refusals) {
 
 TEST(ImageArgumentTest, AbsentIdIsTheBadIdText) {
   ResourceTable table;
-  auto image = ResolveImageArgument(json(12345), table);
+  auto image = families::ResolveImageArgument(json(12345), table);
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.message(), "The resource id 12345 is invalid.");
 }

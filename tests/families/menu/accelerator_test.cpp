@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 struct Case {
@@ -88,4 +88,4 @@ TEST(AcceleratorTest, TheSameKeyByEveryName) {
 }
 
 }  // namespace
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

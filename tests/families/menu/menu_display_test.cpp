@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 // Runs pending GTK work (idle callbacks included) until none is left.
@@ -46,7 +46,7 @@ class GtkMenuBackendTest : public ::testing::Test {
 
   void SetUp() override {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_set_data_full(G_OBJECT(window), kGtkWindowLabelKey, g_strdup("main"), g_free);
+    g_object_set_data_full(G_OBJECT(window), engine::kGtkWindowLabelKey, g_strdup("main"), g_free);
     box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     content = gtk_label_new("content");
     gtk_box_pack_start(GTK_BOX(box), content, TRUE, TRUE, 0);
@@ -88,7 +88,7 @@ TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
       Drain();
       g_usleep(10000);
     }
-    return std::pair{gtk::QueryWindow(window, box).inner, gtk::ViewBounds(content, box).value().first};
+    return std::pair{engine::gtk::QueryWindow(window, box).inner, engine::gtk::ViewBounds(content, box).value().first};
   };
   auto [before, content_before] = measure();
   EXPECT_EQ(content_before.y, 0);
@@ -108,7 +108,7 @@ TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
   EXPECT_EQ(content_below.y, 0);
   EXPECT_EQ(content_below.height, with_bar.height);
 
-  ASSERT_TRUE(gtk::SetWindowGeometry(window, WindowGeometry::kSize, LogicalRect{0, 0, 300, 200}).ok());
+  ASSERT_TRUE(engine::gtk::SetWindowGeometry(window, engine::WindowGeometry::kSize, engine::LogicalRect{0, 0, 300, 200}).ok());
   auto [resized, content_resized] = measure();
   EXPECT_EQ(resized.width, 300);
   EXPECT_EQ(resized.height, 200);
@@ -228,4 +228,4 @@ TEST_F(GtkMenuBackendTest, PopupsOpenOverTheWindowAndUnknownWindowsAreNotFound) 
 }
 
 }  // namespace
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

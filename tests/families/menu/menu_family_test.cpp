@@ -7,7 +7,7 @@
 #include "families/image/image.h"
 #include "tests/testing/menu_fixture.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 using nlohmann::json;
@@ -107,7 +107,7 @@ TEST_F(MenuFamilyTest, KindsMustMatchTheObjectAndTheCommand) {
   EXPECT_EQ(Fails("set_as_window_menu", {{"rid", item[0]}, {"window", nullptr}}), bad(item));
   EXPECT_EQ(Fails("text", {{"rid", 12345}, {"kind", "MenuItem"}}), "The resource id 12345 is invalid.");
   // An image's rid is not a menu object.
-  ResourceId image = tables->Webview("main")->Add(std::make_shared<Image>(std::vector<std::uint8_t>(4), 1, 1));
+  host::ResourceId image = tables->Webview("main")->Add(std::make_shared<Image>(std::vector<std::uint8_t>(4), 1, 1));
   EXPECT_EQ(Fails("items", {{"rid", image}, {"kind", "Menu"}}),
             "The resource id " + std::to_string(image) + " is invalid.");
   // Objects live in the calling web view's table only.
@@ -143,7 +143,7 @@ TEST_F(MenuFamilyTest, IconsAreCheckedAgainstTheirSize) {
             "The length of the `rgba` argument (35) isn't divisible by 4, making it impossible to interpret as 32bpp "
             "RGBA pixels.");
   // An image held by rid, with too few pixels for its size.
-  ResourceId image = tables->Webview("main")->Add(std::make_shared<Image>(std::vector<std::uint8_t>(32), 3, 3));
+  host::ResourceId image = tables->Webview("main")->Add(std::make_shared<Image>(std::vector<std::uint8_t>(32), 3, 3));
   EXPECT_EQ(Fails("set_icon", {{"rid", item[0]}, {"kind", "Icon"}, {"icon", image}}),
             "The specified dimensions (3x3) don't match the number of pixels supplied by the `rgba` argument (8). "
             "For those dimensions, the expected pixel count is 9.");
@@ -481,4 +481,4 @@ TEST_F(MenuFamilyTest, CommandsFromAnotherThreadAfterTheLoopEndedFail) {
 }
 
 }  // namespace
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

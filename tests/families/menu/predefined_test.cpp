@@ -4,7 +4,7 @@
 #include "families/menu/mnemonic.h"
 #include "families/menu/predefined.h"
 
-namespace orvane::host::menu {
+namespace orvane::families::menu {
 namespace {
 
 TEST(MnemonicTest, WindowsMarksBecomeUnderscores) {
@@ -70,4 +70,4 @@ TEST(AboutMessageTest, OneLinePerPresentMember) {
 }
 
 }  // namespace
-}  // namespace orvane::host::menu
+}  // namespace orvane::families::menu

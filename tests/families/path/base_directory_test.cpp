@@ -13,8 +13,8 @@ using nlohmann::json;
 constexpr char kIdentifier[] = "test.orvane.desktop";
 
 // The folders of a Windows user "ana".
-FolderSource WindowsFolders() {
-  FolderSource folders;
+families::FolderSource WindowsFolders() {
+  families::FolderSource folders;
   folders.known_folder = [](KnownFolder folder) -> std::optional<std::string> {
     static const std::map<KnownFolder, std::string> known = {
         {KnownFolder::kMusic, "C:\\Users\\ana\\Music"},
@@ -60,9 +60,9 @@ TEST(BaseDirectoryTest, EveryCode) {
       {23, "C:\\Users\\ana\\AppData\\Roaming\\Microsoft\\Windows\\Templates"},
   };
   for (int code = 1; code <= 23; ++code) {
-    auto directory = ReadBaseDirectory(json(code));
+    auto directory = families::ReadBaseDirectory(json(code));
     ASSERT_TRUE(directory.ok()) << code;
-    auto folder = ResolveDirectory(*directory, std::nullopt, kIdentifier, WindowsFolders());
+    auto folder = families::ResolveDirectory(*directory, std::nullopt, kIdentifier, WindowsFolders());
     if (auto it = expected.find(code); it != expected.end()) {
       ASSERT_TRUE(folder.ok()) << code << ": " << folder.message();
       EXPECT_EQ(*folder, it->second) << code;
@@ -75,85 +75,85 @@ TEST(BaseDirectoryTest, EveryCode) {
 
 TEST(BaseDirectoryTest, JoinsThePath) {
   struct Case {
-    BaseDirectory directory;
+    families::BaseDirectory directory;
     std::string path;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {BaseDirectory::kResource, "sub/x", "C:\\Program Files\\Orvane\\sub\\x"},
-      {BaseDirectory::kResource, "./a/./b", "C:\\Program Files\\Orvane\\a\\b"},
-      {BaseDirectory::kResource, "C:\\abs\\y", "C:\\Program Files\\Orvane\\_root_\\abs\\y"},
-      {BaseDirectory::kResource, "/abs", "C:\\Program Files\\Orvane\\_root_\\abs"},
-      {BaseDirectory::kResource, "D:rel", "C:\\Program Files\\Orvane\\rel"},
-      {BaseDirectory::kResource, "\\\\server\\share\\z", "C:\\Program Files\\Orvane\\_root_\\z"},
-      {BaseDirectory::kResource, "\\\\?\\C:\\v", "C:\\Program Files\\Orvane\\_root_\\v"},
-      {BaseDirectory::kResource, "a/../b", "C:\\Program Files\\Orvane\\a\\_up_\\b"},
+      {families::BaseDirectory::kResource, "sub/x", "C:\\Program Files\\Orvane\\sub\\x"},
+      {families::BaseDirectory::kResource, "./a/./b", "C:\\Program Files\\Orvane\\a\\b"},
+      {families::BaseDirectory::kResource, "C:\\abs\\y", "C:\\Program Files\\Orvane\\_root_\\abs\\y"},
+      {families::BaseDirectory::kResource, "/abs", "C:\\Program Files\\Orvane\\_root_\\abs"},
+      {families::BaseDirectory::kResource, "D:rel", "C:\\Program Files\\Orvane\\rel"},
+      {families::BaseDirectory::kResource, "\\\\server\\share\\z", "C:\\Program Files\\Orvane\\_root_\\z"},
+      {families::BaseDirectory::kResource, "\\\\?\\C:\\v", "C:\\Program Files\\Orvane\\_root_\\v"},
+      {families::BaseDirectory::kResource, "a/../b", "C:\\Program Files\\Orvane\\a\\_up_\\b"},
       // A component that reads as a drive is still a name below the folder.
-      {BaseDirectory::kResource, "a/C:/x", "C:\\Program Files\\Orvane\\a\\C:\\x"},
-      {BaseDirectory::kResource, "a/C:", "C:\\Program Files\\Orvane\\a\\C:"},
-      {BaseDirectory::kResource, "", "C:\\Program Files\\Orvane"},
+      {families::BaseDirectory::kResource, "a/C:/x", "C:\\Program Files\\Orvane\\a\\C:\\x"},
+      {families::BaseDirectory::kResource, "a/C:", "C:\\Program Files\\Orvane\\a\\C:"},
+      {families::BaseDirectory::kResource, "", "C:\\Program Files\\Orvane"},
       // Other folders get the path as it is.
-      {BaseDirectory::kAudio, "sub/x", "C:\\Users\\ana\\Music\\sub/x"},
-      {BaseDirectory::kAudio, "D:\\elsewhere", "D:\\elsewhere"},
-      {BaseDirectory::kAudio, "\\top", "C:\\top"},
-      {BaseDirectory::kAppLog, "today.log", "C:\\Users\\ana\\AppData\\Local\\test.orvane.desktop\\logs\\today.log"},
-      {BaseDirectory::kTemp, "x", "C:\\Users\\ana\\AppData\\Local\\Temp\\x"},
-      {BaseDirectory::kHome, "", "C:\\Users\\ana\\"},
+      {families::BaseDirectory::kAudio, "sub/x", "C:\\Users\\ana\\Music\\sub/x"},
+      {families::BaseDirectory::kAudio, "D:\\elsewhere", "D:\\elsewhere"},
+      {families::BaseDirectory::kAudio, "\\top", "C:\\top"},
+      {families::BaseDirectory::kAppLog, "today.log", "C:\\Users\\ana\\AppData\\Local\\test.orvane.desktop\\logs\\today.log"},
+      {families::BaseDirectory::kTemp, "x", "C:\\Users\\ana\\AppData\\Local\\Temp\\x"},
+      {families::BaseDirectory::kHome, "", "C:\\Users\\ana\\"},
   };
   for (const auto& c : cases) {
-    auto folder = ResolveDirectory(c.directory, c.path, kIdentifier, WindowsFolders());
+    auto folder = families::ResolveDirectory(c.directory, c.path, kIdentifier, WindowsFolders());
     ASSERT_TRUE(folder.ok()) << c.path << ": " << folder.message();
     EXPECT_EQ(*folder, c.expected) << "«" << c.path << "»";
   }
 }
 
 TEST(BaseDirectoryTest, FolderThatCannotBeFoundIsUnknown) {
-  FolderSource folders = WindowsFolders();
+  families::FolderSource folders = WindowsFolders();
   folders.known_folder = [](KnownFolder folder) -> std::optional<std::string> {
     if (folder == KnownFolder::kLocalAppData || folder == KnownFolder::kMusic) return std::nullopt;
     return "C:\\x";
   };
   folders.executable_dir = [] { return std::optional<std::string>(); };
-  for (BaseDirectory directory : {BaseDirectory::kAudio, BaseDirectory::kCache, BaseDirectory::kAppLog,
-                                  BaseDirectory::kAppCache, BaseDirectory::kResource}) {
-    auto folder = ResolveDirectory(directory, "sub", kIdentifier, folders);
+  for (families::BaseDirectory directory : {families::BaseDirectory::kAudio, families::BaseDirectory::kCache, families::BaseDirectory::kAppLog,
+                                  families::BaseDirectory::kAppCache, families::BaseDirectory::kResource}) {
+    auto folder = families::ResolveDirectory(directory, "sub", kIdentifier, folders);
     ASSERT_FALSE(folder.ok()) << static_cast<int>(directory);
     EXPECT_EQ(folder.message(), "unknown path");
   }
-  EXPECT_TRUE(ResolveDirectory(BaseDirectory::kData, std::nullopt, kIdentifier, folders).ok());
+  EXPECT_TRUE(families::ResolveDirectory(families::BaseDirectory::kData, std::nullopt, kIdentifier, folders).ok());
 }
 
 TEST(BaseDirectoryTest, DecodingTheCode) {
   const std::string expected_list =
       "expected one of: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23";
   for (const char* text : {"0", "24", "-1", "1.5", "1.0", "18446744073709551615", "65536"}) {
-    auto directory = ReadBaseDirectory(json::parse(text));
+    auto directory = families::ReadBaseDirectory(json::parse(text));
     ASSERT_FALSE(directory.ok()) << text;
     EXPECT_EQ(directory.message(), "invalid value: " + std::string(text) + ", " + expected_list);
   }
-  auto text = ReadBaseDirectory(json("1"));
+  auto text = families::ReadBaseDirectory(json("1"));
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.message(), "invalid type: string \"1\", expected a base directory number");
-  auto null = ReadBaseDirectory(json());
+  auto null = families::ReadBaseDirectory(json());
   ASSERT_FALSE(null.ok());
   EXPECT_EQ(null.message(), "invalid type: null, expected a base directory number");
 
-  auto first = ReadBaseDirectory(json::parse("1"));
+  auto first = families::ReadBaseDirectory(json::parse("1"));
   ASSERT_TRUE(first.ok());
-  EXPECT_EQ(*first, BaseDirectory::kAudio);
-  auto last = ReadBaseDirectory(json::parse("23"));
+  EXPECT_EQ(*first, families::BaseDirectory::kAudio);
+  auto last = families::ReadBaseDirectory(json::parse("23"));
   ASSERT_TRUE(last.ok());
-  EXPECT_EQ(*last, BaseDirectory::kTemplate);
+  EXPECT_EQ(*last, families::BaseDirectory::kTemplate);
 }
 
 TEST(BaseDirectoryTest, PathMayNotClimbOut) {
   for (const char* path : {"../x", "..", "a/../b", "a\\..\\..\\b", "x/.."}) {
-    Status status = CheckNoTraversal(path);
+    Status status = families::CheckNoTraversal(path);
     ASSERT_FALSE(status.ok()) << path;
     EXPECT_EQ(status.message(), "cannot traverse directory, rewrite the path without the use of `../`");
   }
   for (const char* path : {"sub/x", "", "...", "a..b", "./x", "C:\\abs"}) {
-    EXPECT_TRUE(CheckNoTraversal(path).ok()) << path;
+    EXPECT_TRUE(families::CheckNoTraversal(path).ok()) << path;
   }
 }
 

@@ -36,7 +36,7 @@ TEST(PagePathTest, LinuxRootIsDriveZ) {
     auto path = platform::PagePath(native);
     ASSERT_TRUE(path.ok()) << native << ": " << path.message();
     EXPECT_EQ(*path, page);
-    EXPECT_TRUE(windows_path::IsAbsolute(*path)) << *path;
+    EXPECT_TRUE(families::windows_path::IsAbsolute(*path)) << *path;
   }
   auto relative = platform::PagePath("home/ana");
   ASSERT_FALSE(relative.ok());
@@ -119,26 +119,26 @@ TEST_F(KnownFoldersTest, ResolveDirectoryOnThisMachine) {
   env_.Set("TMPDIR", tmp.path());
   env_.Set("XDG_DOWNLOAD_DIR", Home("/Downloads"));
   const std::string page_home = *platform::PagePath(home_.path());
-  const FolderSource folders = PlatformFolders();
+  const families::FolderSource folders = families::PlatformFolders();
   const std::string id = "test.orvane.desktop";
 
-  auto check = [&](BaseDirectory directory, std::optional<std::string> path, const std::string& expected) {
-    auto folder = ResolveDirectory(directory, path, id, folders);
+  auto check = [&](families::BaseDirectory directory, std::optional<std::string> path, const std::string& expected) {
+    auto folder = families::ResolveDirectory(directory, path, id, folders);
     ASSERT_TRUE(folder.ok()) << static_cast<int>(directory) << ": " << folder.message();
     EXPECT_EQ(*folder, expected) << static_cast<int>(directory);
   };
-  check(BaseDirectory::kHome, std::nullopt, page_home);
-  check(BaseDirectory::kDownload, "a/b", page_home + "\\Downloads\\a/b");
-  check(BaseDirectory::kAppData, std::nullopt, page_home + "\\.config\\" + id);
-  check(BaseDirectory::kAppLog, std::nullopt, page_home + "\\.local\\share\\" + id + "\\logs");
-  check(BaseDirectory::kTemp, std::nullopt, *platform::PagePath(tmp.path()) + "\\");
+  check(families::BaseDirectory::kHome, std::nullopt, page_home);
+  check(families::BaseDirectory::kDownload, "a/b", page_home + "\\Downloads\\a/b");
+  check(families::BaseDirectory::kAppData, std::nullopt, page_home + "\\.config\\" + id);
+  check(families::BaseDirectory::kAppLog, std::nullopt, page_home + "\\.local\\share\\" + id + "\\logs");
+  check(families::BaseDirectory::kTemp, std::nullopt, *platform::PagePath(tmp.path()) + "\\");
 
   auto executable = platform::ExecutablePath();
   ASSERT_TRUE(executable.ok());
   const std::string exe_dir = *platform::PagePath(std::filesystem::path(*executable).parent_path().string());
-  check(BaseDirectory::kResource, "sub/x", exe_dir + "\\sub\\x");
+  check(families::BaseDirectory::kResource, "sub/x", exe_dir + "\\sub\\x");
 
-  auto music = ResolveDirectory(BaseDirectory::kAudio, std::nullopt, id, folders);
+  auto music = families::ResolveDirectory(families::BaseDirectory::kAudio, std::nullopt, id, folders);
   ASSERT_FALSE(music.ok());
   EXPECT_EQ(music.message(), "unknown path");
 }
@@ -148,13 +148,13 @@ TEST(CurrentDirTest, InPageFormAndWhenRemoved) {
   {
     TempDir dir;
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    auto cwd = CurrentDirForPages();
+    auto cwd = families::CurrentDirForPages();
     ASSERT_TRUE(cwd.ok()) << cwd.message();
     EXPECT_EQ(*cwd, *platform::PagePath(std::filesystem::canonical(dir.path()).string()));
-    EXPECT_EQ(windows_path::Resolve(*cwd, {"a"}), *cwd + "\\a");
+    EXPECT_EQ(families::windows_path::Resolve(*cwd, {"a"}), *cwd + "\\a");
   }
   // The directory is gone while still current.
-  auto gone = CurrentDirForPages();
+  auto gone = families::CurrentDirForPages();
   std::filesystem::current_path(saved);
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.message(), "failed to read current dir: No such file or directory (os error 2)");

@@ -10,8 +10,8 @@ namespace {
 using nlohmann::json;
 using testing::Call;
 
-PathEnvironment TestEnvironment() {
-  PathEnvironment env;
+families::PathEnvironment TestEnvironment() {
+  families::PathEnvironment env;
   env.identifier = "test.orvane.desktop";
   env.folders.known_folder = [](platform::KnownFolder folder) -> std::optional<std::string> {
     if (folder == platform::KnownFolder::kMusic) return "C:\\Users\\ana\\Music";
@@ -91,7 +91,7 @@ TEST(PathFamilyTest, Commands) {
       {"is_absolute", R"([])", false,
        "invalid args `path` for command `is_absolute`: expected a JSON object of arguments, found array"},
   };
-  const bridge::CommandModule family = PathFamily(TestEnvironment());
+  const bridge::CommandModule family = families::PathFamily(TestEnvironment());
   for (const Case& c : cases) {
     auto answer = Call(family, c.command, json::parse(c.body));
     ASSERT_TRUE(answer.handled && answer.answered) << c.command << " " << c.body;
@@ -105,18 +105,18 @@ TEST(PathFamilyTest, Commands) {
 }
 
 TEST(PathFamilyTest, ResolveReportsTheCurrentDirectorysFailure) {
-  PathEnvironment env = TestEnvironment();
+  families::PathEnvironment env = TestEnvironment();
   env.current_dir = [] {
     return Result<std::string>(Error("failed to read current dir: Permission denied (os error 13)"));
   };
-  auto answer = Call(PathFamily(std::move(env)), "resolve", json::parse(R"({"paths":["a"]})"));
+  auto answer = Call(families::PathFamily(std::move(env)), "resolve", json::parse(R"({"paths":["a"]})"));
   ASSERT_TRUE(answer.answered);
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.data, "failed to read current dir: Permission denied (os error 13)");
 }
 
 TEST(PathFamilyTest, RawBytesAndUnknownCommands) {
-  const bridge::CommandModule family = PathFamily(TestEnvironment());
+  const bridge::CommandModule family = families::PathFamily(TestEnvironment());
   auto raw = Call(family, "normalize", bridge::RawBytes{"abc"});
   EXPECT_FALSE(raw.ok);
   EXPECT_EQ(raw.data,
@@ -127,7 +127,7 @@ TEST(PathFamilyTest, RawBytesAndUnknownCommands) {
 }
 
 TEST(PathFamilyTest, ScriptGivesTheWindowsSeparatorAndDelimiter) {
-  const bridge::CommandModule family = PathFamily(TestEnvironment());
+  const bridge::CommandModule family = families::PathFamily(TestEnvironment());
   ASSERT_TRUE(family.script.has_value());
   EXPECT_NE(family.script->text.find(R"(sep: "\\", delimiter: ";")"), std::string::npos) << family.script->text;
   EXPECT_TRUE(family.script->main_frame_only);

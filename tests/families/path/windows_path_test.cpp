@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::host::windows_path {
+namespace orvane::families::windows_path {
 namespace {
 
 struct JoinCase {
@@ -280,4 +280,4 @@ TEST(WindowsPathTest, ParentComponents) {
 }
 
 }  // namespace
-}  // namespace orvane::host::windows_path
+}  // namespace orvane::families::windows_path

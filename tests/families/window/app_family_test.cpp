@@ -17,15 +17,15 @@ struct AppFamilyTest : ::testing::Test {
     parts.name = "Orvane";
     parts.version = "1.3.0";
     parts.identifier = "test.orvane.desktop";
-    parts.bundle_type = app::CurrentBundleType();
+    parts.bundle_type = config::CurrentBundleType();
     parts.listeners = listeners;
     parts.resources = std::make_shared<ResourceTables>();
   }
   Answer App(const std::string& command, json args = json::object()) {
-    return Call(AppFamily(parts), command, std::move(args));
+    return Call(families::AppFamily(parts), command, std::move(args));
   }
-  std::shared_ptr<AppListeners> listeners = std::make_shared<AppListeners>();
-  AppFamilyParts parts;
+  std::shared_ptr<families::AppListeners> listeners = std::make_shared<families::AppListeners>();
+  families::AppFamilyParts parts;
 };
 
 TEST_F(AppFamilyTest, IdentityReplies) {
@@ -35,9 +35,9 @@ TEST_F(AppFamilyTest, IdentityReplies) {
   EXPECT_EQ(App("identifier").value(), "test.orvane.desktop");
   // The program carries the NSIS marker.
   EXPECT_EQ(App("bundle_type").value(), "nsis");
-  parts.bundle_type = app::BundleTypeFromMarker("ORVANE_BUNDLE_KIND_MARK_XYZ");
+  parts.bundle_type = config::BundleTypeFromMarker("ORVANE_BUNDLE_KIND_MARK_XYZ");
   EXPECT_EQ(App("bundle_type").data, "null");
-  parts.bundle_type = app::BundleTypeFromMarker("ORVANE_BUNDLE_KIND_MARK_APP");
+  parts.bundle_type = config::BundleTypeFromMarker("ORVANE_BUNDLE_KIND_MARK_APP");
   EXPECT_EQ(App("bundle_type").value(), "appimage");
 }
 
@@ -74,10 +74,10 @@ TEST_F(AppFamilyTest, BadListenerArgumentsGetTheirText) {
 
 TEST_F(AppFamilyTest, DefaultWindowIconIsAnImageInTheCallersTable) {
   const std::uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  parts.icon = WindowIcon{2, 1, pixels};
+  parts.icon = engine::WindowIcon{2, 1, pixels};
   Answer a = App("default_window_icon");
   ASSERT_TRUE(a.ok) << a.data;
-  EXPECT_TRUE(parts.resources->Webview("main")->Get<Image>(a.value().get<std::uint32_t>()).ok());
+  EXPECT_TRUE(parts.resources->Webview("main")->Get<families::Image>(a.value().get<std::uint32_t>()).ok());
 }
 
 }  // namespace

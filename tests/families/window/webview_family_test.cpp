@@ -17,8 +17,8 @@ TEST_F(WebviewFamilyTest, ListsEveryWebviewWithItsWindow) {
 }
 
 TEST_F(WebviewFamilyTest, BoundsArePhysicalAndRelativeToTheClientArea) {
-  ViewId view = engine.views.at(0);
-  engine.view_bounds[view] = {LogicalRect{0, 24.4, 1280, 776}, 1.25};
+  engine::ViewId view = engine.views.at(0);
+  engine.view_bounds[view] = {engine::LogicalRect{0, 24.4, 1280, 776}, 1.25};
   EXPECT_EQ(Webview("webview_position").value(), json({{"x", 0}, {"y", 31}}));
   EXPECT_EQ(Webview("webview_size").value(), json({{"width", 1600}, {"height", 970}}));
   EXPECT_EQ(Webview("webview_size", {{"label", "main"}}).value(), json({{"width", 1600}, {"height", 970}}));

@@ -49,8 +49,8 @@ TEST_F(WindowFamilyTest, AWindowThatIsGoneIsNotFound) {
 TEST_F(WindowFamilyTest, SizesAndPositionsArePhysical) {
   // The configured 1280 x 800 logical client area on a 150 % display.
   facts().scale_factor = 1.5;
-  facts().inner = LogicalRect{-101, 81, 1280, 800};
-  facts().outer = LogicalRect{-102, 50, 1282, 832};
+  facts().inner = engine::LogicalRect{-101, 81, 1280, 800};
+  facts().outer = engine::LogicalRect{-102, 50, 1282, 832};
   EXPECT_EQ(Window("scale_factor").value(), json(1.5));
   EXPECT_EQ(Window("inner_size").value(), json({{"width", 1920}, {"height", 1200}}));
   EXPECT_EQ(Window("outer_size").value(), json({{"width", 1923}, {"height", 1248}}));
@@ -79,11 +79,11 @@ TEST_F(WindowFamilyTest, StateQueriesReadTheWindow) {
 
 TEST_F(WindowFamilyTest, ThemeIsTheWindowsOwnElseTheSystems) {
   facts().theme.reset();
-  engine.system_theme = app::Theme::kDark;
+  engine.system_theme = config::Theme::kDark;
   EXPECT_EQ(Window("theme").value(), "dark");
   engine.system_theme.reset();
   EXPECT_EQ(Window("theme").value(), "light");
-  facts().theme = app::Theme::kDark;
+  facts().theme = config::Theme::kDark;
   EXPECT_EQ(Window("theme").value(), "dark");
 }
 
@@ -106,8 +106,8 @@ TEST_F(WindowFamilyTest, GetAllWindowsListsTheLiveWindows) {
 }
 
 TEST_F(WindowFamilyTest, MonitorsArePhysicalAndAPointOutsideEveryDisplayHasNone) {
-  MonitorFacts left{"DP-1", {-1280, 0, 1280, 1024}, {-1280, 0, 1280, 994}, 1};
-  MonitorFacts right{std::nullopt, {0, 0, 1280, 720}, {0, 32, 1280, 688}, 2};
+  engine::MonitorFacts left{"DP-1", {-1280, 0, 1280, 1024}, {-1280, 0, 1280, 994}, 1};
+  engine::MonitorFacts right{std::nullopt, {0, 0, 1280, 720}, {0, 32, 1280, 688}, 2};
   engine.monitors = {left, right};
   engine.primary_monitor = 1;
   engine.window_monitor = 0;
@@ -147,7 +147,7 @@ TEST_F(WindowFamilyTest, MonitorsArePhysicalAndAPointOutsideEveryDisplayHasNone)
 }
 
 TEST_F(WindowFamilyTest, CursorPositionIsPhysical) {
-  engine.pointer = PointerFacts{10.5, -3, 2};
+  engine.pointer = engine::PointerFacts{10.5, -3, 2};
   EXPECT_EQ(Window("cursor_position").value(), json({{"x", 21.0}, {"y", -6.0}}));
 }
 
