@@ -26,7 +26,7 @@ std::optional<std::string> ApplyFixedRuntime(const WebviewInstallMode& mode,
   return value;
 }
 
-int Run(const Program& program, std::vector<std::string> args) {
+int Run(const Program& program, const std::vector<std::string>& args) {
   // Steps 1-4: builder, plugins, setup hook.
   AppBuilder builder;
   if (program.register_plugins) program.register_plugins(builder);

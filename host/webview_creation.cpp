@@ -189,7 +189,7 @@ Result<ViewId> CreateWebView(EngineAdapter& engine, WebContextStore& store, Wind
   auto view = engine.CreateView(window, *context, view_options, a.handlers);
   if (!view) return CreationError(view.message());
 
-  auto check = [](Status s) -> Status {
+  auto check = [](const Status& s) -> Status {
     if (!s) return CreationError(s.message());
     return Ok();
   };

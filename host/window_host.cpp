@@ -86,7 +86,7 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const app::WindowEntry& entry)
 
   std::string origin = engine_.SchemeOrigin(kAssetScheme, attributes.custom_schemes_as_https);
   attributes.custom_schemes.push_back(CustomScheme{
-      kAssetScheme, [origin](const SchemeRequest& request, const SchemeBodyReader&, SchemeResponder respond) {
+      kAssetScheme, [origin](const SchemeRequest& request, const SchemeBodyReader&, const SchemeResponder& respond) {
         respond(app::ServeLocalRequest(request.uri, origin));
       }});
   for (const CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);

@@ -14,6 +14,6 @@
 
 namespace orvane::host {
 
-bridge::CommandModule ImageFamily(std::shared_ptr<ResourceTables> tables);
+bridge::CommandModule ImageFamily(const std::shared_ptr<ResourceTables>& tables);
 
 }  // namespace orvane::host

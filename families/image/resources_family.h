@@ -10,6 +10,6 @@
 
 namespace orvane::host {
 
-bridge::CommandModule ResourcesFamily(std::shared_ptr<ResourceTables> tables);
+bridge::CommandModule ResourcesFamily(const std::shared_ptr<ResourceTables>& tables);
 
 }  // namespace orvane::host
