@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,7 +117,7 @@ GtkWidget* IconImage(const Image& image) {
   g_bytes_unref(bytes);
   if (height != kIconSize) {
     const double scale = static_cast<double>(kIconSize) / height;
-    const int scaled_width = std::max(1, static_cast<int>(width * scale + 0.5));
+    const int scaled_width = std::max(1, static_cast<int>(std::lround(width * scale)));
     GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, scaled_width, kIconSize, GDK_INTERP_BILINEAR);
     g_object_unref(pixbuf);
     pixbuf = scaled;
