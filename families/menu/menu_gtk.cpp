@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "families/menu/mnemonic.h"
+#include "support/handoff.h"
 
 namespace orvane::host::menu {
 namespace {
@@ -29,7 +30,7 @@ struct Activation {
 };
 
 void OnActivate(GtkMenuItem*, gpointer data) {
-  auto* pending = new Activation(*static_cast<Activation*>(data));
+  auto* pending = HandOff(std::make_unique<Activation>(*static_cast<Activation*>(data)));
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer p) -> gboolean {
@@ -37,7 +38,7 @@ void OnActivate(GtkMenuItem*, gpointer data) {
         a->activate(a->window_label);
         return G_SOURCE_REMOVE;
       },
-      pending, +[](gpointer p) { delete static_cast<Activation*>(p); });
+      pending, DeleteHandedOff<Activation>);
 }
 
 guint Keyval(Key key) {
@@ -176,9 +177,9 @@ GtkWidget* BuildEntry(const MenuEntryView& entry, const std::string& window_labe
     }
   }
   if (entry.activate) {
-    g_signal_connect_data(item, "activate", G_CALLBACK(OnActivate), new Activation{entry.activate, window_label},
-                          +[](gpointer data, GClosure*) { delete static_cast<Activation*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(item, "activate", G_CALLBACK(OnActivate),
+                          HandOff(std::make_unique<Activation>(Activation{entry.activate, window_label})),
+                          +[](gpointer data, GClosure*) { DeleteHandedOff<Activation>(data); }, GConnectFlags(0));
   }
   return item;
 }
