@@ -26,7 +26,7 @@ std::optional<std::string> ApplyFixedRuntime(const WebviewInstallMode& mode,
   return value;
 }
 
-int Run(const Program& program, const std::vector<std::string>& args) {
+int Run(const Program& program, std::vector<std::string> args) {
   // Steps 1-4: builder, plugins, setup hook.
   AppBuilder builder;
   if (program.register_plugins) program.register_plugins(builder);
@@ -52,7 +52,7 @@ int Run(const Program& program, const std::vector<std::string>& args) {
                     [](const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); });
   auto loop = program.create_event_loop();
   if (!loop) return Fatal(kFatalPrefix + loop.message());
-  auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, args);
+  auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, std::move(args));
   if (program.register_families) {
     if (Status s = program.register_families(*app); !s) return Fatal(kFatalPrefix + s.message());
   }

@@ -44,7 +44,7 @@ struct Program {
 
 // Runs the program and returns its exit status (0 after a normal end or a
 // restart, 101 after a fatal start-up error). Fatal texts go to standard error.
-int Run(const Program& program, const std::vector<std::string>& args);
+int Run(const Program& program, std::vector<std::string> args);
 
 // With a `fixedRuntime` install mode, the engine folder variable is set to the
 // executable's folder joined with the mode's path; every other mode leaves the
