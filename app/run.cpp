@@ -52,7 +52,7 @@ int Run(const Program& program, std::vector<std::string> args) {
                     [](const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); });
   auto loop = program.create_event_loop();
   if (!loop) return Fatal(kFatalPrefix + loop.message());
-  auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, args);
+  auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, std::move(args));
   for (const Plugin& plugin : app->plugins()) {
     if (!plugin.setup) continue;
     auto it = app->config().plugins.find(plugin.name);

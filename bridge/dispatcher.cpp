@@ -35,7 +35,7 @@ bool Dispatcher::CheckKey(std::string_view key) const {
   return false;
 }
 
-void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, InvokeResponder responder) const {
+void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, const InvokeResponder& responder) const {
   if (!CheckKey(request.invoke_key)) return;
 
   CommandName name = SplitCommandName(request.cmd);

@@ -46,7 +46,7 @@ class Dispatcher {
   bool CheckKey(std::string_view key) const;
 
   // Runs steps 1 to 4 above.
-  void Dispatch(const WebviewInfo& webview, InvokeRequest request, InvokeResponder responder) const;
+  void Dispatch(const WebviewInfo& webview, InvokeRequest request, const InvokeResponder& responder) const;
 
  private:
   std::string invoke_key_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/handoff.h"
 #include "support/log.h"
 
 namespace orvane::engine::webkit_ui {
@@ -47,7 +48,8 @@ class NotificationCenter {
     const char* app_name = g_get_application_name();
     GVariant* params = g_variant_new("(susssasa{sv}i)", app_name ? app_name : "Orvane", 0u, "", title ? title : "",
                                      body ? body : "", &actions, &hints, -1);
-    auto* call = new PendingCall{alive_, this, WEBKIT_NOTIFICATION(g_object_ref(notification))};
+    auto* call =
+        HandOff(std::make_unique<PendingCall>(PendingCall{alive_, this, WEBKIT_NOTIFICATION(g_object_ref(notification))}));
     g_dbus_connection_call(bus_, kService, kPath, kInterface, "Notify", params, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &NotificationCenter::OnNotifyReply, call);
     return TRUE;
@@ -165,9 +167,8 @@ class NotificationCenter {
 }  // namespace
 
 void ShowDesktopNotifications(WebKitWebView* view) {
-  auto* center = new NotificationCenter(view);
-  g_object_set_data_full(G_OBJECT(view), kCenterKey, center,
-                         +[](gpointer p) { delete static_cast<NotificationCenter*>(p); });
+  auto* center = HandOff(std::make_unique<NotificationCenter>(view));
+  g_object_set_data_full(G_OBJECT(view), kCenterKey, center, DeleteHandedOff<NotificationCenter>);
   g_signal_connect(view, "show-notification", G_CALLBACK(+[](WebKitWebView*, WebKitNotification* n,
                                                              gpointer self) -> gboolean {
                      return static_cast<NotificationCenter*>(self)->Show(n);

@@ -9,6 +9,7 @@
 
 #include "engine/download_names.h"
 #include "platform/open_url.h"
+#include "support/handoff.h"
 #include "support/log.h"
 
 namespace orvane::engine::webkit_ui {
@@ -117,7 +118,7 @@ GtkWidget* Button(const char* label, const char* tip) {
 
 DownloadRow* AddRow(GtkWidget* container, WebKitDownload* download) {
   GtkWidget* bar = BarOf(container);
-  auto* r = new DownloadRow;
+  auto* r = HandOff(std::make_unique<DownloadRow>());
   r->download = WEBKIT_DOWNLOAD(g_object_ref(download));
   r->row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   gtk_container_set_border_width(GTK_CONTAINER(r->row), 4);
@@ -138,8 +139,7 @@ DownloadRow* AddRow(GtkWidget* container, WebKitDownload* download) {
   for (GtkWidget* w : {r->name, r->progress, r->status, r->open, r->show, r->cancel, r->remove}) {
     gtk_box_pack_start(GTK_BOX(r->row), w, w == r->name, w == r->name, 0);
   }
-  g_object_set_data_full(G_OBJECT(r->row), "orvane-download-row", r,
-                         +[](gpointer p) { delete static_cast<DownloadRow*>(p); });
+  g_object_set_data_full(G_OBJECT(r->row), "orvane-download-row", r, DeleteHandedOff<DownloadRow>);
 
   g_signal_connect(r->open, "clicked", G_CALLBACK(+[](GtkButton*, gpointer p) {
                      OpenPath(static_cast<DownloadRow*>(p)->path);

@@ -60,8 +60,10 @@ std::optional<std::string> UniqueDownloadPath(const std::string& folder, const s
   auto [stem, ext] = SplitExtension(name);
   for (int n = 1; n <= 9999; ++n) {
     std::string suffix = " (" + std::to_string(n) + ")";
-    std::string candidate_name = CutUtf8(stem, kMaxNameBytes - suffix.size() - ext.size()) + suffix + ext;
-    std::string candidate = folder + "/" + candidate_name;
+    std::string candidate = folder + "/";
+    candidate += CutUtf8(stem, kMaxNameBytes - suffix.size() - ext.size());
+    candidate += suffix;
+    candidate += ext;
     if (!exists(candidate)) return candidate;
   }
   return std::nullopt;

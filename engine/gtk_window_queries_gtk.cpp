@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "support/handoff.h"
+
 namespace orvane::engine::gtk {
 namespace {
 
@@ -18,8 +20,8 @@ constexpr char kKeptKey[] = "orvane-window-kept";
 KeptState& Kept(GtkWidget* window) {
   auto* kept = static_cast<KeptState*>(g_object_get_data(G_OBJECT(window), kKeptKey));
   if (!kept) {
-    kept = new KeptState();
-    g_object_set_data_full(G_OBJECT(window), kKeptKey, kept, [](gpointer p) { delete static_cast<KeptState*>(p); });
+    kept = HandOff(std::make_unique<KeptState>());
+    g_object_set_data_full(G_OBJECT(window), kKeptKey, kept, DeleteHandedOff<KeptState>);
   }
   return *kept;
 }

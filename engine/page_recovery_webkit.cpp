@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/page_recovery.h"
+#include "support/handoff.h"
 #include "support/log.h"
 
 namespace orvane::engine {
@@ -67,7 +68,7 @@ class RecoveryHook {
  private:
   static void OnViewDestroyed(GtkWidget* view, gpointer self) {
     g_object_set_data(G_OBJECT(view), kHookKey, nullptr);
-    delete static_cast<RecoveryHook*>(self);
+    DeleteHandedOff<RecoveryHook>(self);
   }
 
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
@@ -220,7 +221,7 @@ class RecoveryHook {
 }  // namespace
 
 void WatchPageRecovery(_WebKitWebView* view) {
-  g_object_set_data(G_OBJECT(view), kHookKey, new RecoveryHook(view));
+  g_object_set_data(G_OBJECT(view), kHookKey, HandOff(std::make_unique<RecoveryHook>(view)));
 }
 
 void NoteNavigation(_WebKitWebView* view, const std::string& url) {

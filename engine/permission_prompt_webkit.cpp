@@ -9,6 +9,7 @@
 
 #include "engine/permission_policy.h"
 #include "engine/permission_store.h"
+#include "support/handoff.h"
 #include "support/log.h"
 
 namespace orvane::engine::webkit_ui {
@@ -295,7 +296,7 @@ class ViewPermissions {
 }  // namespace
 
 void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::string>& profile_folder) {
-  auto* cp = new ContextPermissions;
+  auto* cp = HandOff(std::make_unique<ContextPermissions>());
   if (profile_folder) {
     cp->store = std::make_shared<PermissionStore>(
         PermissionStore::Open(*profile_folder + "/" + kPermissionStoreFile));
@@ -308,8 +309,7 @@ void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::s
   } else {
     cp->store = std::make_shared<PermissionStore>();
   }
-  g_object_set_data_full(G_OBJECT(context), kStoreKey, cp,
-                         +[](gpointer p) { delete static_cast<ContextPermissions*>(p); });
+  g_object_set_data_full(G_OBJECT(context), kStoreKey, cp, DeleteHandedOff<ContextPermissions>);
   g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(+[](WebKitWebContext* c, gpointer) {
                      std::shared_ptr<PermissionStore> store = StoreOf(c);
                      if (!store) return;
@@ -330,8 +330,8 @@ void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const st
     std::string origin = OriginOf(o.c_str());
     if (!origin.empty()) origins.push_back(origin);
   }
-  auto* vp = new ViewPermissions(view, container, std::move(origins), std::move(store));
-  g_object_set_data_full(G_OBJECT(view), kViewKey, vp, +[](gpointer p) { delete static_cast<ViewPermissions*>(p); });
+  auto* vp = HandOff(std::make_unique<ViewPermissions>(view, container, std::move(origins), std::move(store)));
+  g_object_set_data_full(G_OBJECT(view), kViewKey, vp, DeleteHandedOff<ViewPermissions>);
   vp->Connect();
 }
 

@@ -58,6 +58,7 @@ Result<PermissionStore::Answers> PermissionStore::Parse(std::string_view text) {
     if (!kinds.is_object()) return Error("the answers of " + origin + " are not an object");
     for (const auto& [kind, value] : kinds.items()) {
       if (!value.is_string() || (value != "allow" && value != "deny")) {
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): built once, on the way out
         return Error("the answer for " + kind + " of " + origin + " is neither \"allow\" nor \"deny\"");
       }
       answers[origin][kind] = value == "allow";

@@ -6,6 +6,7 @@
 
 #include "engine/browser_input.h"
 #include "engine/find_bar_webkit.h"
+#include "support/handoff.h"
 #include "support/log.h"
 
 namespace orvane::engine::view_input {
@@ -98,14 +99,14 @@ gboolean OnKeyPageLeftAlone(GtkWidget*, GdkEventKey* e, gpointer data) {
 }  // namespace
 
 void Install(WebKitWebView* view) {
-  auto* input = new ViewInput(view);
+  auto* input = HandOff(std::make_unique<ViewInput>(view));
   g_object_set_data(G_OBJECT(view), kDataKey, input);
   // After the view's own handler: it lets through only what the page left alone.
   g_signal_connect_after(view, "key-press-event", G_CALLBACK(OnKeyPageLeftAlone), input);
   g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
                      g_signal_handlers_disconnect_by_data(widget, data);
                      g_object_set_data(G_OBJECT(widget), kDataKey, nullptr);
-                     delete static_cast<ViewInput*>(data);
+                     DeleteHandedOff<ViewInput>(data);
                    }),
                    input);
 }

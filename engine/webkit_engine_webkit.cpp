@@ -13,6 +13,7 @@
 #include "engine/request_limits.h"
 #include "engine/view_input_webkit.h"
 #include "engine/window_label_key.h"
+#include "support/handoff.h"
 #include "support/log.h"
 
 namespace orvane::engine::webkit {
@@ -66,7 +67,7 @@ void OnMainThread(std::function<void()> job) {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
-      new std::function<void()>(std::move(job)), +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      HandOff(std::make_unique<std::function<void()>>(std::move(job))), DeleteHandedOff<std::function<void()>>);
 }
 
 WebKitEngine::WebKitEngine(WebKitEngineHooks hooks) : hooks_(std::move(hooks)) {}

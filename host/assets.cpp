@@ -63,6 +63,7 @@ std::optional<ResolvedAsset> ResolveAsset(std::string_view raw_path) {
   };
   if (auto found = attempt(path)) return found;
   for (const std::string& fallback : {path + ".html", path + "/index.html", std::string("index.html")}) {
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): built only when debug logging is on
     if (log::DebugEnabled()) log::Debug("Asset `" + path + "` not found; fallback to " + fallback);
     if (auto found = attempt(fallback)) return found;
   }

@@ -189,7 +189,7 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
   auto view = engine.CreateView(window, *context, view_options, a.handlers);
   if (!view) return CreationError(view.message());
 
-  auto check = [](Status s) -> Status {
+  auto check = [](const Status& s) -> Status {
     if (!s) return CreationError(s.message());
     return Ok();
   };

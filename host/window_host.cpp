@@ -86,7 +86,7 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& ent
 
   std::string origin = engine_.SchemeOrigin(kAssetScheme, attributes.custom_schemes_as_https);
   attributes.custom_schemes.push_back(engine::CustomScheme{
-      kAssetScheme, [origin](const engine::SchemeRequest& request, const engine::SchemeBodyReader&, engine::SchemeResponder respond) {
+      kAssetScheme, [origin](const engine::SchemeRequest& request, const engine::SchemeBodyReader&, const engine::SchemeResponder& respond) {
         respond(host::ServeLocalRequest(request.uri, origin));
       }});
   for (const engine::CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);

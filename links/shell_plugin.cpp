@@ -72,7 +72,7 @@ Status OpenAddress(const OpenScope& scope, const Opener& opener, const std::stri
 
 app::Plugin ShellPlugin(Opener opener) { return ShellPlugin(std::make_shared<ShellState>(), std::move(opener)); }
 
-app::Plugin ShellPlugin(std::shared_ptr<ShellState> state, Opener opener) {
+app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener) {
   app::Plugin plugin;
   plugin.name = "shell";
   plugin.script = bridge::ModuleScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size),

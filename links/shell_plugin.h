@@ -52,7 +52,7 @@ class ShellState {
 
 // The plugin. Its setup hook configures `state` from the plugin's settings and
 // the application's task runtime, on which `open` calls then run.
-app::Plugin ShellPlugin(std::shared_ptr<ShellState> state, Opener opener = PlatformOpener());
+app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener = PlatformOpener());
 app::Plugin ShellPlugin(Opener opener = PlatformOpener());
 
 }  // namespace orvane::links

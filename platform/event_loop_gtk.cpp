@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "support/handoff.h"
+
 namespace orvane::platform {
 namespace {
 
@@ -16,14 +18,14 @@ class GtkEventLoop final : public EventLoop {
 
   void Run(std::function<void()> on_ready) override {
     running_ = true;
-    auto* ready = new std::function<void()>(std::move(on_ready));
+    auto* ready = HandOff(std::make_unique<std::function<void()>>(std::move(on_ready)));
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,
         [](gpointer data) -> gboolean {
           (*static_cast<std::function<void()>*>(data))();
           return G_SOURCE_REMOVE;
         },
-        ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        ready, DeleteHandedOff<std::function<void()>>);
     gtk_main();
     // Tasks still waiting will never run: drop them now, so whatever they hold
     // (a caller waiting for an answer) learns that the loop is gone. Their
@@ -64,7 +66,7 @@ class GtkEventLoop final : public EventLoop {
     {
       std::lock_guard lock(mutex_);
       if (ended_) return false;
-      pending = new PendingTask{this, std::move(task)};
+      pending = HandOff(std::make_unique<PendingTask>(PendingTask{this, std::move(task)}));
       pending_.insert(pending);
     }
     GSource* source = g_idle_source_new();
@@ -83,7 +85,7 @@ class GtkEventLoop final : public EventLoop {
           task();
           return G_SOURCE_REMOVE;
         },
-        pending, [](gpointer data) { delete static_cast<PendingTask*>(data); });
+        pending, DeleteHandedOff<PendingTask>);
     g_source_attach(source, nullptr);
     g_source_unref(source);
     return true;

@@ -25,16 +25,20 @@ void PageWarmer::Start(void* data, std::size_t size) {
   const std::uintptr_t first = (begin + page - 1) / page * page;
   const std::uintptr_t end = (begin + size) / page * page;
   if (end <= first) return;
+  // The whole pages inside the block, as a pointer into the block itself (the
+  // addresses above only measure the rounding).
+  char* const pages = static_cast<char*>(data) + (first - begin);
+  const std::size_t pages_size = end - first;
   // Where the system gives huge pages on request, one fault (and one page-table
   // entry) then stands for 512 pages. Advice only: ignored where unsupported.
-  madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  madvise(pages, pages_size, MADV_HUGEPAGE);
   stop_ = false;
   try {
-    thread_ = std::thread([this, first, end] {
-      for (std::uintptr_t at = first; at < end && !stop_.load(std::memory_order_relaxed); at += kStep) {
-        const std::size_t length = static_cast<std::size_t>(std::min<std::uintptr_t>(kStep, end - at));
+    thread_ = std::thread([this, pages, pages_size] {
+      for (std::size_t done = 0; done < pages_size && !stop_.load(std::memory_order_relaxed); done += kStep) {
+        const std::size_t length = std::min(kStep, pages_size - done);
         // Faults the pages in as if written, keeping their contents.
-        if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
+        if (madvise(pages + done, length, MADV_POPULATE_WRITE) != 0) return;
       }
     });
   } catch (const std::system_error&) {

@@ -57,8 +57,7 @@ app::Program ThisProgram() {
   // Starts the startup update routine in the background and returns at once.
   program.setup_hook = [updater_state](const app::AppHandle& app) -> Status {
     if (auto settings = updater_state->settings()) {
-      app::AppHandle handle = app;
-      app->tasks().Spawn([handle, settings = *settings] { updater::RunStartupUpdate(handle, settings); });
+      app->tasks().Spawn([handle = app, settings = *settings] { updater::RunStartupUpdate(handle, settings); });
     }
     return Ok();
   };
@@ -73,7 +72,7 @@ static Result<bridge::Authorization> ProgramAuthorization(const app::Application
   bridge::OriginRules rules;
   rules.served_app_origins = {engine.SchemeOrigin(host::kAssetScheme, false),
                               engine.SchemeOrigin(host::kAssetScheme, true)};
-  ORVANE_ASSIGN_OR_RETURN(bridge::OriginClassifier classifier, bridge::OriginClassifier::Create(std::move(rules)));
+  ORVANE_ASSIGN_OR_RETURN(bridge::OriginClassifier classifier, bridge::OriginClassifier::Create(rules));
   std::shared_ptr<const bridge::PermissionTable> table = app.context().permissions;
   if (!table) return Error("the application context has no permission table");
   return bridge::TableAuthorization(std::move(table), std::move(classifier));
@@ -154,7 +153,7 @@ Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, std
   windows.AddScheme(engine::CustomScheme{
       bridge::kIpcScheme, [dispatcher, &windows](const engine::SchemeRequest& request,
                                                  const engine::SchemeBodyReader& read_body,
-                                                 engine::SchemeResponder respond) {
+                                                 const engine::SchemeResponder& respond) {
         bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
       }});
   auto console = std::make_shared<bridge::ConsoleBudget>();

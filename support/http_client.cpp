@@ -35,7 +35,7 @@ struct MultiDeleter {
 };
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
-constexpr long kBufferSize = 128 * 1024;
+constexpr long kBufferSize = 128L * 1024;
 // How long one wait for the transfer's sockets may last; a cancellation wakes it early.
 constexpr int kPollMs = 1000;
 

@@ -40,8 +40,8 @@ std::optional<Pcre2Regex::Captures> Pcre2Regex::Match(std::string_view subject) 
   if (rc <= 0) return std::nullopt;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   Captures captures(capture_count_ + 1);
-  for (uint32_t i = 0; i <= capture_count_; ++i) {
-    if (i >= static_cast<uint32_t>(rc) || ovector[2 * i] == PCRE2_UNSET) continue;
+  for (std::size_t i = 0; i <= capture_count_; ++i) {
+    if (i >= static_cast<std::size_t>(rc) || ovector[2 * i] == PCRE2_UNSET) continue;
     captures[i] = std::string(subject.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
   }
   return captures;

@@ -69,6 +69,8 @@ class Reader {
   std::string_view text_;
 };
 
+constexpr long long kMinutesPerDay = 24LL * 60;
+
 // Moves a local date-time by `-offset_seconds` to UTC, field by field, only far
 // enough to tell whether it is the last second of a UTC month.
 bool IsLastSecondOfUtcMonth(const DateTime& local) {
@@ -77,7 +79,7 @@ bool IsLastSecondOfUtcMonth(const DateTime& local) {
   int month = local.month;
   int day = local.day;
   while (minutes < 0) {
-    minutes += 24 * 60;
+    minutes += kMinutesPerDay;
     if (--day == 0) {
       if (--month == 0) {
         month = 12;
@@ -86,8 +88,8 @@ bool IsLastSecondOfUtcMonth(const DateTime& local) {
       day = DaysInMonth(year, month);
     }
   }
-  while (minutes >= 24 * 60) {
-    minutes -= 24 * 60;
+  while (minutes >= kMinutesPerDay) {
+    minutes -= kMinutesPerDay;
     if (++day > DaysInMonth(year, month)) {
       day = 1;
       if (++month == 13) {
@@ -96,7 +98,7 @@ bool IsLastSecondOfUtcMonth(const DateTime& local) {
       }
     }
   }
-  return minutes == 23 * 60 + 59 && day == DaysInMonth(year, month);
+  return minutes == kMinutesPerDay - 1 && day == DaysInMonth(year, month);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ bool SameHeaderName(std::string_view a, std::string_view b) {
 }
 
 // What one endpoint answered.
+// NOLINTNEXTLINE(bugprone-exception-escape): the implicit moves call nlohmann::json's, which are noexcept
 struct EndpointAnswer {
   enum class Kind { kNoUpdate, kManifest, kSkipped, kRemember } kind = Kind::kSkipped;
   nlohmann::json raw;

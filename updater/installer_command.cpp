@@ -36,7 +36,7 @@ std::string JoinWithBlanks(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::string EscapeLaunchAppArgument(std::string_view raw) {
-  const std::string argument = utf8::Repair(raw);
+  std::string argument = utf8::Repair(raw);
   if (argument.empty()) return "\"\"\"\"";
   if (argument.find_first_of(" \"") == std::string::npos) return argument;
 

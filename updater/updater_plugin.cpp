@@ -31,7 +31,7 @@ std::shared_ptr<app::Application> UpdaterState::application() const {
   return app_.lock();
 }
 
-app::Plugin UpdaterPlugin(std::shared_ptr<UpdaterState> state) {
+app::Plugin UpdaterPlugin(const std::shared_ptr<UpdaterState>& state) {
   app::Plugin plugin;
   plugin.name = "updater";
   plugin.setup = [state](app::Application& app, const nlohmann::json& settings) -> Status {

@@ -33,7 +33,7 @@ class UpdaterState {
 
 // The plugin: settings at set-up, and the page commands `check`, `download`,
 // `install` and `download_and_install`.
-app::Plugin UpdaterPlugin(std::shared_ptr<UpdaterState> state);
+app::Plugin UpdaterPlugin(const std::shared_ptr<UpdaterState>& state);
 
 // The page commands' view of the running application.
 UpdateCommandEnv UpdateCommandEnvFor(const std::shared_ptr<app::Application>& app, const UpdaterSettings& settings);

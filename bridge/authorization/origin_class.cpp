@@ -2,7 +2,7 @@
 
 namespace orvane::bridge {
 
-Result<OriginClassifier> OriginClassifier::Create(OriginRules rules) {
+Result<OriginClassifier> OriginClassifier::Create(const OriginRules& rules) {
   OriginClassifier classifier;
   for (const std::string& origin : rules.served_app_origins) {
     Result<url::Url> parsed = url::Url::Parse(origin);

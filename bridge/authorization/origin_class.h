@@ -51,7 +51,7 @@ struct OriginRules {
 class OriginClassifier {
  public:
   // Parses the served origins once; fails when one is not an absolute URL.
-  static Result<OriginClassifier> Create(OriginRules rules);
+  static Result<OriginClassifier> Create(const OriginRules& rules);
 
   OriginClass Classify(const url::Url& request_url) const;
   // Parses `request_url` first; text that is not an absolute URL is Remote

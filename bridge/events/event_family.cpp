@@ -68,7 +68,7 @@ Result<nlohmann::json> EmitTo(EventSystem& events, const Invoke& invoke) {
 
 }  // namespace
 
-bridge::CommandModule EventFamily(std::shared_ptr<EventSystem> events) {
+bridge::CommandModule EventFamily(const std::shared_ptr<EventSystem>& events) {
   bridge::CommandModule family;
   family.name = "event";
   family.script = bridge::ModuleScript{EventPluginScript(), true};

@@ -16,6 +16,6 @@
 
 namespace orvane::bridge {
 
-bridge::CommandModule EventFamily(std::shared_ptr<EventSystem> events);
+bridge::CommandModule EventFamily(const std::shared_ptr<EventSystem>& events);
 
 }  // namespace orvane::bridge

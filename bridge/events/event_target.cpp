@@ -43,6 +43,7 @@ Result<EventTarget> ParseEventTarget(const nlohmann::json& value) {
   }
   if (!kind) {
     std::vector<std::string_view> names;
+    names.reserve(kKinds.size());
     for (const auto& entry : kKinds) names.push_back(entry.first);
     return json_fields::UnknownVariant(kind_name, names);
   }

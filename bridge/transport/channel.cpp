@@ -64,7 +64,7 @@ Channel::State::~State() {
   if (route.webviews) (void)route.webviews->EvaluateScript(webview_label, RunCallbackScript(id, end));
 }
 
-Status Channel::SendBody(ParkedBody body) const {
+Status Channel::SendBody(const ParkedBody& body) const {
   // A JSON body is pasted into a script when small: anything but one
   // well-formed JSON value could run as code in the page.
   if (body.is_json && body.data.size() < kInlineJsonLimit && !nlohmann::json::accept(body.data)) {

@@ -59,7 +59,7 @@ class Channel {
     std::atomic<std::uint32_t> next_index{0};
     ~State();  // sends the end marker
   };
-  Status SendBody(ParkedBody body) const;
+  Status SendBody(const ParkedBody& body) const;
   std::shared_ptr<State> state_;
 };
 

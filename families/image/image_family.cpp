@@ -51,7 +51,7 @@ void RunCommand(const bridge::Invoke& invoke, host::ResourceTables& tables) {
 
 }  // namespace
 
-bridge::CommandModule ImageFamily(std::shared_ptr<host::ResourceTables> tables) {
+bridge::CommandModule ImageFamily(const std::shared_ptr<host::ResourceTables>& tables) {
   bridge::CommandModule family;
   family.name = "image";
   family.commands = {"new", "from_bytes", "from_path", "rgba", "size"};

@@ -14,6 +14,6 @@
 
 namespace orvane::families {
 
-bridge::CommandModule ImageFamily(std::shared_ptr<host::ResourceTables> tables);
+bridge::CommandModule ImageFamily(const std::shared_ptr<host::ResourceTables>& tables);
 
 }  // namespace orvane::families

@@ -6,7 +6,7 @@
 
 namespace orvane::families {
 
-bridge::CommandModule ResourcesFamily(std::shared_ptr<host::ResourceTables> tables) {
+bridge::CommandModule ResourcesFamily(const std::shared_ptr<host::ResourceTables>& tables) {
   bridge::CommandModule family;
   family.name = "resources";
   family.commands = {"close"};

@@ -10,6 +10,6 @@
 
 namespace orvane::families {
 
-bridge::CommandModule ResourcesFamily(std::shared_ptr<host::ResourceTables> tables);
+bridge::CommandModule ResourcesFamily(const std::shared_ptr<host::ResourceTables>& tables);
 
 }  // namespace orvane::families

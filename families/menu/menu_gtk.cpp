@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "families/menu/mnemonic.h"
+#include "support/handoff.h"
 
 namespace orvane::families::menu {
 namespace {
@@ -28,7 +30,7 @@ struct Activation {
 };
 
 void OnActivate(GtkMenuItem*, gpointer data) {
-  auto* pending = new Activation(*static_cast<Activation*>(data));
+  auto* pending = HandOff(std::make_unique<Activation>(*static_cast<Activation*>(data)));
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer p) -> gboolean {
@@ -36,7 +38,7 @@ void OnActivate(GtkMenuItem*, gpointer data) {
         a->activate(a->window_label);
         return G_SOURCE_REMOVE;
       },
-      pending, +[](gpointer p) { delete static_cast<Activation*>(p); });
+      pending, DeleteHandedOff<Activation>);
 }
 
 guint Keyval(Key key) {
@@ -116,7 +118,7 @@ GtkWidget* IconImage(const Image& image) {
   g_bytes_unref(bytes);
   if (height != kIconSize) {
     const double scale = static_cast<double>(kIconSize) / height;
-    const int scaled_width = std::max(1, static_cast<int>(width * scale + 0.5));
+    const int scaled_width = std::max(1, static_cast<int>(std::lround(width * scale)));
     GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, scaled_width, kIconSize, GDK_INTERP_BILINEAR);
     g_object_unref(pixbuf);
     pixbuf = scaled;
@@ -175,9 +177,9 @@ GtkWidget* BuildEntry(const MenuEntryView& entry, const std::string& window_labe
     }
   }
   if (entry.activate) {
-    g_signal_connect_data(item, "activate", G_CALLBACK(OnActivate), new Activation{entry.activate, window_label},
-                          +[](gpointer data, GClosure*) { delete static_cast<Activation*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(item, "activate", G_CALLBACK(OnActivate),
+                          HandOff(std::make_unique<Activation>(Activation{entry.activate, window_label})),
+                          +[](gpointer data, GClosure*) { DeleteHandedOff<Activation>(data); }, GConnectFlags(0));
   }
   return item;
 }

@@ -193,7 +193,7 @@ Result<ClassValue> Translator::ClassOperandOrRange(bool allow_range) {
     if (Peek() == kEnd) return Fail("\\ at end of pattern");
     ORVANE_ASSIGN_OR_RETURN(std::optional<icu::UnicodeSet> set, ClassEscape());
     if (set) {
-      value.chars = std::move(*set);
+      value.chars = *set;  // icu::UnicodeSet has no move assignment
       return value;
     }
     --pos_;

@@ -368,6 +368,12 @@ char32_t LastCodePoint(std::string_view text) {
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends the pieces to `out` one after another, with no temporary strings.
+template <typename... Pieces>
+void Append(std::string& out, const Pieces&... pieces) {
+  (out.append(pieces), ...);
+}
+
 }  // namespace
 
 Result<std::vector<Token>> Tokenize(std::u32string_view input, TokenizePolicy policy) {
@@ -419,7 +425,7 @@ RegexAndNames GenerateRegex(const std::vector<Part>& parts, const Options& optio
       if (part.modifier == PartModifier::kNone) {
         result += EscapeRegexString(part.value);
       } else {
-        result += "(?:" + EscapeRegexString(part.value) + ")" + ModifierString(part.modifier);
+        Append(result, "(?:", EscapeRegexString(part.value), ")", ModifierString(part.modifier));
       }
       continue;
     }
@@ -432,20 +438,19 @@ RegexAndNames GenerateRegex(const std::vector<Part>& parts, const Options& optio
     }
     if (part.prefix.empty() && part.suffix.empty()) {
       if (part.modifier == PartModifier::kNone || part.modifier == PartModifier::kOptional) {
-        result += "(" + regexp_value + ")" + ModifierString(part.modifier);
+        Append(result, "(", regexp_value, ")", ModifierString(part.modifier));
       } else {
-        result += "((?:" + regexp_value + ")" + ModifierString(part.modifier) + ")";
+        Append(result, "((?:", regexp_value, ")", ModifierString(part.modifier), ")");
       }
       continue;
     }
     if (part.modifier == PartModifier::kNone || part.modifier == PartModifier::kOptional) {
-      result += "(?:" + EscapeRegexString(part.prefix) + "(" + regexp_value + ")" + EscapeRegexString(part.suffix) +
-                ")" + ModifierString(part.modifier);
+      Append(result, "(?:", EscapeRegexString(part.prefix), "(", regexp_value, ")", EscapeRegexString(part.suffix), ")",
+             ModifierString(part.modifier));
       continue;
     }
-    result += "(?:" + EscapeRegexString(part.prefix) + "((?:" + regexp_value + ")(?:" +
-              EscapeRegexString(part.suffix) + EscapeRegexString(part.prefix) + "(?:" + regexp_value + "))*)" +
-              EscapeRegexString(part.suffix) + ")";
+    Append(result, "(?:", EscapeRegexString(part.prefix), "((?:", regexp_value, ")(?:", EscapeRegexString(part.suffix),
+           EscapeRegexString(part.prefix), "(?:", regexp_value, "))*)", EscapeRegexString(part.suffix), ")");
     if (part.modifier == PartModifier::kZeroOrMore) result += "?";
   }
   result += "$";

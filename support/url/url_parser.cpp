@@ -199,9 +199,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url,
 
       case ParseState::kRelative:
         url.scheme_ = base->scheme_;
-        if (c == '/') {
-          state = ParseState::kRelativeSlash;
-        } else if (special() && c == '\\') {
+        if (c == '/' || (special() && c == '\\')) {
           state = ParseState::kRelativeSlash;
         } else {
           url.username_ = base->username_;
