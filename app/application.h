@@ -12,10 +12,10 @@
 
 #include "app/builder.h"
 #include "app/context.h"
-#include "bridge/transport/channel.h"
-#include "bridge/transport/channel_data.h"
 #include "bridge/command_registry.h"
 #include "bridge/events/event_system.h"
+#include "bridge/transport/channel.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/webview_relay.h"
 #include "host/resource_table.h"
 #include "host/window_host.h"

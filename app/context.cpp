@@ -1,8 +1,8 @@
 #include "app/context.h"
 
-#include "host/assets.h"
 #include "app/permission_data.h"
 #include "bridge/page_api.h"
+#include "host/assets.h"
 
 namespace orvane::app {
 

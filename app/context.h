@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
 #include "bridge/authorization/permission_table.h"
+#include "config/config.h"
 #include "engine/web_view_creation.h"
 
 namespace orvane::app {

@@ -15,9 +15,9 @@ int Fatal(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> ApplyFixedRuntime(const config::WebviewInstallMode& mode,
-                                             const std::optional<std::string>& executable_dir,
-                                             const std::function<void(const std::string&, const std::string&)>& setenv) {
+std::optional<std::string> ApplyFixedRuntime(
+    const config::WebviewInstallMode& mode, const std::optional<std::string>& executable_dir,
+    const std::function<void(const std::string&, const std::string&)>& setenv) {
   if (mode.kind != config::WebviewInstallKind::kFixedRuntime || !executable_dir) return std::nullopt;
   std::string value = *executable_dir;
   if (!value.empty() && value.back() != '/') value += '/';
@@ -37,7 +37,8 @@ int Run(const Program& program, std::vector<std::string> args) {
 
   // Step 5: the context, built on its own thread.
   std::optional<Result<AppContext>> built;
-  Status thread = platform::RunOnThread(platform::kContextThreadName, platform::kContextThreadStack, [&] { built.emplace(program.build_context()); });
+  Status thread = platform::RunOnThread(platform::kContextThreadName, platform::kContextThreadStack,
+                                        [&] { built.emplace(program.build_context()); });
   if (!thread) return Fatal(thread.message());
   if (!built || !built->ok()) {
     std::fputs(kContextPanicText, stderr);
@@ -47,9 +48,10 @@ int Run(const Program& program, std::vector<std::string> args) {
   }
 
   // Step 6: the application.
-  ApplyFixedRuntime(built->value().config.bundle.webview_install_mode,
-                    program.executable_dir ? program.executable_dir() : std::nullopt,
-                    [](const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); });
+  ApplyFixedRuntime(
+      built->value().config.bundle.webview_install_mode,
+      program.executable_dir ? program.executable_dir() : std::nullopt,
+      [](const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); });
   auto loop = program.create_event_loop();
   if (!loop) return Fatal(kFatalPrefix + loop.message());
   auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, std::move(args));

@@ -35,8 +35,7 @@ Result<T> ReadArgument(const bridge::Invoke& invoke, std::string_view name, Argu
 template <class T>
 Result<std::optional<T>> ReadOptionalArgument(const bridge::Invoke& invoke, std::string_view name,
                                               ArgumentReader<T> read) {
-  ORVANE_ASSIGN_OR_RETURN(std::optional<nlohmann::json> value,
-                          bridge::OptionalArgument<nlohmann::json>(invoke, name));
+  ORVANE_ASSIGN_OR_RETURN(std::optional<nlohmann::json> value, bridge::OptionalArgument<nlohmann::json>(invoke, name));
   if (!value) return std::optional<T>();
   Result<T> result = read(*value);
   if (!result.ok()) return Error(bridge::InvalidArgsText(name, invoke.command, result.message()));
@@ -56,7 +55,7 @@ inline void Answer(const bridge::Invoke& invoke, const Result<nlohmann::json>& r
 // A JSON reader exception inside `run` becomes the command's invalid-args
 // error instead of crossing into the dispatcher.
 inline bridge::CommandHandler CommandListHandler(std::vector<std::string> commands,
-                                              std::function<Result<nlohmann::json>(bridge::Invoke&)> run) {
+                                                 std::function<Result<nlohmann::json>(bridge::Invoke&)> run) {
   return [commands = std::move(commands), run = std::move(run)](bridge::Invoke& invoke) {
     if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
     try {

@@ -23,7 +23,6 @@ bool RunHandler(const bridge::CommandHandler& handler, Invoke& invoke) {
 
 }  // namespace
 
-
 std::string NotFoundText(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
 Dispatcher::Dispatcher(std::string invoke_key, Authorization authorization, CommandRoutes routes)
@@ -41,7 +40,8 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, con
   CommandName name = SplitCommandName(request.cmd);
   std::optional<GrantsRef> grants;
   if (authorization_.authorize) {
-    grants = authorization_.authorize(AuthorizationQuery{request.cmd, webview.window_label, webview.label, request.url});
+    grants =
+        authorization_.authorize(AuthorizationQuery{request.cmd, webview.window_label, webview.label, request.url});
   }
   if (!grants && IsCheckEnforced(request.cmd, authorization_.app_commands_checked)) {
     responder.Reject(NotAllowedMessage(request.cmd));
@@ -60,7 +60,8 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, con
 
   if (name.is_plugin) {
     const bridge::CommandModule* plugin = routes_.find_plugin ? routes_.find_plugin(name.plugin) : nullptr;
-    if (!plugin || !plugin->handler || !RunHandler(plugin->handler, invoke)) responder.Reject(NotFoundText(name.command));
+    if (!plugin || !plugin->handler || !RunHandler(plugin->handler, invoke))
+      responder.Reject(NotFoundText(name.command));
     return;
   }
   if (!routes_.app_commands || !RunHandler(routes_.app_commands, invoke)) responder.Reject(NotFoundText(invoke.cmd));

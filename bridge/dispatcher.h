@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/command_module.h"
 #include "bridge/authorization/authorization_seam.h"
+#include "bridge/command_module.h"
 #include "bridge/invoke.h"
 
 namespace orvane::bridge {

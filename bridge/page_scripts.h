@@ -28,7 +28,7 @@ struct PageScriptSettings {
   std::string invoke_key;
   bool freeze_prototype = false;
   std::vector<bridge::ModuleScript> plugin_scripts;  // in plugin order
-  std::vector<std::string> global_api_scripts;    // empty when the global API is off
+  std::vector<std::string> global_api_scripts;       // empty when the global API is off
 };
 
 // Where a set of scripts goes.

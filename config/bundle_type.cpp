@@ -9,8 +9,7 @@ static_assert(kBundleMarkerPrefix.size() == 24);
 // it at link time in a way the optimiser could see through, and `volatile`
 // makes every read load the bytes from the program's data, so the value the
 // packaging step wrote there is the value the program sees.
-[[gnu::used]] volatile const char kBundleMarker[kBundleMarkerLength + 1] =
-    "ORVANE_BUNDLE_KIND_MARK_NSS";
+[[gnu::used]] volatile const char kBundleMarker[kBundleMarkerLength + 1] = "ORVANE_BUNDLE_KIND_MARK_NSS";
 
 }  // namespace
 
@@ -39,11 +38,16 @@ std::optional<BundleType> CurrentBundleType() { return BundleTypeFromMarker(Bund
 
 std::string_view BundleTypeName(BundleType type) {
   switch (type) {
-    case BundleType::kDeb: return "deb";
-    case BundleType::kRpm: return "rpm";
-    case BundleType::kAppImage: return "appimage";
-    case BundleType::kMsi: return "msi";
-    case BundleType::kNsis: return "nsis";
+    case BundleType::kDeb:
+      return "deb";
+    case BundleType::kRpm:
+      return "rpm";
+    case BundleType::kAppImage:
+      return "appimage";
+    case BundleType::kMsi:
+      return "msi";
+    case BundleType::kNsis:
+      return "nsis";
   }
   return "unknown";
 }

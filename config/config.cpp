@@ -62,8 +62,7 @@ Config BuiltinConfig() {
   c.app.security.pattern = SecurityConfig::Pattern::kBrownfield;
   c.app.security.asset_protocol.enabled = false;
   c.build.frontend_dist = "../src";
-  c.bundle.icon = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                   "icons/icon.ico"};
+  c.bundle.icon = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"};
   c.bundle.webview_install_mode = {WebviewInstallKind::kDownloadBootstrapper, true, ""};
   c.plugins["updater"] = nlohmann::json{
       {"endpoints", {std::string("https://") + deployment::kWebAppHost + "/api/desktop/update"}},

@@ -27,10 +27,10 @@ struct KeyPress {
 
 enum class BrowserAction {
   kNone,
-  kReload,                 // F5, Ctrl+R
-  kReloadBypassingCache,   // Ctrl+F5, Shift+F5, Ctrl+Shift+R
-  kPrint,                  // Ctrl+P: the print dialog
-  kFind,                   // Ctrl+F: the find bar
+  kReload,                // F5, Ctrl+R
+  kReloadBypassingCache,  // Ctrl+F5, Shift+F5, Ctrl+Shift+R
+  kPrint,                 // Ctrl+P: the print dialog
+  kFind,                  // Ctrl+F: the find bar
 };
 
 // The shortcut a key the page left alone stands for. Called only when the

@@ -48,8 +48,8 @@ class NotificationCenter {
     const char* app_name = g_get_application_name();
     GVariant* params = g_variant_new("(susssasa{sv}i)", app_name ? app_name : "Orvane", 0u, "", title ? title : "",
                                      body ? body : "", &actions, &hints, -1);
-    auto* call =
-        HandOff(std::make_unique<PendingCall>(PendingCall{alive_, this, WEBKIT_NOTIFICATION(g_object_ref(notification))}));
+    auto* call = HandOff(
+        std::make_unique<PendingCall>(PendingCall{alive_, this, WEBKIT_NOTIFICATION(g_object_ref(notification))}));
     g_dbus_connection_call(bus_, kService, kPath, kInterface, "Notify", params, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &NotificationCenter::OnNotifyReply, call);
     return TRUE;
@@ -71,18 +71,17 @@ class NotificationCenter {
     GError* error = nullptr;
     bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus_) {
-      log::Warn(std::string("notifications cannot be shown: no session bus (") + (error ? error->message : "?") +
-                ")");
+      log::Warn(std::string("notifications cannot be shown: no session bus (") + (error ? error->message : "?") + ")");
       g_clear_error(&error);
       connect_failed_ = true;
       return false;
     }
-    subscriptions_[0] = g_dbus_connection_signal_subscribe(bus_, nullptr, kInterface, "ActionInvoked", kPath,
-                                                           nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           &NotificationCenter::OnSignal, this, nullptr);
-    subscriptions_[1] = g_dbus_connection_signal_subscribe(bus_, nullptr, kInterface, "NotificationClosed", kPath,
-                                                           nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           &NotificationCenter::OnSignal, this, nullptr);
+    subscriptions_[0] =
+        g_dbus_connection_signal_subscribe(bus_, nullptr, kInterface, "ActionInvoked", kPath, nullptr,
+                                           G_DBUS_SIGNAL_FLAGS_NONE, &NotificationCenter::OnSignal, this, nullptr);
+    subscriptions_[1] =
+        g_dbus_connection_signal_subscribe(bus_, nullptr, kInterface, "NotificationClosed", kPath, nullptr,
+                                           G_DBUS_SIGNAL_FLAGS_NONE, &NotificationCenter::OnSignal, this, nullptr);
     return true;
   }
 
@@ -169,8 +168,8 @@ class NotificationCenter {
 void ShowDesktopNotifications(WebKitWebView* view) {
   auto* center = HandOff(std::make_unique<NotificationCenter>(view));
   g_object_set_data_full(G_OBJECT(view), kCenterKey, center, DeleteHandedOff<NotificationCenter>);
-  g_signal_connect(view, "show-notification", G_CALLBACK(+[](WebKitWebView*, WebKitNotification* n,
-                                                             gpointer self) -> gboolean {
+  g_signal_connect(view, "show-notification",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNotification* n, gpointer self) -> gboolean {
                      return static_cast<NotificationCenter*>(self)->Show(n);
                    }),
                    center);

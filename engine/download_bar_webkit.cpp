@@ -1,7 +1,7 @@
 #include "engine/download_bar_webkit.h"
 
-#include <gtk/gtk.h>
 #include <glib/gstdio.h>
+#include <gtk/gtk.h>
 
 #include <cmath>
 #include <optional>
@@ -76,9 +76,8 @@ GtkWidget* BarOf(GtkWidget* container) {
   gtk_widget_set_name(bar, "orvane-download-bar");
   gtk_box_pack_end(GTK_BOX(container), bar, FALSE, FALSE, 0);
   g_object_set_data(G_OBJECT(container), kBarKey, bar);
-  g_signal_connect(bar, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer c) {
-                     g_object_set_data(G_OBJECT(c), kBarKey, nullptr);
-                   }),
+  g_signal_connect(bar, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer c) { g_object_set_data(G_OBJECT(c), kBarKey, nullptr); }),
                    container);
   return bar;
 }
@@ -141,18 +140,14 @@ DownloadRow* AddRow(GtkWidget* container, WebKitDownload* download) {
   }
   g_object_set_data_full(G_OBJECT(r->row), "orvane-download-row", r, DeleteHandedOff<DownloadRow>);
 
-  g_signal_connect(r->open, "clicked", G_CALLBACK(+[](GtkButton*, gpointer p) {
-                     OpenPath(static_cast<DownloadRow*>(p)->path);
-                   }),
+  g_signal_connect(r->open, "clicked",
+                   G_CALLBACK(+[](GtkButton*, gpointer p) { OpenPath(static_cast<DownloadRow*>(p)->path); }), r);
+  g_signal_connect(r->show, "clicked",
+                   G_CALLBACK(+[](GtkButton*, gpointer p) { OpenPath(DirName(static_cast<DownloadRow*>(p)->path)); }),
                    r);
-  g_signal_connect(r->show, "clicked", G_CALLBACK(+[](GtkButton*, gpointer p) {
-                     OpenPath(DirName(static_cast<DownloadRow*>(p)->path));
-                   }),
-                   r);
-  g_signal_connect(r->cancel, "clicked", G_CALLBACK(+[](GtkButton*, gpointer p) {
-                     webkit_download_cancel(static_cast<DownloadRow*>(p)->download);
-                   }),
-                   r);
+  g_signal_connect(
+      r->cancel, "clicked",
+      G_CALLBACK(+[](GtkButton*, gpointer p) { webkit_download_cancel(static_cast<DownloadRow*>(p)->download); }), r);
   g_signal_connect(r->remove, "clicked", G_CALLBACK(+[](GtkButton*, gpointer p) {
                      auto* row = static_cast<DownloadRow*>(p);
                      GtkWidget* parent = gtk_widget_get_parent(row->row);
@@ -180,8 +175,8 @@ std::optional<std::string> ChooseDestination(WebKitDownload* download, const cha
     log::Error("a download was cancelled: cannot create the download folder " + *folder);
     return std::nullopt;
   }
-  std::optional<std::string> path = UniqueDownloadPath(*folder, SanitizeDownloadName(suggested ? suggested : ""),
-                                                       PathTaken);
+  std::optional<std::string> path =
+      UniqueDownloadPath(*folder, SanitizeDownloadName(suggested ? suggested : ""), PathTaken);
   if (!path) log::Error("a download was cancelled: every name for it in " + *folder + " is taken");
   (void)download;
   return path;
@@ -200,8 +195,8 @@ void Connect(DownloadRow* r) {
   g_signal_connect(r->download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer p) {
                      auto* row = static_cast<DownloadRow*>(p);
                      row->failed = true;
-                     bool cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
-                                                      WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+                     bool cancelled =
+                         g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
                      std::string reason = error && error->message ? error->message : "unknown error";
                      SetStatus(*row, cancelled ? "Cancelled" : "Failed: " + reason);
                      log::Debug("download failed: " + row->path + ": " + (cancelled ? "cancelled" : reason));

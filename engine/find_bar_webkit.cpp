@@ -21,9 +21,8 @@ FindBar::FindBar(WebKitWebView* view) : view_(view), finder_(webkit_web_view_get
                      static_cast<FindBar*>(self)->ShowCount(count);
                    }),
                    this);
-  g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(+[](WebKitFindController*, gpointer self) {
-                     static_cast<FindBar*>(self)->ShowCount(0);
-                   }),
+  g_signal_connect(finder_, "failed-to-find-text",
+                   G_CALLBACK(+[](WebKitFindController*, gpointer self) { static_cast<FindBar*>(self)->ShowCount(0); }),
                    this);
 }
 
@@ -70,44 +69,33 @@ bool FindBar::Build() {
   gtk_box_reorder_child(GTK_BOX(box), bar_, position);
   g_object_ref(bar_);
 
-  g_signal_connect(bar_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                     static_cast<FindBar*>(self)->bar_destroyed_ = true;
-                   }),
+  g_signal_connect(bar_, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<FindBar*>(self)->bar_destroyed_ = true; }),
                    this);
   // Escape in the entry and the close button end search mode; both come here.
   g_signal_connect(bar_, "notify::search-mode-enabled", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
                      static_cast<FindBar*>(self)->OnSearchModeChanged();
                    }),
                    this);
-  g_signal_connect(entry_, "search-changed", G_CALLBACK(+[](GtkSearchEntry*, gpointer self) {
-                     static_cast<FindBar*>(self)->Search();
-                   }),
-                   this);
-  g_signal_connect(entry_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
-                     if (e->keyval != GDK_KEY_Return && e->keyval != GDK_KEY_KP_Enter &&
-                         e->keyval != GDK_KEY_ISO_Enter) {
-                       return FALSE;
-                     }
-                     static_cast<FindBar*>(self)->Step((e->state & GDK_SHIFT_MASK) != 0);
-                     return TRUE;
-                   }),
-                   this);
-  g_signal_connect(entry_, "next-match", G_CALLBACK(+[](GtkSearchEntry*, gpointer self) {
-                     static_cast<FindBar*>(self)->Step(false);
-                   }),
-                   this);
-  g_signal_connect(entry_, "previous-match", G_CALLBACK(+[](GtkSearchEntry*, gpointer self) {
-                     static_cast<FindBar*>(self)->Step(true);
-                   }),
-                   this);
-  g_signal_connect_swapped(previous, "clicked", G_CALLBACK(+[](gpointer self) {
-                             static_cast<FindBar*>(self)->Step(true);
-                           }),
-                           this);
-  g_signal_connect_swapped(next, "clicked", G_CALLBACK(+[](gpointer self) {
-                             static_cast<FindBar*>(self)->Step(false);
-                           }),
-                           this);
+  g_signal_connect(entry_, "search-changed",
+                   G_CALLBACK(+[](GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(self)->Search(); }), this);
+  g_signal_connect(
+      entry_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
+        if (e->keyval != GDK_KEY_Return && e->keyval != GDK_KEY_KP_Enter && e->keyval != GDK_KEY_ISO_Enter) {
+          return FALSE;
+        }
+        static_cast<FindBar*>(self)->Step((e->state & GDK_SHIFT_MASK) != 0);
+        return TRUE;
+      }),
+      this);
+  g_signal_connect(entry_, "next-match",
+                   G_CALLBACK(+[](GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(self)->Step(false); }), this);
+  g_signal_connect(entry_, "previous-match",
+                   G_CALLBACK(+[](GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(self)->Step(true); }), this);
+  g_signal_connect_swapped(previous, "clicked",
+                           G_CALLBACK(+[](gpointer self) { static_cast<FindBar*>(self)->Step(true); }), this);
+  g_signal_connect_swapped(next, "clicked",
+                           G_CALLBACK(+[](gpointer self) { static_cast<FindBar*>(self)->Step(false); }), this);
   return true;
 }
 
@@ -125,9 +113,7 @@ void FindBar::Close() {
   if (IsOpen()) gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar_), FALSE);
 }
 
-bool FindBar::IsOpen() const {
-  return bar_ && !bar_destroyed_ && gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar_));
-}
+bool FindBar::IsOpen() const { return bar_ && !bar_destroyed_ && gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar_)); }
 
 void FindBar::OnSearchModeChanged() {
   if (IsOpen() || bar_destroyed_) return;

@@ -26,7 +26,9 @@ KeptState& Kept(GtkWidget* window) {
   return *kept;
 }
 
-LogicalRect RectOf(const GdkRectangle& r) { return LogicalRect{double(r.x), double(r.y), double(r.width), double(r.height)}; }
+LogicalRect RectOf(const GdkRectangle& r) {
+  return LogicalRect{double(r.x), double(r.y), double(r.width), double(r.height)};
+}
 
 MonitorFacts FactsOf(GdkMonitor* monitor) {
   MonitorFacts m;
@@ -217,8 +219,12 @@ std::optional<PointerFacts> Pointer() {
 Status RunWindowAction(GtkWidget* window, WindowAction action) {
   GtkWindow* w = GTK_WINDOW(window);
   switch (action) {
-    case WindowAction::kShow: gtk_widget_show(window); break;
-    case WindowAction::kHide: gtk_widget_hide(window); break;
+    case WindowAction::kShow:
+      gtk_widget_show(window);
+      break;
+    case WindowAction::kHide:
+      gtk_widget_hide(window);
+      break;
     case WindowAction::kCenter: {
       auto monitor = MonitorOfWindow(window);
       if (!monitor) break;
@@ -228,13 +234,27 @@ Status RunWindowAction(GtkWidget* window, WindowAction action) {
       gtk_window_move(w, Clamp(area.x + (area.width - width) / 2), Clamp(area.y + (area.height - height) / 2));
       break;
     }
-    case WindowAction::kMaximize: gtk_window_maximize(w); break;
-    case WindowAction::kUnmaximize: gtk_window_unmaximize(w); break;
-    case WindowAction::kMinimize: gtk_window_iconify(w); break;
-    case WindowAction::kUnminimize: gtk_window_deiconify(w); break;
-    case WindowAction::kFocus: gtk_window_present(w); break;
-    case WindowAction::kClose: gtk_window_close(w); break;
-    case WindowAction::kDestroy: gtk_widget_destroy(window); break;
+    case WindowAction::kMaximize:
+      gtk_window_maximize(w);
+      break;
+    case WindowAction::kUnmaximize:
+      gtk_window_unmaximize(w);
+      break;
+    case WindowAction::kMinimize:
+      gtk_window_iconify(w);
+      break;
+    case WindowAction::kUnminimize:
+      gtk_window_deiconify(w);
+      break;
+    case WindowAction::kFocus:
+      gtk_window_present(w);
+      break;
+    case WindowAction::kClose:
+      gtk_window_close(w);
+      break;
+    case WindowAction::kDestroy:
+      gtk_widget_destroy(window);
+      break;
     case WindowAction::kStartDragging: {
       auto pointer = Pointer();
       if (!pointer) return Error("the pointer position is not available");
@@ -264,13 +284,19 @@ Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value) {
       gtk_window_set_deletable(w, value);
       ApplyFunctions(window);
       break;
-    case WindowFlag::kEnabled: gtk_widget_set_sensitive(window, value); break;
-    case WindowFlag::kDecorations: gtk_window_set_decorated(w, value); break;
+    case WindowFlag::kEnabled:
+      gtk_widget_set_sensitive(window, value);
+      break;
+    case WindowFlag::kDecorations:
+      gtk_window_set_decorated(w, value);
+      break;
     case WindowFlag::kAlwaysOnTop:
       Kept(window).always_on_top = value;
       gtk_window_set_keep_above(w, value);
       break;
-    case WindowFlag::kAlwaysOnBottom: gtk_window_set_keep_below(w, value); break;
+    case WindowFlag::kAlwaysOnBottom:
+      gtk_window_set_keep_below(w, value);
+      break;
     case WindowFlag::kFullscreen:
       if (value) {
         gtk_window_fullscreen(w);
@@ -278,8 +304,12 @@ Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value) {
         gtk_window_unfullscreen(w);
       }
       break;
-    case WindowFlag::kFocusable: gtk_window_set_accept_focus(w, value); break;
-    case WindowFlag::kSkipTaskbar: gtk_window_set_skip_taskbar_hint(w, value); break;
+    case WindowFlag::kFocusable:
+      gtk_window_set_accept_focus(w, value);
+      break;
+    case WindowFlag::kSkipTaskbar:
+      gtk_window_set_skip_taskbar_hint(w, value);
+      break;
     case WindowFlag::kCursorVisible: {
       GdkWindow* gdk = gtk_widget_get_window(window);
       if (!gdk) break;
@@ -295,7 +325,9 @@ Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value) {
         gtk_window_unstick(w);
       }
       break;
-    case WindowFlag::kUrgent: gtk_window_set_urgency_hint(w, value); break;
+    case WindowFlag::kUrgent:
+      gtk_window_set_urgency_hint(w, value);
+      break;
   }
   return Ok();
 }

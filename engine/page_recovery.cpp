@@ -2,17 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/script_template.h"
 #include "engine/recovery_pages_html.h"
+#include "support/script_template.h"
 #include "support/url/url.h"
 
 namespace orvane::engine {
 
 PageRecovery::PageRecovery(const std::string& home_url) : PageRecovery(home_url, Timing{}) {}
 
-PageRecovery::PageRecovery(const std::string& home_url, Timing timing) : timing_(timing) {
-  SetHomeIfUnset(home_url);
-}
+PageRecovery::PageRecovery(const std::string& home_url, Timing timing) : timing_(timing) { SetHomeIfUnset(home_url); }
 
 void PageRecovery::SetHomeIfUnset(const std::string& home_url) {
   if (home_set_ || home_url.empty()) return;
@@ -102,8 +100,7 @@ void PageRecovery::OnCommitted(bool own_page) {
 Result<std::string> OfflinePageHtml(const std::string& host, int retry_seconds) {
   TemplateValues values;
   values.Json("facts", nlohmann::json{{"host", host}, {"retrySeconds", retry_seconds}});
-  return RenderTemplate(std::string_view(embedded::kOfflinePageHtml, embedded::kOfflinePageHtml_size),
-                                values);
+  return RenderTemplate(std::string_view(embedded::kOfflinePageHtml, embedded::kOfflinePageHtml_size), values);
 }
 
 std::string CrashPageHtml() { return std::string(embedded::kCrashPageHtml, embedded::kCrashPageHtml_size); }

@@ -58,10 +58,10 @@ class PageRecovery {
 
   // What to do after a failed main-frame load.
   struct FailureAction {
-    bool show_offline_page = false;     // replace the failed document with the offline page
+    bool show_offline_page = false;           // replace the failed document with the offline page
     std::optional<Clock::duration> retry_in;  // (re)arm the retry timer with this delay
-    std::string url;                    // the address the offline page stands for and the retry loads
-    std::string host;                   // the host named on the offline page
+    std::string url;                          // the address the offline page stands for and the retry loads
+    std::string host;                         // the host named on the offline page
   };
 
   // `home_url`: the address the view opens. Failed loads of its origin get the
@@ -107,7 +107,7 @@ class PageRecovery {
   int failed_attempts_ = 0;  // failures since the view was last online (or the network came back)
   std::string offline_url_;
   std::optional<Clock::time_point> last_reload_;  // when a process end last caused a reload
-  bool crash_page_pending_ = false;              // the crash page was asked for and has not committed
+  bool crash_page_pending_ = false;               // the crash page was asked for and has not committed
 };
 
 // The offline page: says in plain words that `host` cannot be reached and that

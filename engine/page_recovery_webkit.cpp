@@ -44,7 +44,9 @@ constexpr char kHookKey[] = "orvane-page-recovery";
 class RecoveryHook {
  public:
   explicit RecoveryHook(WebKitWebView* view)
-      : view_(view), policy_(std::string()), monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))) {
+      : view_(view),
+        policy_(std::string()),
+        monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))) {
     network_handler_ = g_signal_connect(monitor_, "network-changed", G_CALLBACK(&RecoveryHook::OnNetworkChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&RecoveryHook::OnProcessTerminated), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&RecoveryHook::OnLoadFailed), this);
@@ -107,8 +109,8 @@ class RecoveryHook {
 
   static gboolean OnTlsFailed(WebKitWebView*, gchar* failing_uri, GTlsCertificate*, GTlsCertificateFlags flags,
                               gpointer self) {
-    log::Debug(std::string("main-frame load failed the TLS check: ") + (failing_uri ? failing_uri : "") +
-               " (flags " + std::to_string(static_cast<unsigned>(flags)) + ")");
+    log::Debug(std::string("main-frame load failed the TLS check: ") + (failing_uri ? failing_uri : "") + " (flags " +
+               std::to_string(static_cast<unsigned>(flags)) + ")");
     return static_cast<RecoveryHook*>(self)->Failed(failing_uri ? failing_uri : "", Recovery::LoadError::kTls);
   }
 

@@ -13,13 +13,20 @@ bool MayAsk(const std::string& origin, const std::vector<std::string>& prompt_or
 
 std::vector<PermissionKind> StoredKinds(PermissionRequestKind kind) {
   switch (kind) {
-    case PermissionRequestKind::kNotifications: return {PermissionKind::kNotifications};
-    case PermissionRequestKind::kCamera: return {PermissionKind::kCamera};
-    case PermissionRequestKind::kMicrophone: return {PermissionKind::kMicrophone};
-    case PermissionRequestKind::kCameraAndMicrophone: return {PermissionKind::kCamera, PermissionKind::kMicrophone};
-    case PermissionRequestKind::kGeolocation: return {PermissionKind::kGeolocation};
-    case PermissionRequestKind::kClipboardRead: return {PermissionKind::kClipboardRead};
-    case PermissionRequestKind::kScreenCapture: return {PermissionKind::kScreenCapture};
+    case PermissionRequestKind::kNotifications:
+      return {PermissionKind::kNotifications};
+    case PermissionRequestKind::kCamera:
+      return {PermissionKind::kCamera};
+    case PermissionRequestKind::kMicrophone:
+      return {PermissionKind::kMicrophone};
+    case PermissionRequestKind::kCameraAndMicrophone:
+      return {PermissionKind::kCamera, PermissionKind::kMicrophone};
+    case PermissionRequestKind::kGeolocation:
+      return {PermissionKind::kGeolocation};
+    case PermissionRequestKind::kClipboardRead:
+      return {PermissionKind::kClipboardRead};
+    case PermissionRequestKind::kScreenCapture:
+      return {PermissionKind::kScreenCapture};
     case PermissionRequestKind::kDeviceInfo:
     case PermissionRequestKind::kPointerLock:
     case PermissionRequestKind::kMediaKeySystem:
@@ -70,18 +77,30 @@ PermissionDecision DecidePermission(const PermissionQuestion& q, const std::vect
 
 std::string_view PermissionPromptText(PermissionRequestKind kind) {
   switch (kind) {
-    case PermissionRequestKind::kNotifications: return "wants to show notifications";
-    case PermissionRequestKind::kCamera: return "wants to use your camera";
-    case PermissionRequestKind::kMicrophone: return "wants to use your microphone";
-    case PermissionRequestKind::kCameraAndMicrophone: return "wants to use your camera and microphone";
-    case PermissionRequestKind::kGeolocation: return "wants to know your location";
-    case PermissionRequestKind::kClipboardRead: return "wants to read the clipboard";
-    case PermissionRequestKind::kScreenCapture: return "wants to share your screen";
-    case PermissionRequestKind::kDeviceInfo: return "wants to see your cameras and microphones";
-    case PermissionRequestKind::kPointerLock: return "wants to lock the pointer";
-    case PermissionRequestKind::kMediaKeySystem: return "wants to play protected content";
-    case PermissionRequestKind::kWebsiteDataAccess: return "wants to use its cookies in this page";
-    case PermissionRequestKind::kOther: return "wants a permission";
+    case PermissionRequestKind::kNotifications:
+      return "wants to show notifications";
+    case PermissionRequestKind::kCamera:
+      return "wants to use your camera";
+    case PermissionRequestKind::kMicrophone:
+      return "wants to use your microphone";
+    case PermissionRequestKind::kCameraAndMicrophone:
+      return "wants to use your camera and microphone";
+    case PermissionRequestKind::kGeolocation:
+      return "wants to know your location";
+    case PermissionRequestKind::kClipboardRead:
+      return "wants to read the clipboard";
+    case PermissionRequestKind::kScreenCapture:
+      return "wants to share your screen";
+    case PermissionRequestKind::kDeviceInfo:
+      return "wants to see your cameras and microphones";
+    case PermissionRequestKind::kPointerLock:
+      return "wants to lock the pointer";
+    case PermissionRequestKind::kMediaKeySystem:
+      return "wants to play protected content";
+    case PermissionRequestKind::kWebsiteDataAccess:
+      return "wants to use its cookies in this page";
+    case PermissionRequestKind::kOther:
+      return "wants a permission";
   }
   return "wants a permission";
 }

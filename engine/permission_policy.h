@@ -26,7 +26,7 @@ enum class PermissionRequestKind {
   kGeolocation,
   kClipboardRead,
   kScreenCapture,
-  kDeviceInfo,         // the labels of cameras and microphones (enumerateDevices)
+  kDeviceInfo,  // the labels of cameras and microphones (enumerateDevices)
   kPointerLock,
   kMediaKeySystem,     // encrypted media (a content decryption module)
   kWebsiteDataAccess,  // a third-party frame asking for its cookies (Storage Access)

@@ -111,8 +111,8 @@ class ViewPermissions {
   ~ViewPermissions() { Withdraw(); }
 
   void Connect() {
-    g_signal_connect(view_, "permission-request", G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* r,
-                                                                 gpointer self) -> gboolean {
+    g_signal_connect(view_, "permission-request",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* r, gpointer self) -> gboolean {
                        static_cast<ViewPermissions*>(self)->OnRequest(r);
                        return TRUE;
                      }),
@@ -126,8 +126,9 @@ class ViewPermissions {
                        if (e == WEBKIT_LOAD_COMMITTED) static_cast<ViewPermissions*>(self)->OnCommitted(v);
                      }),
                      this);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* d,
-                                                            WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+    g_signal_connect(view_, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType type,
+                                    gpointer self) -> gboolean {
                        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
                          static_cast<ViewPermissions*>(self)->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(d));
                        }
@@ -168,8 +169,8 @@ class ViewPermissions {
     gchar* text = so ? webkit_security_origin_to_string(so) : nullptr;
     std::string origin = text ? text : "";
     g_free(text);
-    std::optional<std::string_view> state = PermissionQueryState(
-        webkit_permission_state_query_get_name(query), origin, foreign_frames_, prompt_origins_, *store_);
+    std::optional<std::string_view> state = PermissionQueryState(webkit_permission_state_query_get_name(query), origin,
+                                                                 foreign_frames_, prompt_origins_, *store_);
     if (!state) return FALSE;  // the engine's own answer
     webkit_permission_state_query_finish(query, *state == "granted"  ? WEBKIT_PERMISSION_STATE_GRANTED
                                                 : *state == "denied" ? WEBKIT_PERMISSION_STATE_DENIED
@@ -182,9 +183,9 @@ class ViewPermissions {
     PermissionDecision decision = DecidePermission(question, prompt_origins_, *store_);
     if (decision.verdict != PermissionVerdict::kAsk) {
       bool allow = decision.verdict == PermissionVerdict::kAllow;
-      log::Debug(std::string("permission ") + (allow ? "allowed" : "denied") + " without prompt: " +
-                 (question.origin.empty() ? "(opaque)" : question.origin) + " " + KindText(question.kind) + ": " +
-                 decision.reason);
+      log::Debug(std::string("permission ") + (allow ? "allowed" : "denied") +
+                 " without prompt: " + (question.origin.empty() ? "(opaque)" : question.origin) + " " +
+                 KindText(question.kind) + ": " + decision.reason);
       if (allow) {
         webkit_permission_request_allow(request);
       } else {
@@ -238,10 +239,9 @@ class ViewPermissions {
                        static_cast<ViewPermissions*>(self)->OnAnswer(response == kAllowResponse);
                      }),
                      this);
-    g_signal_connect(bar_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                       static_cast<ViewPermissions*>(self)->bar_ = nullptr;
-                     }),
-                     this);
+    g_signal_connect(
+        bar_, "destroy",
+        G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<ViewPermissions*>(self)->bar_ = nullptr; }), this);
     // Right above the page, below anything the window shows before it (a menu bar).
     gtk_box_pack_start(GTK_BOX(container_), bar_, FALSE, FALSE, 0);
     GValue position = G_VALUE_INIT;
@@ -298,13 +298,11 @@ class ViewPermissions {
 void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::string>& profile_folder) {
   auto* cp = HandOff(std::make_unique<ContextPermissions>());
   if (profile_folder) {
-    cp->store = std::make_shared<PermissionStore>(
-        PermissionStore::Open(*profile_folder + "/" + kPermissionStoreFile));
+    cp->store = std::make_shared<PermissionStore>(PermissionStore::Open(*profile_folder + "/" + kPermissionStoreFile));
     if (cp->store->load_error()) {
-      log::Error("the remembered permission answers in " + cp->store->path() +
-                 " cannot be used (" + *cp->store->load_error() +
-                 "); every permission is asked again, and the file is kept as " + cp->store->path() +
-                 ".corrupt when the next answer is saved");
+      log::Error("the remembered permission answers in " + cp->store->path() + " cannot be used (" +
+                 *cp->store->load_error() + "); every permission is asked again, and the file is kept as " +
+                 cp->store->path() + ".corrupt when the next answer is saved");
     }
   } else {
     cp->store = std::make_shared<PermissionStore>();
@@ -322,7 +320,8 @@ void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::s
                    nullptr);
 }
 
-void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const std::vector<std::string>& prompt_origins) {
+void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container,
+                             const std::vector<std::string>& prompt_origins) {
   std::shared_ptr<PermissionStore> store = StoreOf(webkit_web_view_get_context(view));
   if (!store) store = std::make_shared<PermissionStore>();
   std::vector<std::string> origins;

@@ -19,8 +19,8 @@ struct KindName {
 };
 
 constexpr KindName kKindNames[] = {
-    {PermissionKind::kNotifications, "notifications"}, {PermissionKind::kCamera, "camera"},
-    {PermissionKind::kMicrophone, "microphone"},       {PermissionKind::kGeolocation, "geolocation"},
+    {PermissionKind::kNotifications, "notifications"},  {PermissionKind::kCamera, "camera"},
+    {PermissionKind::kMicrophone, "microphone"},        {PermissionKind::kGeolocation, "geolocation"},
     {PermissionKind::kClipboardRead, "clipboard-read"}, {PermissionKind::kScreenCapture, "screen-capture"},
 };
 

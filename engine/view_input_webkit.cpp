@@ -27,18 +27,26 @@ struct ViewInput {
   std::optional<GtkPropagationPhase> pinch_phase;
 };
 
-ViewInput* InputOf(WebKitWebView* view) {
-  return static_cast<ViewInput*>(g_object_get_data(G_OBJECT(view), kDataKey));
-}
+ViewInput* InputOf(WebKitWebView* view) { return static_cast<ViewInput*>(g_object_get_data(G_OBJECT(view), kDataKey)); }
 
 KeyPress Translate(const GdkEventKey* e) {
   KeyPress press;
   switch (gdk_keyval_to_lower(e->keyval)) {
-    case GDK_KEY_F5: press.key = BrowserKey::kF5; break;
-    case GDK_KEY_r: press.key = BrowserKey::kR; break;
-    case GDK_KEY_p: press.key = BrowserKey::kP; break;
-    case GDK_KEY_f: press.key = BrowserKey::kF; break;
-    default: press.key = BrowserKey::kOther; break;
+    case GDK_KEY_F5:
+      press.key = BrowserKey::kF5;
+      break;
+    case GDK_KEY_r:
+      press.key = BrowserKey::kR;
+      break;
+    case GDK_KEY_p:
+      press.key = BrowserKey::kP;
+      break;
+    case GDK_KEY_f:
+      press.key = BrowserKey::kF;
+      break;
+    default:
+      press.key = BrowserKey::kOther;
+      break;
   }
   press.ctrl = (e->state & GDK_CONTROL_MASK) != 0;
   press.shift = (e->state & GDK_SHIFT_MASK) != 0;
@@ -141,13 +149,18 @@ void SetPinchZoom(WebKitWebView* view, bool enabled) {
 bool AsksForNewWindow(WebKitNavigationAction* action) {
   NavigationCause cause = NavigationCause::kOther;
   switch (webkit_navigation_action_get_navigation_type(action)) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: cause = NavigationCause::kLinkClick; break;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: cause = NavigationCause::kFormSubmission; break;
-    default: break;
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      cause = NavigationCause::kLinkClick;
+      break;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      cause = NavigationCause::kFormSubmission;
+      break;
+    default:
+      break;
   }
   const guint modifiers = webkit_navigation_action_get_modifiers(action);
   return engine::AsksForNewWindow(cause, webkit_navigation_action_get_mouse_button(action),
-                                (modifiers & GDK_CONTROL_MASK) != 0, (modifiers & GDK_SHIFT_MASK) != 0);
+                                  (modifiers & GDK_CONTROL_MASK) != 0, (modifiers & GDK_SHIFT_MASK) != 0);
 }
 
 }  // namespace orvane::engine::view_input

@@ -13,14 +13,14 @@ void WebKitEngine::WatchDrops(WindowId window, ViewId view, GtkWidget* widget) {
     g_signal_handlers_block_matched(widget, G_SIGNAL_MATCH_ID, signal, 0, nullptr, nullptr, nullptr);
   }
   DropState* s = state.get();
-  g_signal_connect(widget, "drag-motion",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
-                                  gpointer d) -> gboolean {
-                     auto* st = static_cast<DropState*>(d);
-                     st->engine->OnDragMotion(*st, drag, x, y, time);
-                     return TRUE;
-                   }),
-                   s);
+  g_signal_connect(
+      widget, "drag-motion",
+      G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time, gpointer d) -> gboolean {
+        auto* st = static_cast<DropState*>(d);
+        st->engine->OnDragMotion(*st, drag, x, y, time);
+        return TRUE;
+      }),
+      s);
   g_signal_connect(widget, "drag-leave", G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, guint, gpointer d) {
                      auto* st = static_cast<DropState*>(d);
                      if (st->drag != drag || st->leave_source) return;
@@ -34,14 +34,14 @@ void WebKitEngine::WatchDrops(WindowId window, ViewId view, GtkWidget* widget) {
                          st);
                    }),
                    s);
-  g_signal_connect(widget, "drag-drop",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time,
-                                  gpointer d) -> gboolean {
-                     auto* st = static_cast<DropState*>(d);
-                     st->engine->OnDragDrop(*st, drag, x, y, time);
-                     return TRUE;
-                   }),
-                   s);
+  g_signal_connect(
+      widget, "drag-drop",
+      G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint x, gint y, guint time, gpointer d) -> gboolean {
+        auto* st = static_cast<DropState*>(d);
+        st->engine->OnDragDrop(*st, drag, x, y, time);
+        return TRUE;
+      }),
+      s);
   g_signal_connect(widget, "drag-data-received",
                    G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData* data, guint,
                                   guint time, gpointer d) {

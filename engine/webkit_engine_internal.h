@@ -78,7 +78,7 @@ struct DropState {
   bool refused = false;     // the drag carries no file
   bool entered = false;     // drag-enter was reported
   bool drop_pending = false;
-  int x = 0, y = 0;         // logical, relative to the view
+  int x = 0, y = 0;  // logical, relative to the view
   guint leave_source = 0;
 
   ~DropState() { Reset(); }

@@ -126,8 +126,8 @@ Result<WindowId> WebKitEngine::CreateWindow(const WindowParams& s) {
   if (s.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_window_set_focus_on_map(GTK_WINDOW(window), s.focus);
   if (s.icon.rgba && s.icon.width > 0) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(s.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, s.icon.width,
-                                                 s.icon.height, s.icon.width * 4, nullptr, nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(s.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, s.icon.width, s.icon.height,
+                                                 s.icon.width * 4, nullptr, nullptr);
     gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
     g_object_unref(pixbuf);
   }
@@ -141,10 +141,9 @@ Result<WindowId> WebKitEngine::CreateWindow(const WindowParams& s) {
   g_object_set_data(G_OBJECT(window), "orvane-engine", this);
   // Menus: the menu backend finds the window by its label.
   g_object_set_data_full(G_OBJECT(window), kGtkWindowLabelKey, g_strdup(s.label.c_str()), g_free);
-  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer self) {
-                     static_cast<WebKitEngine*>(self)->OnWindowDestroyed(w);
-                   }),
-                   this);
+  g_signal_connect(
+      window, "destroy",
+      G_CALLBACK(+[](GtkWidget* w, gpointer self) { static_cast<WebKitEngine*>(self)->OnWindowDestroyed(w); }), this);
   WatchWindow(id, window);
   if (s.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
   if (s.maximized) gtk_window_maximize(GTK_WINDOW(window));
@@ -167,8 +166,8 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
     manager = webkit_website_data_manager_new(nullptr);
   }
   if (o.proxy) {
-    std::string uri = std::string(o.proxy->kind == ProxyKind::kHttp ? "http://" : "socks5://") + o.proxy->host +
-                      ":" + std::to_string(o.proxy->port);
+    std::string uri = std::string(o.proxy->kind == ProxyKind::kHttp ? "http://" : "socks5://") + o.proxy->host + ":" +
+                      std::to_string(o.proxy->port);
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(uri.c_str(), nullptr);
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
@@ -214,14 +213,14 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
 }
 
 Result<ViewId> WebKitEngine::CreateView(WindowId window_id, ContextId context_id, const ViewOptions& o,
-                          const WebViewHandlers& handlers) {
+                                        const WebViewHandlers& handlers) {
   auto w = windows_.find(window_id);
   auto c = contexts_.find(context_id);
   if (w == windows_.end() || c == contexts_.end()) return Error("unknown window or web context");
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", c->second.get(),
-                                              "user-content-manager", content, "is-ephemeral",
-                                              o.private_mode ? TRUE : FALSE, nullptr));
+  GtkWidget* widget =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", c->second.get(), "user-content-manager", content,
+                              "is-ephemeral", o.private_mode ? TRUE : FALSE, nullptr));
   g_object_unref(content);
   if (o.default_background) SetColor(WEBKIT_WEB_VIEW(widget), *o.default_background);
   auto state = std::make_unique<ViewState>();
@@ -267,8 +266,7 @@ Result<ViewId> WebKitEngine::CreateView(WindowId window_id, ContextId context_id
 
 Status WebKitEngine::SetPreferredColorScheme(ViewId, config::Theme theme) {
   // WebKitGTK derives the page's prefers-color-scheme from the GTK theme variant.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark,
-               nullptr);
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark, nullptr);
   return Ok();
 }
 
@@ -337,8 +335,8 @@ Status WebKitEngine::LoadHtml(ViewId id, const std::string& html) {
 Status WebKitEngine::EvaluateScript(ViewId id, const std::string& script) {
   ViewState* v = View(id);
   if (!v) return Error("unknown web view");
-  webkit_web_view_evaluate_javascript(v->view, script.data(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(v->view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
   return Ok();
 }
 

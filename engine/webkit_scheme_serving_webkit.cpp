@@ -114,8 +114,8 @@ Status WebKitEngine::RegisterScheme(ContextId context_id, const CustomScheme& sc
   webkit_web_context_register_uri_scheme(
       context, scheme.name.c_str(),
       +[](WebKitURISchemeRequest* request, gpointer data) {
-        static_cast<WebKitEngine*>(g_object_get_data(G_OBJECT(webkit_uri_scheme_request_get_web_view(request)),
-                                                     "orvane-engine"))
+        static_cast<WebKitEngine*>(
+            g_object_get_data(G_OBJECT(webkit_uri_scheme_request_get_web_view(request)), "orvane-engine"))
             ->OnSchemeRequest(static_cast<SchemeState*>(data), request);
       },
       state.get(), nullptr);

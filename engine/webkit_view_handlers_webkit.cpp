@@ -13,10 +13,8 @@ Status WebKitEngine::ConnectHandler(ViewId id, Handler handler) {
   switch (handler) {
     case Handler::kWindowCloseRequest:
       // window.close() in the page removes the web view; the window frame stays.
-      g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* wv, gpointer) {
-                         gtk_widget_destroy(GTK_WIDGET(wv));
-                       }),
-                       nullptr);
+      g_signal_connect(view, "close",
+                       G_CALLBACK(+[](WebKitWebView* wv, gpointer) { gtk_widget_destroy(GTK_WIDGET(wv)); }), nullptr);
       break;
     case Handler::kDocumentTitleChanged:
       g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* wv, GParamSpec*, gpointer s) {
@@ -35,7 +33,8 @@ Status WebKitEngine::ConnectHandler(ViewId id, Handler handler) {
                          if (e == WEBKIT_LOAD_COMMITTED) {
                            st->handlers.page_load(PageLoadEvent::kStarted, uri ? uri : "");
                          }
-                         if (e == WEBKIT_LOAD_FINISHED) st->handlers.page_load(PageLoadEvent::kFinished, uri ? uri : "");
+                         if (e == WEBKIT_LOAD_FINISHED)
+                           st->handlers.page_load(PageLoadEvent::kFinished, uri ? uri : "");
                        }),
                        v);
       break;
@@ -44,8 +43,8 @@ Status WebKitEngine::ConnectHandler(ViewId id, Handler handler) {
       break;
     case Handler::kNewWindowRequest:
       // Handled without providing a window: nothing opens and window.open yields null.
-      g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action,
-                                                     gpointer s) -> GtkWidget* {
+      g_signal_connect(view, "create",
+                       G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer s) -> GtkWidget* {
                          WebKitURIRequest* req = webkit_navigation_action_get_request(action);
                          OnNewWindowRequest(*static_cast<ViewState*>(s), webkit_uri_request_get_uri(req));
                          return nullptr;
@@ -75,7 +74,7 @@ void WebKitEngine::OnNewWindowRequest(ViewState& st, const char* uri) {
 }
 
 gboolean WebKitEngine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                               gpointer s) {
+                                      gpointer s) {
   auto* st = static_cast<ViewState*>(s);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     WebKitNavigationAction* action =

@@ -30,16 +30,15 @@ std::optional<config::Theme> WebKitEngine::SystemTheme() {
 
 void WebKitEngine::SetWindowTheme(WindowId id, config::Theme theme) {
   if (auto w = windows_.find(id); w != windows_.end()) gtk::RememberWindowTheme(w->second.window, theme);
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark,
-               nullptr);
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark, nullptr);
 }
 
 Status WebKitEngine::ClearWindowTheme(WindowId id) {
   GtkWidget* window = Window(id);
   if (!window) return Error("unknown window");
   gtk::RememberWindowTheme(window, std::nullopt);
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-               SystemTheme() == config::Theme::kDark, nullptr);
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", SystemTheme() == config::Theme::kDark,
+               nullptr);
   return Ok();
 }
 

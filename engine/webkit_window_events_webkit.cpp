@@ -133,11 +133,10 @@ void WebKitEngine::WatchTheme() {
   if (theme_watched_) return;
   theme_watched_ = true;
   last_theme_ = SystemTheme().value_or(config::Theme::kLight);
-  g_signal_connect(gtk_settings_get_default(), "notify::gtk-theme-name",
-                   G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-                     static_cast<WebKitEngine*>(self)->OnThemeSetting();
-                   }),
-                   this);
+  g_signal_connect(
+      gtk_settings_get_default(), "notify::gtk-theme-name",
+      G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) { static_cast<WebKitEngine*>(self)->OnThemeSetting(); }),
+      this);
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   GSettingsSchema* schema =
       source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE) : nullptr;
@@ -146,11 +145,10 @@ void WebKitEngine::WatchTheme() {
   g_settings_schema_unref(schema);
   if (!has_key) return;
   desktop_settings_.emplace(g_settings_new("org.gnome.desktop.interface"));
-  g_signal_connect(desktop_settings_->get(), "changed::color-scheme",
-                   G_CALLBACK(+[](GSettings*, const gchar*, gpointer self) {
-                     static_cast<WebKitEngine*>(self)->OnThemeSetting();
-                   }),
-                   this);
+  g_signal_connect(
+      desktop_settings_->get(), "changed::color-scheme",
+      G_CALLBACK(+[](GSettings*, const gchar*, gpointer self) { static_cast<WebKitEngine*>(self)->OnThemeSetting(); }),
+      this);
   // GSettings reports changes only of keys read since the handler exists.
   g_free(g_settings_get_string(desktop_settings_->get(), "color-scheme"));
 }

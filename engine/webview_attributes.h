@@ -27,10 +27,10 @@ struct InitScript {
 
 // A request to one of the custom schemes, as the engine hands it over.
 struct SchemeRequest {
-  std::string uri;     // in the `<scheme>://localhost/...` form
+  std::string uri;  // in the `<scheme>://localhost/...` form
   std::string method;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string path;    // undecoded, query left out
+  std::string path;           // undecoded, query left out
   std::string webview_label;  // label of the web view that sent it
 };
 
@@ -85,9 +85,9 @@ using MessageReply = std::function<void(std::string script)>;
 // Handlers the creation wires up. Navigation and page load always exist; the
 // others only when supplied.
 struct WebViewHandlers {
-  std::function<bool(const std::string& url)> navigation;       // false refuses
+  std::function<bool(const std::string& url)> navigation;  // false refuses
   std::function<void(PageLoadEvent, const std::string& url)> page_load;
-  std::function<bool(const std::string& url)> new_window;        // absent: nothing opens
+  std::function<bool(const std::string& url)> new_window;  // absent: nothing opens
   std::function<void()> download_started;
   std::function<void()> download_finished;
   std::function<void(const std::string& title)> title_changed;

@@ -29,13 +29,13 @@ struct WindowEvent {
     kDestroyed,       // the window is being destroyed
     kFocused,
     kBlurred,
-    kScaleChanged,    // scale_factor; width, height: the inner size
-    kThemeChanged,    // theme: the desktop's new app theme
-    kDragEnter,       // view; paths; x, y relative to the view
-    kDragOver,        // view; x, y relative to the view
-    kDragDrop,        // view; paths; x, y relative to the view
-    kDragLeave,       // view
-    kViewDestroyed,   // view: the web view is gone (its window may live on)
+    kScaleChanged,   // scale_factor; width, height: the inner size
+    kThemeChanged,   // theme: the desktop's new app theme
+    kDragEnter,      // view; paths; x, y relative to the view
+    kDragOver,       // view; x, y relative to the view
+    kDragDrop,       // view; paths; x, y relative to the view
+    kDragLeave,      // view
+    kViewDestroyed,  // view: the web view is gone (its window may live on)
   };
   Kind kind = Kind::kResized;
   WindowId window = 0;  // the window concerned (for view events, the view's window)

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "bridge/transport/channel_data.h"
 #include "bridge/dispatcher.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/transport/message_handler.h"
 #include "bridge/transport/scheme_handler.h"
 #include "support/media_type_syntax.h"
@@ -52,10 +52,14 @@ struct World {
     plugin.name = "test";
     plugin.handler = [this](bridge::Invoke& invoke) {
       reached = true;
-      if (invoke.command == "raw") invoke.responder.Respond(bridge::InvokeResponse::OkRaw(std::string(2000, 'x')));
-      else if (invoke.command == "big") invoke.responder.Respond(bridge::InvokeResponse::OkJson("[" + std::string(9000, ' ') + "]"));
-      else if (invoke.command == "fail") invoke.responder.Reject(invoke.cmd);
-      else return false;
+      if (invoke.command == "raw")
+        invoke.responder.Respond(bridge::InvokeResponse::OkRaw(std::string(2000, 'x')));
+      else if (invoke.command == "big")
+        invoke.responder.Respond(bridge::InvokeResponse::OkJson("[" + std::string(9000, ' ') + "]"));
+      else if (invoke.command == "fail")
+        invoke.responder.Reject(invoke.cmd);
+      else
+        return false;
       return true;
     };
     bridge::Authorization authorization;
@@ -142,9 +146,10 @@ void Message(World& world, const std::string& input) {
   std::size_t newline = input.find('\n');
   std::string frame_url = newline == std::string::npos ? std::string() : input.substr(0, newline);
   std::string text = newline == std::string::npos ? input : input.substr(newline + 1);
-  bridge::HandleMessage("main", ReplaceKey(text), engine::MessageSource{frame_url, frame_url.size() % 2 == 0},
-                        [&world](std::string script) { world.webviews.scripts += script.size(); },
-                        bridge::MessageServices{world.webviews, dispatcher, world.channel_data, console});
+  bridge::HandleMessage(
+      "main", ReplaceKey(text), engine::MessageSource{frame_url, frame_url.size() % 2 == 0},
+      [&world](std::string script) { world.webviews.scripts += script.size(); },
+      bridge::MessageServices{world.webviews, dispatcher, world.channel_data, console});
 }
 
 }  // namespace
@@ -154,9 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   World world;
   switch (data[0] % 3) {
-    case 0: Scheme(world, text); break;
-    case 1: Message(world, text); break;
-    case 2: (void)orvane::ParseMediaType(text); break;
+    case 0:
+      Scheme(world, text);
+      break;
+    case 1:
+      Message(world, text);
+      break;
+    case 2:
+      (void)orvane::ParseMediaType(text);
+      break;
   }
   return 0;
 }

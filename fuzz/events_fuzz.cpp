@@ -19,13 +19,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/transport/channel.h"
-#include "bridge/transport/channel_data.h"
 #include "bridge/events/event_family.h"
-#include "bridge/events/event_system.h"
 #include "bridge/events/event_name.h"
+#include "bridge/events/event_system.h"
 #include "bridge/events/event_target.h"
 #include "bridge/invoke.h"
+#include "bridge/transport/channel.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/webview_relay.h"
 #include "fuzz/family_script.h"
 #include "support/json_nesting.h"
@@ -115,9 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<nlohmann::json> value = Json(text);
   if (!value) return 0;
   switch (entry) {
-    case 1: Target(*value); break;
-    case 2: ChannelValue(*value); break;
-    case 3: Argument(*value); break;
+    case 1:
+      Target(*value);
+      break;
+    case 2:
+      ChannelValue(*value);
+      break;
+    case 3:
+      Argument(*value);
+      break;
   }
   return 0;
 }

@@ -23,16 +23,16 @@
 
 #include "app/application.h"
 #include "app/context.h"
-#include "fuzz/family_script.h"
-#include "families/window/app_family.h"
 #include "families/image/image_family.h"
-#include "families/path/path_family.h"
 #include "families/image/resources_family.h"
+#include "families/path/path_family.h"
+#include "families/path/windows_path.h"
+#include "families/window/app_family.h"
 #include "families/window/webview_family.h"
 #include "families/window/window_args.h"
 #include "families/window/window_family.h"
+#include "fuzz/family_script.h"
 #include "host/window_host.h"
-#include "families/path/windows_path.h"
 #include "support/json_nesting.h"
 #include "tests/testing/fake_engine.h"
 #include "tests/testing/inline_event_loop.h"
@@ -149,8 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzzing::RunFamilyScript(families::AppFamily(std::move(parts)), text);
       break;
     }
-    case 3: fuzzing::RunFamilyScript(families::PathFamily(Environment()), text); break;
-    case 4: fuzzing::RunFamilyScript(families::ImageFamily(std::make_shared<host::ResourceTables>(fuzzing::CountingIds())), text); break;
+    case 3:
+      fuzzing::RunFamilyScript(families::PathFamily(Environment()), text);
+      break;
+    case 4:
+      fuzzing::RunFamilyScript(families::ImageFamily(std::make_shared<host::ResourceTables>(fuzzing::CountingIds())),
+                               text);
+      break;
     case 5: {
       // Images made by the image family, then released by the resources family.
       auto tables = std::make_shared<host::ResourceTables>(fuzzing::CountingIds());
@@ -161,8 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzzing::RunFamilyScript(resources, text.substr(std::min(split + 2, text.size())));
       break;
     }
-    case 6: Readers(text); break;
-    case 7: Paths(text); break;
+    case 6:
+      Readers(text);
+      break;
+    case 7:
+      Paths(text);
+      break;
   }
   return 0;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Runs a command family on a fuzz input read as a script: one call per line,
 // "<command> <arguments>", where the arguments are a JSON value, or raw bytes
-// when they are not JSON (or nest deeper than the request protocol allows). The calls go to the family's handler the way dispatch
-// sends them, one after the other, so later calls can name objects (resource
-// ids) that earlier ones made.
+// when they are not JSON (or nest deeper than the request protocol allows). The calls go to the family's handler the
+// way dispatch sends them, one after the other, so later calls can name objects (resource ids) that earlier ones made.
 
 #include <algorithm>
 #include <memory>

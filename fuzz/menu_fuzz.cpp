@@ -18,12 +18,12 @@
 
 #include "bridge/transport/channel_data.h"
 #include "bridge/webview_relay.h"
-#include "fuzz/family_script.h"
 #include "families/menu/accelerator.h"
 #include "families/menu/menu_arguments.h"
 #include "families/menu/menu_family.h"
 #include "families/menu/mnemonic.h"
 #include "families/menu/predefined.h"
+#include "fuzz/family_script.h"
 #include "support/json_nesting.h"
 #include "tests/testing/fake_menu_backend.h"
 
@@ -88,10 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (static_cast<std::uint8_t>(data[0] - '0') % 4) {
-    case 0: AcceleratorText(text); break;
-    case 1: (void)UnderscoreMnemonics(text); break;
-    case 2: Script(text); break;
-    case 3: Readers(text); break;
+    case 0:
+      AcceleratorText(text);
+      break;
+    case 1:
+      (void)UnderscoreMnemonics(text);
+      break;
+    case 2:
+      Script(text);
+      break;
+    case 3:
+      Readers(text);
+      break;
   }
   return 0;
 }

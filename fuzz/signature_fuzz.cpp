@@ -70,10 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (static_cast<std::uint8_t>(data[0] - '0') % 5) {
-    case 0: Base64(text); break;
-    case 1: Key(text); break;
-    case 2: Signature(text); break;
-    case 3: Key(base64::Encode(text)); break;
+    case 0:
+      Base64(text);
+      break;
+    case 1:
+      Key(text);
+      break;
+    case 2:
+      Signature(text);
+      break;
+    case 3:
+      Key(base64::Encode(text));
+      break;
     case 4: {
       const std::string signature = base64::Encode(text);
       Signature(signature);

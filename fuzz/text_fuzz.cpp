@@ -93,12 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (static_cast<std::uint8_t>(data[0] - '0') % 6) {
-    case 0: Version(text); break;
-    case 1: Date(text); break;
-    case 2: Proxy(text); break;
-    case 3: NoProxy(text); break;
-    case 4: (void)ParseMediaType(text); break;
-    case 5: Sniff(text); break;
+    case 0:
+      Version(text);
+      break;
+    case 1:
+      Date(text);
+      break;
+    case 2:
+      Proxy(text);
+      break;
+    case 3:
+      NoProxy(text);
+      break;
+    case 4:
+      (void)ParseMediaType(text);
+      break;
+    case 5:
+      Sniff(text);
+      break;
   }
   return 0;
 }

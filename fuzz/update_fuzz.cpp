@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!again.ok() || *again != version) std::abort();
 
   const updater::BuildFacts facts{"windows", "x86_64", std::nullopt};
-  for (const std::optional<std::string>& target : {std::optional<std::string>(), std::optional<std::string>("windows-x86_64")}) {
+  for (const std::optional<std::string>& target :
+       {std::optional<std::string>(), std::optional<std::string>("windows-x86_64")}) {
     for (bool downgrades : {false, true}) {
       Result<std::optional<updater::PlatformEntry>> decided =
           updater::DecideOnRelease(*manifest, Running(), target, downgrades, facts);

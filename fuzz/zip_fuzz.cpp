@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fs::is_empty(scratch.out, error)) std::abort();
   } else {
     std::uint64_t bytes_out = 0;
-    for (auto it = fs::recursive_directory_iterator(scratch.out, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(scratch.out, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       const fs::file_status status = it->symlink_status();
       if (fs::is_symlink(status)) {
         if (!LinkInside(scratch.out, it->path())) std::abort();

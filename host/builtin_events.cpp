@@ -24,20 +24,32 @@ nlohmann::json PagePaths(const engine::WindowEvent& e) {
 
 std::optional<PageEvent> PageEventFor(const engine::WindowEvent& e) {
   switch (e.kind) {
-    case Kind::kResized: return PageEvent{names::kResized, Size(e)};
-    case Kind::kMoved: return PageEvent{names::kMoved, Position(e)};
-    case Kind::kCloseRequested: return PageEvent{names::kCloseRequested, nullptr};
-    case Kind::kDestroyed: return PageEvent{names::kDestroyed, nullptr};
-    case Kind::kFocused: return PageEvent{names::kFocus, nullptr};
-    case Kind::kBlurred: return PageEvent{names::kBlur, nullptr};
+    case Kind::kResized:
+      return PageEvent{names::kResized, Size(e)};
+    case Kind::kMoved:
+      return PageEvent{names::kMoved, Position(e)};
+    case Kind::kCloseRequested:
+      return PageEvent{names::kCloseRequested, nullptr};
+    case Kind::kDestroyed:
+      return PageEvent{names::kDestroyed, nullptr};
+    case Kind::kFocused:
+      return PageEvent{names::kFocus, nullptr};
+    case Kind::kBlurred:
+      return PageEvent{names::kBlur, nullptr};
     case Kind::kScaleChanged:
       return PageEvent{names::kScaleChanged, {{"scaleFactor", e.scale_factor}, {"size", Size(e)}}};
-    case Kind::kThemeChanged: return PageEvent{names::kThemeChanged, e.theme == config::Theme::kDark ? "dark" : "light"};
-    case Kind::kDragEnter: return PageEvent{names::kDragEnter, {{"paths", PagePaths(e)}, {"position", Position(e)}}};
-    case Kind::kDragOver: return PageEvent{names::kDragOver, {{"position", Position(e)}}};
-    case Kind::kDragDrop: return PageEvent{names::kDragDrop, {{"paths", PagePaths(e)}, {"position", Position(e)}}};
-    case Kind::kDragLeave: return PageEvent{names::kDragLeave, nullptr};
-    case Kind::kViewDestroyed: return std::nullopt;
+    case Kind::kThemeChanged:
+      return PageEvent{names::kThemeChanged, e.theme == config::Theme::kDark ? "dark" : "light"};
+    case Kind::kDragEnter:
+      return PageEvent{names::kDragEnter, {{"paths", PagePaths(e)}, {"position", Position(e)}}};
+    case Kind::kDragOver:
+      return PageEvent{names::kDragOver, {{"position", Position(e)}}};
+    case Kind::kDragDrop:
+      return PageEvent{names::kDragDrop, {{"paths", PagePaths(e)}, {"position", Position(e)}}};
+    case Kind::kDragLeave:
+      return PageEvent{names::kDragLeave, nullptr};
+    case Kind::kViewDestroyed:
+      return std::nullopt;
   }
   return std::nullopt;
 }

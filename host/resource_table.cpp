@@ -7,9 +7,7 @@
 
 namespace orvane::host {
 
-std::string InvalidResourceIdText(ResourceId rid) {
-  return "The resource id " + std::to_string(rid) + " is invalid.";
-}
+std::string InvalidResourceIdText(ResourceId rid) { return "The resource id " + std::to_string(rid) + " is invalid."; }
 
 ResourceTable::ResourceTable() : ResourceTable(&platform::RandomU32) {}
 

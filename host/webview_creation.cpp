@@ -34,7 +34,8 @@ std::string EngineArguments(const engine::WebViewAttributes& attributes) {
   std::string args = kDefaultEngineArguments;
   if (attributes.autoplay_without_gesture) args += " --autoplay-policy=no-user-gesture-required";
   if (attributes.proxy) {
-    args += attributes.proxy->kind == engine::ProxyKind::kHttp ? " --proxy-server=http://" : " --proxy-server=socks5://";
+    args +=
+        attributes.proxy->kind == engine::ProxyKind::kHttp ? " --proxy-server=http://" : " --proxy-server=socks5://";
     args += attributes.proxy->host + ":" + std::to_string(attributes.proxy->port);
   }
   return args;
@@ -109,7 +110,7 @@ engine::WindowParams WindowParamsFor(const config::WindowEntry& e, const engine:
 }
 
 engine::WebViewAttributes AttributesFor(const config::WindowEntry& e, const std::string& identifier,
-                                const std::optional<std::string>& local_data_dir) {
+                                        const std::optional<std::string>& local_data_dir) {
   engine::WebViewAttributes a;
   a.label = e.label;
   a.url = e.url;
@@ -141,7 +142,7 @@ engine::MissingEngineDialog MissingEngineDialogTexts() {
 }
 
 Result<engine::ContextId> WebContextStore::Acquire(engine::EngineAdapter& engine, const engine::ContextOptions& options,
-                                           const std::string& label) {
+                                                   const std::string& label) {
   std::lock_guard lock(mutex_);
   for (auto& [folder, entry] : entries_) {
     if (folder == options.profile_folder) {
@@ -163,7 +164,7 @@ std::set<std::string> WebContextStore::LabelsFor(const std::optional<std::string
 }
 
 Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
-                             const engine::WebViewAttributes& a, const std::string& language) {
+                                     const engine::WebViewAttributes& a, const std::string& language) {
   if (!engine.EngineAvailable()) {
     engine.ShowMissingEngineDialog(MissingEngineDialogTexts());
     return Error(kMissingEngineError);
@@ -259,7 +260,8 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
 
 Result<CreatedWindow> CreateWindowWithWebView(engine::EngineAdapter& engine, WebContextStore& store,
                                               const config::WindowEntry& entry, const engine::WindowIcon& icon,
-                                              const engine::WebViewAttributes& attributes, const std::string& language) {
+                                              const engine::WebViewAttributes& attributes,
+                                              const std::string& language) {
   ORVANE_ASSIGN_OR_RETURN(engine::WindowId window, engine.CreateWindow(WindowParamsFor(entry, icon)));
   // Only a theme named by the entry sticks; otherwise the window follows the
   // system's theme, also when it changes later.

@@ -34,7 +34,7 @@ std::optional<std::string> ProfileFolder(const config::WindowEntry& entry, const
 engine::WindowParams WindowParamsFor(const config::WindowEntry& entry, const engine::WindowIcon& icon);
 
 engine::WebViewAttributes AttributesFor(const config::WindowEntry& entry, const std::string& identifier,
-                                const std::optional<std::string>& local_data_dir);
+                                        const std::optional<std::string>& local_data_dir);
 
 engine::MissingEngineDialog MissingEngineDialogTexts();
 
@@ -44,7 +44,8 @@ class WebContextStore {
  public:
   // Returns the context for `options.profile_folder`, creating it on first use,
   // and records `label` as one of its users.
-  Result<engine::ContextId> Acquire(engine::EngineAdapter& engine, const engine::ContextOptions& options, const std::string& label);
+  Result<engine::ContextId> Acquire(engine::EngineAdapter& engine, const engine::ContextOptions& options,
+                                    const std::string& label);
   std::set<std::string> LabelsFor(const std::optional<std::string>& profile_folder) const;
 
  private:
@@ -61,7 +62,7 @@ class WebContextStore {
 // scripts, navigation, visibility and focus. Errors abort the creation with
 // "failed to create webview: " and the engine's text.
 Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
-                             const engine::WebViewAttributes& attributes, const std::string& language);
+                                     const engine::WebViewAttributes& attributes, const std::string& language);
 
 struct CreatedWindow {
   engine::WindowId window;

@@ -1,14 +1,15 @@
 #include "host/window_host.h"
 
-#include "host/assets.h"
 #include "config/deployment.h"
+#include "host/assets.h"
 #include "host/builtin_events.h"
 #include "platform/folders.h"
 #include "platform/ui_language.h"
 
 namespace orvane::host {
 
-WindowHost::WindowHost(WindowHostParts parts, engine::EngineAdapter& engine) : parts_(std::move(parts)), engine_(engine) {
+WindowHost::WindowHost(WindowHostParts parts, engine::EngineAdapter& engine)
+    : parts_(std::move(parts)), engine_(engine) {
   parts_.webviews->Attach(this);
   engine_.SetWindowEventHook([this](const engine::WindowEvent& event) { return OnWindowEvent(event); });
 }
@@ -86,9 +87,9 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& ent
 
   std::string origin = engine_.SchemeOrigin(kAssetScheme, attributes.custom_schemes_as_https);
   attributes.custom_schemes.push_back(engine::CustomScheme{
-      kAssetScheme, [origin](const engine::SchemeRequest& request, const engine::SchemeBodyReader&, const engine::SchemeResponder& respond) {
-        respond(host::ServeLocalRequest(request.uri, origin));
-      }});
+      kAssetScheme,
+      [origin](const engine::SchemeRequest& request, const engine::SchemeBodyReader&,
+               const engine::SchemeResponder& respond) { respond(host::ServeLocalRequest(request.uri, origin)); }});
   for (const engine::CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);
   // The engine's permission prompt asks the user only for the web application
   // and the application's own pages.
@@ -106,8 +107,8 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& ent
   // A new document has none of the old one's listeners and will never fetch
   // the data parked for the old one: the host forgets both, so that deliveries
   // do not go on for ids no document holds and unfetched bodies do not pile up.
-  attributes.handlers.page_load = [events = parts_.events, parked = parts_.parked, label](
-                                      engine::PageLoadEvent event, const std::string&) {
+  attributes.handlers.page_load = [events = parts_.events, parked = parts_.parked, label](engine::PageLoadEvent event,
+                                                                                          const std::string&) {
     if (event != engine::PageLoadEvent::kStarted) return;
     events->ForgetWebview(label);
     parked->DropFor(label);

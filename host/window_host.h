@@ -131,7 +131,7 @@ class WindowHost : public bridge::WebviewDirectory {
   // Scripts from other threads waiting for the main thread, in order, and
   // whether a drain is already posted.
   std::vector<std::pair<std::string, std::string>> pending_;  // guarded by labels_mutex_
-  bool drain_posted_ = false;                                  // guarded by labels_mutex_
+  bool drain_posted_ = false;                                 // guarded by labels_mutex_
 };
 
 }  // namespace orvane::host

@@ -11,7 +11,6 @@ namespace {
 // feed); `.` matches anything but a line feed.
 constexpr uint32_t kCompileOptions = PCRE2_UCP | PCRE2_DOLLAR_ENDONLY;
 
-
 }  // namespace
 
 std::string ValidationErrorText(std::string_view pattern) {

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "app/application.h"
-#include "bridge/invoke.h"
 #include "bridge/command_args.h"
+#include "bridge/invoke.h"
 #include "links/link_scripts_js.h"
 #include "platform/open_url.h"
 #include "support/json_fields.h"
@@ -75,8 +75,8 @@ app::Plugin ShellPlugin(Opener opener) { return ShellPlugin(std::make_shared<She
 app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener) {
   app::Plugin plugin;
   plugin.name = "shell";
-  plugin.script = bridge::ModuleScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size),
-                                    true};
+  plugin.script =
+      bridge::ModuleScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size), true};
   plugin.commands = {"execute", "spawn", "stdin_write", "kill", "open"};
   plugin.setup = [state](app::Application& app, const json& settings) -> Status {
     return state->Configure(settings, &app.tasks());

@@ -19,8 +19,8 @@ namespace orvane::links {
 
 // The program names a page may pass as `with`, in their documented order.
 inline constexpr std::string_view kProgramNames[] = {"open",          "start",    "xdg-open", "gio",
-                                                    "gnome-open",    "kde-open", "wslview",  "firefox",
-                                                    "google-chrome", "chromium", "safari"};
+                                                     "gnome-open",    "kde-open", "wslview",  "firefox",
+                                                     "google-chrome", "chromium", "safari"};
 
 // Hands an accepted address to the system, with the named program or the
 // user's default handler. Fails with the system's error text.

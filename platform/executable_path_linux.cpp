@@ -1,8 +1,8 @@
 #include "platform/executable_path.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "support/os_error.h"
 

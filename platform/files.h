@@ -22,7 +22,6 @@ enum class FileKind { kData, kProgram };
 // Creates the file `path`, which must not exist, and writes all of `bytes` to it.
 // A kProgram file may be run by its owner. When the file cannot be written
 // completely it is removed again, so a failure leaves nothing behind.
-std::error_code WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                             FileKind kind);
+std::error_code WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes, FileKind kind);
 
 }  // namespace orvane::platform

@@ -18,12 +18,9 @@ std::error_code CreateNewDirectory(const std::string& path) {
   return {};
 }
 
-bool IsAlreadyExists(const std::error_code& code) {
-  return code == std::errc::file_exists;
-}
+bool IsAlreadyExists(const std::error_code& code) { return code == std::errc::file_exists; }
 
-std::error_code WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                             FileKind kind) {
+std::error_code WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes, FileKind kind) {
   const mode_t mode = kind == FileKind::kProgram ? 0755 : 0644;
   // O_EXCL: never write through a name someone else placed (a symbolic link, say).
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -84,17 +84,28 @@ std::optional<std::string> UserDir(const char* variable, std::optional<std::stri
 
 std::optional<std::string> KnownFolderPath(KnownFolder folder) {
   switch (folder) {
-    case KnownFolder::kProfile: return HomeDir();
-    case KnownFolder::kLocalAppData: return BaseDir("XDG_DATA_HOME", ".local/share");
-    case KnownFolder::kRoamingAppData: return BaseDir("XDG_CONFIG_HOME", ".config");
-    case KnownFolder::kMusic: return UserDir("XDG_MUSIC_DIR", std::nullopt);
-    case KnownFolder::kDocuments: return UserDir("XDG_DOCUMENTS_DIR", std::nullopt);
-    case KnownFolder::kDownloads: return UserDir("XDG_DOWNLOAD_DIR", std::nullopt);
-    case KnownFolder::kPictures: return UserDir("XDG_PICTURES_DIR", std::nullopt);
-    case KnownFolder::kPublic: return UserDir("XDG_PUBLICSHARE_DIR", std::nullopt);
-    case KnownFolder::kVideos: return UserDir("XDG_VIDEOS_DIR", std::nullopt);
-    case KnownFolder::kDesktop: return UserDir("XDG_DESKTOP_DIR", "Desktop");
-    case KnownFolder::kTemplates: return UserDir("XDG_TEMPLATES_DIR", std::nullopt);
+    case KnownFolder::kProfile:
+      return HomeDir();
+    case KnownFolder::kLocalAppData:
+      return BaseDir("XDG_DATA_HOME", ".local/share");
+    case KnownFolder::kRoamingAppData:
+      return BaseDir("XDG_CONFIG_HOME", ".config");
+    case KnownFolder::kMusic:
+      return UserDir("XDG_MUSIC_DIR", std::nullopt);
+    case KnownFolder::kDocuments:
+      return UserDir("XDG_DOCUMENTS_DIR", std::nullopt);
+    case KnownFolder::kDownloads:
+      return UserDir("XDG_DOWNLOAD_DIR", std::nullopt);
+    case KnownFolder::kPictures:
+      return UserDir("XDG_PICTURES_DIR", std::nullopt);
+    case KnownFolder::kPublic:
+      return UserDir("XDG_PUBLICSHARE_DIR", std::nullopt);
+    case KnownFolder::kVideos:
+      return UserDir("XDG_VIDEOS_DIR", std::nullopt);
+    case KnownFolder::kDesktop:
+      return UserDir("XDG_DESKTOP_DIR", "Desktop");
+    case KnownFolder::kTemplates:
+      return UserDir("XDG_TEMPLATES_DIR", std::nullopt);
   }
   return std::nullopt;
 }

@@ -27,8 +27,8 @@ Status RunOnThread(const std::string& name, std::size_t stack_size, const std::f
   if (pthread_attr_init(&attr) != 0) return Error("unable to create thread with 8MiB stack");
   ThreadStart start{name, &body};
   pthread_t thread;
-  bool ok = pthread_attr_setstacksize(&attr, stack_size) == 0 &&
-            pthread_create(&thread, &attr, &ThreadMain, &start) == 0;
+  bool ok =
+      pthread_attr_setstacksize(&attr, stack_size) == 0 && pthread_create(&thread, &attr, &ThreadMain, &start) == 0;
   pthread_attr_destroy(&attr);
   if (!ok) return Error("unable to create thread with 8MiB stack");
   pthread_join(thread, nullptr);

@@ -44,8 +44,8 @@ class SpawnSetup {
     sigfillset(&all);
     if (int rc = posix_spawnattr_setsigmask(&attr_, &none)) return rc;
     if (int rc = posix_spawnattr_setsigdefault(&attr_, &all)) return rc;
-    if (int rc = posix_spawnattr_setflags(
-            &attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) {
+    if (int rc =
+            posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) {
       return rc;
     }
     return posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
@@ -97,9 +97,8 @@ int SpawnDetached(const std::vector<std::string>& args) {
   pid_t pid = 0;
   const std::string& file = copies.front();
   const bool search_path = file.find('/') == std::string::npos;
-  int rc = search_path
-               ? posix_spawnp(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ)
-               : posix_spawn(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
+  int rc = search_path ? posix_spawnp(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ)
+                       : posix_spawn(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
   if (rc != 0) return rc;
   ReapLater(pid);
   return 0;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "program/program.h"
 #include "program/webkit_run.h"
-#include "platform/process.h"
 
 int main(int argc, char** argv) {
   using namespace orvane;

@@ -3,21 +3,21 @@
 #include <memory>
 
 #include "bridge/authorization/authorization.h"
+#include "bridge/authorization/origin_class.h"
 #include "bridge/command_name.h"
-#include "bridge/transport/channel_data.h"
 #include "bridge/dispatcher.h"
 #include "bridge/events/event_family.h"
+#include "bridge/page_scripts.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/transport/invoke_key.h"
 #include "bridge/transport/message_handler.h"
-#include "bridge/authorization/origin_class.h"
-#include "bridge/page_scripts.h"
 #include "bridge/transport/scheme_handler.h"
-#include "families/window/app_family.h"
-#include "families/image/image_family.h"
-#include "families/menu/menu_family.h"
 #include "engine/main_thread_call.h"
-#include "families/path/path_family.h"
+#include "families/image/image_family.h"
 #include "families/image/resources_family.h"
+#include "families/menu/menu_family.h"
+#include "families/path/path_family.h"
+#include "families/window/app_family.h"
 #include "families/window/webview_family.h"
 #include "families/window/window_family.h"
 #include "host/window_host.h"
@@ -68,7 +68,8 @@ app::Program ThisProgram() {
 // Joins the dispatcher to the permission table of the context: each request's
 // URL is classified (only the forms in which the engine serves the app's own
 // origin count as local) and resolved against the grants for its window and web view.
-static Result<bridge::Authorization> ProgramAuthorization(const app::Application& app, const engine::EngineAdapter& engine) {
+static Result<bridge::Authorization> ProgramAuthorization(const app::Application& app,
+                                                          const engine::EngineAdapter& engine) {
   bridge::OriginRules rules;
   rules.served_app_origins = {engine.SchemeOrigin(host::kAssetScheme, false),
                               engine.SchemeOrigin(host::kAssetScheme, true)};
@@ -135,8 +136,8 @@ static Status RegisterCommandModules(app::Application& app, host::WindowHost& wi
   return modules.Add(bridge::ChannelDataFamily(app.channel_data()));
 }
 
-Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, std::shared_ptr<families::menu::MenuBackend> menus,
-                           BridgeOptions options) {
+Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
+                           std::shared_ptr<families::menu::MenuBackend> menus, BridgeOptions options) {
   ORVANE_RETURN_IF_ERROR(RegisterCommandModules(app, windows, std::move(menus)));
   ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
   auto scripts = std::make_shared<const bridge::PageScripts>(std::move(rendered));
@@ -147,23 +148,22 @@ Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, std
   } else {
     ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.engine()));
     dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(authorization),
-                                                           ProgramRoutes(app, std::move(options.app_commands)));
+                                                            ProgramRoutes(app, std::move(options.app_commands)));
   }
 
   windows.AddScheme(engine::CustomScheme{
-      bridge::kIpcScheme, [dispatcher, &windows](const engine::SchemeRequest& request,
-                                                 const engine::SchemeBodyReader& read_body,
-                                                 const engine::SchemeResponder& respond) {
+      bridge::kIpcScheme,
+      [dispatcher, &windows](const engine::SchemeRequest& request, const engine::SchemeBodyReader& read_body,
+                             const engine::SchemeResponder& respond) {
         bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
       }});
   auto console = std::make_shared<bridge::ConsoleBudget>();
-  windows.SetCommandMessageHandler([dispatcher, console, &windows, &app](const std::string& label,
-                                                                        const std::string& message,
-                                                                        const engine::MessageSource& source,
-                                                                        engine::MessageReply reply) {
-    bridge::HandleMessage(label, message, source, std::move(reply),
-                          bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console});
-  });
+  windows.SetCommandMessageHandler(
+      [dispatcher, console, &windows, &app](const std::string& label, const std::string& message,
+                                            const engine::MessageSource& source, engine::MessageReply reply) {
+        bridge::HandleMessage(label, message, source, std::move(reply),
+                              bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console});
+      });
   windows.SetScriptSource([scripts, &windows](const host::ScriptRequest& request) {
     bridge::ScriptTarget target;
     target.window_label = request.window_label;

@@ -24,8 +24,8 @@ app::Program ThisProgram();
 
 // The built-in command families, in the order pages see them: after the
 // application's plugins and before the channel-data family. There is no tray family.
-inline constexpr std::array<std::string_view, 8> kBuiltinFamilyOrder = {
-    "path", "event", "window", "webview", "app", "resources", "image", "menu"};
+inline constexpr std::array<std::string_view, 8> kBuiltinFamilyOrder = {"path", "event",     "window", "webview",
+                                                                        "app",  "resources", "image",  "menu"};
 
 // How a build of the program dispatches commands. The program itself uses the
 // defaults; tools and test builds built on it may add bare commands of their
@@ -41,7 +41,7 @@ struct BridgeOptions {
 // going through `menus`, the channel-data family) and adds the page bridge to the window host: the `ipc` scheme,
 // the page-message handler and the bootstrap scripts of every web view. Fails
 // when the scripts cannot be rendered.
-Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, std::shared_ptr<families::menu::MenuBackend> menus,
-                           BridgeOptions options = {});
+Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
+                           std::shared_ptr<families::menu::MenuBackend> menus, BridgeOptions options = {});
 
 }  // namespace orvane::program

@@ -17,11 +17,10 @@ int RunWithWebKit(app::Program program, std::vector<std::string> args,
   program.create_event_loop = platform::CreateGtkEventLoop;
   program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
     std::weak_ptr<app::Application> weak = app;
-    engine = engine::CreateWebKitEngine(engine::WebKitEngineHooks{
-        [weak] {
-          if (auto a = weak.lock()) a->RequestExit(0);
-        },
-        nullptr});
+    engine = engine::CreateWebKitEngine(engine::WebKitEngineHooks{[weak] {
+                                                                    if (auto a = weak.lock()) a->RequestExit(0);
+                                                                  },
+                                                                  nullptr});
     windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
     if (Status s = ConfigureWindowHost(*app, *windows, families::menu::CreateGtkMenuBackend(),
                                        bridge ? bridge(*app) : BridgeOptions{});

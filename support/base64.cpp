@@ -24,8 +24,7 @@ Error InvalidSymbol(std::size_t offset, unsigned char byte) {
 }
 
 Error InvalidLastSymbol(std::size_t offset, unsigned char byte) {
-  return Error("Invalid last symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) +
-               ".");
+  return Error("Invalid last symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".");
 }
 
 unsigned char At(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
@@ -60,8 +59,7 @@ std::string Encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Encode(std::string_view bytes) {
-  return Encode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                              bytes.size()));
+  return Encode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 Result<std::vector<std::uint8_t>> Decode(std::string_view text) {

@@ -7,8 +7,8 @@ namespace orvane {
 
 struct CancelToken::Registration::State {
   std::atomic<bool> cancelled{false};
-  std::mutex mutex;                          // held while wake-ups run
-  std::list<std::function<void()>> wakes;    // guarded by mutex
+  std::mutex mutex;                        // held while wake-ups run
+  std::list<std::function<void()>> wakes;  // guarded by mutex
 };
 
 bool CancelToken::cancelled() const { return state_ && state_->cancelled.load(std::memory_order_acquire); }
@@ -25,8 +25,7 @@ CancelToken::Registration CancelToken::OnCancel(std::function<void()> wake) cons
   return Registration(state_, it);
 }
 
-CancelToken::Registration::Registration(std::shared_ptr<State> state,
-                                        std::list<std::function<void()>>::iterator it)
+CancelToken::Registration::Registration(std::shared_ptr<State> state, std::list<std::function<void()>>::iterator it)
     : state_(std::move(state)), it_(it) {}
 
 CancelToken::Registration::Registration(Registration&& other) noexcept

@@ -39,14 +39,11 @@ constexpr long kBufferSize = 128L * 1024;
 // How long one wait for the transfer's sockets may last; a cancellation wakes it early.
 constexpr int kPollMs = 1000;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return ascii::EqualsIgnoringCase(a, b);
-}
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return ascii::EqualsIgnoringCase(a, b); }
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
     text.remove_suffix(1);
   }
   return text;
@@ -90,12 +87,12 @@ struct Transfer {
   std::string url;
 
   ResponseHead head;
-  bool in_head = false;         // a status line was seen, its head is not complete yet
-  bool head_complete = false;   // the final head was handed to on_head
-  bool follow = false;          // the response is a redirect to follow
+  bool in_head = false;        // a status line was seen, its head is not complete yet
+  bool head_complete = false;  // the final head was handed to on_head
+  bool follow = false;         // the response is a redirect to follow
   std::optional<UrlParts> redirect_to;
-  bool skip_body = false;       // on_head answered kSkip
-  bool refused = false;         // a callback asked to stop, or threw
+  bool skip_body = false;  // on_head answered kSkip
+  bool refused = false;    // a callback asked to stop, or threw
 };
 
 // Called at the blank line that ends a response head. Returns false to stop the
@@ -171,8 +168,8 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   }
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return n;
-  t.head.headers.push_back(Header{std::string(TrimBlanks(line.substr(0, colon))),
-                                  std::string(TrimBlanks(line.substr(colon + 1)))});
+  t.head.headers.push_back(
+      Header{std::string(TrimBlanks(line.substr(0, colon))), std::string(TrimBlanks(line.substr(colon + 1)))});
   return n;
 }
 
@@ -242,11 +239,21 @@ std::optional<std::string_view> FindHeader(const std::vector<Header>& headers, s
 std::string ErrorText(ErrorKind kind, std::string_view url) {
   std::string text;
   switch (kind) {
-    case ErrorKind::kBuilder: text = "builder error"; break;
-    case ErrorKind::kRequest: text = "error sending request"; break;
-    case ErrorKind::kRedirect: text = "error following redirect"; break;
-    case ErrorKind::kBody: text = "request or response body error"; break;
-    case ErrorKind::kDecode: text = "error decoding response body"; break;
+    case ErrorKind::kBuilder:
+      text = "builder error";
+      break;
+    case ErrorKind::kRequest:
+      text = "error sending request";
+      break;
+    case ErrorKind::kRedirect:
+      text = "error following redirect";
+      break;
+    case ErrorKind::kBody:
+      text = "request or response body error";
+      break;
+    case ErrorKind::kDecode:
+      text = "error decoding response body";
+      break;
   }
   if (!url.empty()) {
     text += " for url (";
@@ -275,9 +282,9 @@ std::optional<std::uint64_t> ParseContentLength(std::string_view value) {
 
 struct Client::State {
   ClientOptions options;
-  Environment environment;              // read once, for proxies and the trust store
-  std::optional<std::string> ca_file;   // SSL_CERT_FILE
-  std::optional<std::string> ca_path;   // SSL_CERT_DIR
+  Environment environment;             // read once, for proxies and the trust store
+  std::optional<std::string> ca_file;  // SSL_CERT_FILE
+  std::optional<std::string> ca_path;  // SSL_CERT_DIR
 };
 
 Client::Client(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -349,8 +356,8 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
       const auto remaining = *options.timeout - elapsed;
       if (remaining.count() <= 0) return Error(ErrorText(ErrorKind::kRequest, url));
-      timeout_ms = static_cast<long>(std::min<std::chrono::milliseconds::rep>(
-          remaining.count(), std::numeric_limits<long>::max()));
+      timeout_ms = static_cast<long>(
+          std::min<std::chrono::milliseconds::rep>(remaining.count(), std::numeric_limits<long>::max()));
     }
 
     std::string proxy;
@@ -451,68 +458,130 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
 
 std::string_view CanonicalReason(int status) {
   switch (status) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 102: return "Processing";
-    case 103: return "Early Hints";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 203: return "Non-Authoritative Information";
-    case 204: return "No Content";
-    case 205: return "Reset Content";
-    case 206: return "Partial Content";
-    case 207: return "Multi-Status";
-    case 208: return "Already Reported";
-    case 226: return "IM Used";
-    case 300: return "Multiple Choices";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 305: return "Use Proxy";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 402: return "Payment Required";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 407: return "Proxy Authentication Required";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 411: return "Length Required";
-    case 412: return "Precondition Failed";
-    case 413: return "Content Too Large";
-    case 414: return "URI Too Long";
-    case 415: return "Unsupported Media Type";
-    case 416: return "Range Not Satisfiable";
-    case 417: return "Expectation Failed";
-    case 421: return "Misdirected Request";
-    case 422: return "Unprocessable Content";
-    case 423: return "Locked";
-    case 424: return "Failed Dependency";
-    case 425: return "Too Early";
-    case 426: return "Upgrade Required";
-    case 428: return "Precondition Required";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 451: return "Unavailable For Legal Reasons";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    case 505: return "HTTP Version Not Supported";
-    case 506: return "Variant Also Negotiates";
-    case 507: return "Insufficient Storage";
-    case 508: return "Loop Detected";
-    case 510: return "Not Extended";
-    case 511: return "Network Authentication Required";
-    default: return {};
+    case 100:
+      return "Continue";
+    case 101:
+      return "Switching Protocols";
+    case 102:
+      return "Processing";
+    case 103:
+      return "Early Hints";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 202:
+      return "Accepted";
+    case 203:
+      return "Non-Authoritative Information";
+    case 204:
+      return "No Content";
+    case 205:
+      return "Reset Content";
+    case 206:
+      return "Partial Content";
+    case 207:
+      return "Multi-Status";
+    case 208:
+      return "Already Reported";
+    case 226:
+      return "IM Used";
+    case 300:
+      return "Multiple Choices";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 305:
+      return "Use Proxy";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 402:
+      return "Payment Required";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 406:
+      return "Not Acceptable";
+    case 407:
+      return "Proxy Authentication Required";
+    case 408:
+      return "Request Timeout";
+    case 409:
+      return "Conflict";
+    case 410:
+      return "Gone";
+    case 411:
+      return "Length Required";
+    case 412:
+      return "Precondition Failed";
+    case 413:
+      return "Content Too Large";
+    case 414:
+      return "URI Too Long";
+    case 415:
+      return "Unsupported Media Type";
+    case 416:
+      return "Range Not Satisfiable";
+    case 417:
+      return "Expectation Failed";
+    case 421:
+      return "Misdirected Request";
+    case 422:
+      return "Unprocessable Content";
+    case 423:
+      return "Locked";
+    case 424:
+      return "Failed Dependency";
+    case 425:
+      return "Too Early";
+    case 426:
+      return "Upgrade Required";
+    case 428:
+      return "Precondition Required";
+    case 429:
+      return "Too Many Requests";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 451:
+      return "Unavailable For Legal Reasons";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    case 505:
+      return "HTTP Version Not Supported";
+    case 506:
+      return "Variant Also Negotiates";
+    case 507:
+      return "Insufficient Storage";
+    case 508:
+      return "Loop Detected";
+    case 510:
+      return "Not Extended";
+    case 511:
+      return "Network Authentication Required";
+    default:
+      return {};
   }
 }
 

@@ -94,10 +94,10 @@ struct Request {
 
 struct ResponseHead {
   int status = 0;
-  std::string reason;              // reason phrase as sent by the server (may be empty)
-  std::vector<Header> headers;     // of the final response, after redirects
+  std::string reason;                           // reason phrase as sent by the server (may be empty)
+  std::vector<Header> headers;                  // of the final response, after redirects
   std::optional<std::uint64_t> content_length;  // Content-Length, read by ParseContentLength
-  std::string url;                 // final URL after redirects
+  std::string url;                              // final URL after redirects
 };
 
 // Reads a Content-Length value: an unsigned decimal integer (a leading '+' is accepted,
@@ -131,8 +131,7 @@ class Client {
   // a redirect that is followed); when it answers kRead, on_chunk receives the body
   // piece by piece, as the transport delivers it. Returns the head on success, also
   // when on_head answered kSkip. Any status is a success here: the caller judges it.
-  Result<ResponseHead> Send(const Request& request, const HeadCallback& on_head,
-                            const ChunkCallback& on_chunk) const;
+  Result<ResponseHead> Send(const Request& request, const HeadCallback& on_head, const ChunkCallback& on_chunk) const;
 
   const ClientOptions& options() const;
 

@@ -7,17 +7,25 @@ namespace orvane::json_fields {
 std::string Describe(const nlohmann::json& value) {
   using Type = nlohmann::json::value_t;
   switch (value.type()) {
-    case Type::null: return "null";
-    case Type::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Type::null:
+      return "null";
+    case Type::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
     case Type::number_integer:
-    case Type::number_unsigned: return "integer `" + value.dump() + "`";
-    case Type::number_float: return "floating point `" + value.dump() + "`";
+    case Type::number_unsigned:
+      return "integer `" + value.dump() + "`";
+    case Type::number_float:
+      return "floating point `" + value.dump() + "`";
     case Type::string:
       return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    case Type::array: return "sequence";
-    case Type::object: return "map";
-    case Type::binary: return "byte array";
-    case Type::discarded: return "discarded value";
+    case Type::array:
+      return "sequence";
+    case Type::object:
+      return "map";
+    case Type::binary:
+      return "byte array";
+    case Type::discarded:
+      return "discarded value";
   }
   return "value";
 }
@@ -26,13 +34,9 @@ Error InvalidType(const nlohmann::json& value, std::string_view expected) {
   return Error("invalid type: " + Describe(value) + ", expected " + std::string(expected));
 }
 
-Error MissingField(std::string_view name) {
-  return Error("missing field `" + std::string(name) + "`");
-}
+Error MissingField(std::string_view name) { return Error("missing field `" + std::string(name) + "`"); }
 
-Error DuplicateField(std::string_view name) {
-  return Error("duplicate field `" + std::string(name) + "`");
-}
+Error DuplicateField(std::string_view name) { return Error("duplicate field `" + std::string(name) + "`"); }
 
 Error UnknownVariant(std::string_view value, const std::vector<std::string_view>& variants) {
   std::string text = "unknown variant `" + std::string(value) + "`, expected ";
@@ -54,8 +58,7 @@ Error InvalidLength(std::size_t length, std::string_view expected) {
   return Error("invalid length " + std::to_string(length) + ", expected " + std::string(expected));
 }
 
-Result<const nlohmann::json*> FindField(const nlohmann::json& object, std::string_view name,
-                                        std::string_view alias) {
+Result<const nlohmann::json*> FindField(const nlohmann::json& object, std::string_view name, std::string_view alias) {
   const auto primary = object.find(name);
   const auto other = alias.empty() ? object.end() : object.find(alias);
   if (primary != object.end() && other != object.end()) return DuplicateField(name);

@@ -45,9 +45,9 @@ std::string SniffMediaType(std::string_view c) {
   std::string_view t = c;
   if (StartsWith(t, "\xEF\xBB\xBF")) t.remove_prefix(3);
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-  static constexpr std::string_view kHtml[] = {"<!doctype html", "<html", "<head", "<body", "<script", "<iframe",
-                                               "<h1", "<div", "<font", "<table", "<a", "<style", "<title",
-                                               "<b", "<br", "<p", "<!--"};
+  static constexpr std::string_view kHtml[] = {
+      "<!doctype html", "<html", "<head",  "<body",  "<script", "<iframe", "<h1", "<div", "<font",
+      "<table",         "<a",    "<style", "<title", "<b",      "<br",     "<p",  "<!--"};
   for (std::string_view tag : kHtml) {
     if (StartsWithNoCase(t, tag) && t.size() > tag.size() &&
         (t[tag.size()] == ' ' || t[tag.size()] == '>' || tag == "<!--")) {
@@ -73,14 +73,29 @@ std::string MediaTypeForExtension(std::string_view path) {
   std::string ext(name.substr(dot + 1));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
   static const std::pair<const char*, const char*> kTypes[] = {
-      {"html", "text/html"},       {"htm", "text/html"},         {"js", "text/javascript"},
-      {"mjs", "text/javascript"},  {"css", "text/css"},          {"json", "application/json"},
-      {"svg", "image/svg+xml"},    {"png", "image/png"},         {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},      {"gif", "image/gif"},         {"webp", "image/webp"},
-      {"ico", "image/x-icon"},     {"woff", "font/woff"},        {"woff2", "font/woff2"},
-      {"ttf", "font/ttf"},         {"otf", "font/otf"},          {"wasm", "application/wasm"},
-      {"txt", "text/plain"},       {"xml", "text/xml"},          {"pdf", "application/pdf"},
-      {"map", "application/json"}, {"webmanifest", "application/manifest+json"},
+      {"html", "text/html"},
+      {"htm", "text/html"},
+      {"js", "text/javascript"},
+      {"mjs", "text/javascript"},
+      {"css", "text/css"},
+      {"json", "application/json"},
+      {"svg", "image/svg+xml"},
+      {"png", "image/png"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},
+      {"webp", "image/webp"},
+      {"ico", "image/x-icon"},
+      {"woff", "font/woff"},
+      {"woff2", "font/woff2"},
+      {"ttf", "font/ttf"},
+      {"otf", "font/otf"},
+      {"wasm", "application/wasm"},
+      {"txt", "text/plain"},
+      {"xml", "text/xml"},
+      {"pdf", "application/pdf"},
+      {"map", "application/json"},
+      {"webmanifest", "application/manifest+json"},
   };
   for (const auto& [e, type] : kTypes) {
     if (ext == e) return type;

@@ -11,8 +11,8 @@
 namespace orvane {
 
 struct MediaType {
-  std::string type;     // lower case
-  std::string subtype;  // lower case
+  std::string type;                                             // lower case
+  std::string subtype;                                          // lower case
   std::vector<std::pair<std::string, std::string>> parameters;  // names lower case, values unquoted
 
   // "type/subtype".

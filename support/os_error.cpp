@@ -6,8 +6,6 @@ std::string OsErrorText(const std::error_code& code) {
   return code.message() + " (os error " + std::to_string(code.value()) + ")";
 }
 
-std::string OsErrorText(int error_number) {
-  return OsErrorText(std::error_code(error_number, std::system_category()));
-}
+std::string OsErrorText(int error_number) { return OsErrorText(std::error_code(error_number, std::system_category())); }
 
 }  // namespace orvane

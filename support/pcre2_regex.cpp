@@ -17,8 +17,8 @@ void Pcre2Regex::CodeDeleter::operator()(pcre2_real_code_8* code) const { pcre2_
 Result<Pcre2Regex> Pcre2Regex::Compile(std::string_view pattern, uint32_t options) {
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   options | PCRE2_UTF, &error_code, &error_offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options | PCRE2_UTF,
+                                   &error_code, &error_offset, nullptr);
   if (code == nullptr) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error_code, message, sizeof message);
@@ -35,8 +35,8 @@ Result<Pcre2Regex> Pcre2Regex::Compile(std::string_view pattern, uint32_t option
 std::optional<Pcre2Regex::Captures> Pcre2Regex::Match(std::string_view subject) const {
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
   if (!data) return std::nullopt;
-  const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
-                             data.get(), nullptr);
+  const int rc =
+      pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, data.get(), nullptr);
   if (rc <= 0) return std::nullopt;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   Captures captures(capture_count_ + 1);

@@ -20,7 +20,7 @@ struct Error {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}      // NOLINT: implicit by design
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
@@ -82,13 +82,12 @@ inline Status Ok() { return Status(); }
 // Propagates the error of an expression yielding a Result; otherwise binds the value.
 #define ORVANE_TRY_CONCAT_INNER(a, b) a##b
 #define ORVANE_TRY_CONCAT(a, b) ORVANE_TRY_CONCAT_INNER(a, b)
-#define ORVANE_ASSIGN_OR_RETURN(lhs, expr)                     \
-  auto ORVANE_TRY_CONCAT(orvane_result_, __LINE__) = (expr);   \
-  if (!ORVANE_TRY_CONCAT(orvane_result_, __LINE__).ok())       \
-    return ORVANE_TRY_CONCAT(orvane_result_, __LINE__).error(); \
+#define ORVANE_ASSIGN_OR_RETURN(lhs, expr)                                                                           \
+  auto ORVANE_TRY_CONCAT(orvane_result_, __LINE__) = (expr);                                                         \
+  if (!ORVANE_TRY_CONCAT(orvane_result_, __LINE__).ok()) return ORVANE_TRY_CONCAT(orvane_result_, __LINE__).error(); \
   lhs = std::move(ORVANE_TRY_CONCAT(orvane_result_, __LINE__)).value()
-#define ORVANE_RETURN_IF_ERROR(expr)                  \
-  do {                                                \
-    auto orvane_status_ = (expr);                     \
+#define ORVANE_RETURN_IF_ERROR(expr)                         \
+  do {                                                       \
+    auto orvane_status_ = (expr);                            \
     if (!orvane_status_.ok()) return orvane_status_.error(); \
   } while (0)

@@ -14,13 +14,11 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-Error Component(const char* name) {
-  return Error(std::string("the '") + name + "' component could not be parsed");
-}
+Error Component(const char* name) { return Error(std::string("the '") + name + "' component could not be parsed"); }
 Error InvalidLiteral() { return Error("a character literal was not valid"); }
 Error Range(const char* name, long long minimum, long long maximum, bool conditional) {
-  std::string text = std::string(name) + " must be in the range " + std::to_string(minimum) +
-                     "..=" + std::to_string(maximum);
+  std::string text =
+      std::string(name) + " must be in the range " + std::to_string(minimum) + "..=" + std::to_string(maximum);
   if (conditional) text += ", given values of other parameters";
   return Error(std::move(text));
 }
@@ -195,8 +193,8 @@ Result<std::string> Format(const DateTime& value) {
   }
 
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", value.year, value.month,
-                value.day, value.hour, value.minute, value.second);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", value.year, value.month, value.day, value.hour,
+                value.minute, value.second);
   std::string out = buffer;
   if (value.nanosecond != 0) {
     std::snprintf(buffer, sizeof buffer, "%09u", static_cast<unsigned>(value.nanosecond));
@@ -208,8 +206,8 @@ Result<std::string> Format(const DateTime& value) {
     out += "Z";
   } else {
     const int total_minutes = std::abs(value.offset_seconds) / 60;
-    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", value.offset_seconds < 0 ? '-' : '+',
-                  total_minutes / 60, total_minutes % 60);
+    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", value.offset_seconds < 0 ? '-' : '+', total_minutes / 60,
+                  total_minutes % 60);
     out += buffer;
   }
   return out;

@@ -22,14 +22,14 @@
 namespace orvane::rfc3339 {
 
 struct DateTime {
-  int year = 1970;              // 0..9999
-  int month = 1;                // 1..12
-  int day = 1;                  // 1..days of the month
-  int hour = 0;                 // 0..23
-  int minute = 0;               // 0..59
-  int second = 0;               // 0..59
-  std::uint32_t nanosecond = 0; // 0..999'999'999
-  int offset_seconds = 0;       // east of UTC; whole minutes when parsed
+  int year = 1970;               // 0..9999
+  int month = 1;                 // 1..12
+  int day = 1;                   // 1..days of the month
+  int hour = 0;                  // 0..23
+  int minute = 0;                // 0..59
+  int second = 0;                // 0..59
+  std::uint32_t nanosecond = 0;  // 0..999'999'999
+  int offset_seconds = 0;        // east of UTC; whole minutes when parsed
 
   bool operator==(const DateTime&) const = default;
 };

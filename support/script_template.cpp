@@ -62,8 +62,8 @@ Result<std::string> RenderTemplate(std::string_view text, const TemplateValues& 
     if (next == std::string_view::npos) break;
     std::string_view rest = text.substr(next);
     std::string_view prefix = rest.substr(0, kTemplatePrefix.size()) == kTemplatePrefix ? kTemplatePrefix
-                              : rest.substr(0, kRawPrefix.size()) == kRawPrefix      ? kRawPrefix
-                                                                                     : std::string_view();
+                              : rest.substr(0, kRawPrefix.size()) == kRawPrefix         ? kRawPrefix
+                                                                                        : std::string_view();
     if (prefix.empty()) {
       out.append(text.substr(pos, next + 1 - pos));
       pos = next + 1;
@@ -71,7 +71,8 @@ Result<std::string> RenderTemplate(std::string_view text, const TemplateValues& 
     }
     std::size_t name_start = next + prefix.size();
     std::size_t end = text.find("__", name_start);
-    std::string name(text.substr(name_start, end == std::string_view::npos ? std::string_view::npos : end - name_start));
+    std::string name(
+        text.substr(name_start, end == std::string_view::npos ? std::string_view::npos : end - name_start));
     bool well_formed = end != std::string_view::npos && !name.empty() && name.back() != '_';
     for (char c : name) well_formed = well_formed && IsNameChar(c);
     if (!well_formed) return Error("malformed script placeholder at offset " + std::to_string(next));

@@ -12,11 +12,16 @@ enum class Position { kMajor, kMinor, kPatch, kPre, kBuild };
 
 const char* PositionName(Position position) {
   switch (position) {
-    case Position::kMajor: return "major version number";
-    case Position::kMinor: return "minor version number";
-    case Position::kPatch: return "patch version number";
-    case Position::kPre: return "pre-release identifier";
-    case Position::kBuild: return "build metadata";
+    case Position::kMajor:
+      return "major version number";
+    case Position::kMinor:
+      return "minor version number";
+    case Position::kPatch:
+      return "patch version number";
+    case Position::kPre:
+      return "pre-release identifier";
+    case Position::kBuild:
+      return "build metadata";
   }
   return "";
 }
@@ -45,12 +50,24 @@ std::string QuotedFirstChar(std::string_view text) {
   }
   std::string out = "'";
   switch (code) {
-    case 0: out += "\\0"; break;
-    case '\t': out += "\\t"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\'': out += "\\'"; break;
-    case '\\': out += "\\\\"; break;
+    case 0:
+      out += "\\0";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\'':
+      out += "\\'";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
     default:
       if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
         char buffer[16];
@@ -77,20 +94,12 @@ Error UnexpectedChar(Position p, std::string_view rest) {
 Error UnexpectedCharAfter(Position p, std::string_view rest) {
   return Fault("unexpected character " + QuotedFirstChar(rest) + " after " + PositionName(p));
 }
-Error LeadingZero(Position p) {
-  return Fault(std::string("invalid leading zero in ") + PositionName(p));
-}
-Error Overflow(Position p) {
-  return Fault(std::string("value of ") + PositionName(p) + " exceeds u64::MAX");
-}
-Error EmptySegment(Position p) {
-  return Fault(std::string("empty identifier segment in ") + PositionName(p));
-}
+Error LeadingZero(Position p) { return Fault(std::string("invalid leading zero in ") + PositionName(p)); }
+Error Overflow(Position p) { return Fault(std::string("value of ") + PositionName(p) + " exceeds u64::MAX"); }
+Error EmptySegment(Position p) { return Fault(std::string("empty identifier segment in ") + PositionName(p)); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentifierChar(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
-}
+bool IsIdentifierChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-'; }
 
 // Reads a number at the start of `text`, advancing it.
 Result<std::uint64_t> ReadNumber(std::string_view& text, Position position) {
@@ -176,8 +185,7 @@ bool AllDigits(std::string_view text) {
 
 std::strong_ordering CompareText(std::string_view a, std::string_view b) {
   const int c = a.compare(b);
-  return c < 0 ? std::strong_ordering::less
-               : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
 // Numeric identifiers by value, whatever their length: fewer significant digits

@@ -11,8 +11,8 @@
 namespace orvane::updater {
 
 struct BuildFacts {
-  std::string os;    // "windows"
-  std::string arch;  // "x86", "x86_64", "arm" or "aarch64"
+  std::string os;                                 // "windows"
+  std::string arch;                               // "x86", "x86_64", "arm" or "aarch64"
   std::optional<config::BundleType> bundle_type;  // absent: unknown
 };
 

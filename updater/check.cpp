@@ -110,10 +110,9 @@ Result<nlohmann::json> ReadManifestJson(std::string_view body) {
   return value;
 }
 
-Result<std::optional<PlatformEntry>> DecideOnRelease(const ReleaseManifest& manifest,
-                                                     const semver::Version& current,
-                                                     const std::optional<std::string>& target,
-                                                     bool allow_downgrades, const BuildFacts& build) {
+Result<std::optional<PlatformEntry>> DecideOnRelease(const ReleaseManifest& manifest, const semver::Version& current,
+                                                     const std::optional<std::string>& target, bool allow_downgrades,
+                                                     const BuildFacts& build) {
   const bool update = IsUpdate(current, manifest.version, allow_downgrades);
   ORVANE_ASSIGN_OR_RETURN(PlatformEntry entry, SelectPlatformEntry(manifest, target, build));
   if (!update) return std::optional<PlatformEntry>();
@@ -136,8 +135,7 @@ std::vector<http::Header> MergeHeaders(const std::vector<http::Header>& headers)
   return merged;
 }
 
-Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
-                                                    const CheckOptions& options) {
+Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context, const CheckOptions& options) {
   // Preparation.
   if (context.settings.endpoints.empty()) return Error(kNoEndpointsError);
   if (!context.executable_path) return Error(kNoExtractPathError);
@@ -158,8 +156,7 @@ Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
   std::optional<ReleaseManifest> manifest;
   nlohmann::json raw_json;
   for (const auto& endpoint : context.settings.endpoints) {
-    ORVANE_ASSIGN_OR_RETURN(EndpointAnswer answer,
-                            AskEndpoint(endpoint, context, options, target, request_headers));
+    ORVANE_ASSIGN_OR_RETURN(EndpointAnswer answer, AskEndpoint(endpoint, context, options, target, request_headers));
     if (answer.kind == EndpointAnswer::Kind::kNoUpdate) return std::optional<PendingUpdate>();
     if (answer.kind == EndpointAnswer::Kind::kRemember) {
       remembered = std::move(answer.error);
@@ -175,9 +172,9 @@ Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
   if (remembered) return *remembered;
   if (!manifest) return Error(kNoValidReleaseError);
 
-  ORVANE_ASSIGN_OR_RETURN(std::optional<PlatformEntry> decided,
-                          DecideOnRelease(*manifest, context.current_version, options.target,
-                                          options.allow_downgrades, context.build));
+  ORVANE_ASSIGN_OR_RETURN(
+      std::optional<PlatformEntry> decided,
+      DecideOnRelease(*manifest, context.current_version, options.target, options.allow_downgrades, context.build));
   if (!decided) return std::optional<PendingUpdate>();
   PlatformEntry& entry = *decided;
 

@@ -77,8 +77,7 @@ struct CheckContext {
   CancelToken cancel;
 };
 
-Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
-                                                    const CheckOptions& options);
+Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context, const CheckOptions& options);
 
 // Reads the body of a 2xx answer as JSON. A body nesting deeper than
 // kMaxManifestNesting or not JSON fails with the client's decode text.
@@ -87,10 +86,9 @@ Result<nlohmann::json> ReadManifestJson(std::string_view body);
 // The decision on a release: its platform entry when it is an update of
 // `current`, nothing when it is not. The entry is selected either way, so a
 // manifest without a fitting entry fails even when it is no update.
-Result<std::optional<PlatformEntry>> DecideOnRelease(const ReleaseManifest& manifest,
-                                                     const semver::Version& current,
-                                                     const std::optional<std::string>& target,
-                                                     bool allow_downgrades, const BuildFacts& build);
+Result<std::optional<PlatformEntry>> DecideOnRelease(const ReleaseManifest& manifest, const semver::Version& current,
+                                                     const std::optional<std::string>& target, bool allow_downgrades,
+                                                     const BuildFacts& build);
 
 // The headers list with later pairs replacing earlier ones of the same name.
 std::vector<http::Header> MergeHeaders(const std::vector<http::Header>& headers);

@@ -67,7 +67,7 @@ class DigestFeeder {
   const std::size_t max_lag_;
   SignatureVerifier* verifier_ = nullptr;
   const std::uint8_t* base_ = nullptr;
-  std::uint64_t size_ = 0;            // last published size (caller's thread only)
+  std::uint64_t size_ = 0;  // last published size (caller's thread only)
   std::atomic<std::uint64_t> word_{0};
   std::atomic<std::uint64_t> hashed_{0};  // written by the helper, waited on by Publish
   std::thread thread_;

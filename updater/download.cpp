@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/page_warmer.h"
 #include "support/curl_url.h"
 #include "support/http_client.h"
-#include "platform/page_warmer.h"
 #include "updater/digest_feeder.h"
 #include "updater/signature_verifier.h"
 
@@ -27,10 +27,8 @@ constexpr std::size_t kHelperThreshold = std::size_t{4} << 20;
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update,
-                                                 const DownloadCallbacks& callbacks,
-                                                 const DownloadLimits& limits,
-                                                 const CancelToken& cancel) {
+Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update, const DownloadCallbacks& callbacks,
+                                                 const DownloadLimits& limits, const CancelToken& cancel) {
   // A URL that does not parse is left to the client, which names it in its error.
   if (std::optional<http::UrlParts> url = http::ParseUrl(update.download_url); url && url->scheme != "https") {
     return Error(kArtefactNotHttpsError);

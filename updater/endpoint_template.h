@@ -20,7 +20,7 @@ struct TemplateValues {
   std::string current_version;  // normal form, not yet encoded
   std::string target;
   std::string arch;
-  std::string bundle_type;      // kind name or "unknown"
+  std::string bundle_type;  // kind name or "unknown"
 };
 
 // Bytes below 0x20, 0x7F, `+` and bytes from 0x80 up become `%XX` (upper-case

@@ -26,11 +26,9 @@ Result<PreparedInstaller> WriteInstaller(ArtefactKind artefact, std::span<const 
   switch (artefact) {
     case ArtefactKind::kExecutable:
     case ArtefactKind::kMsiPackage: {
-      const InstallerKind kind = artefact == ArtefactKind::kExecutable
-                                     ? InstallerKind::kNsis
-                                     : InstallerKind::kWindowsInstaller;
-      ORVANE_ASSIGN_OR_RETURN(std::string path,
-                              WriteInstallerFile(folder, app_name, version, kind, bytes));
+      const InstallerKind kind =
+          artefact == ArtefactKind::kExecutable ? InstallerKind::kNsis : InstallerKind::kWindowsInstaller;
+      ORVANE_ASSIGN_OR_RETURN(std::string path, WriteInstallerFile(folder, app_name, version, kind, bytes));
       return PreparedInstaller{kind, std::move(path), folder};
     }
     case ArtefactKind::kZip: {
@@ -44,10 +42,8 @@ Result<PreparedInstaller> WriteInstaller(ArtefactKind artefact, std::span<const 
 
 }  // namespace
 
-Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes,
-                                           const std::string& app_name,
-                                           const std::string& version,
-                                           const CancelToken& cancel) {
+Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes, const std::string& app_name,
+                                           const std::string& version, const CancelToken& cancel) {
   ORVANE_ASSIGN_OR_RETURN(ArtefactKind artefact, DetectArtefactKind(bytes));
   ORVANE_ASSIGN_OR_RETURN(std::string folder, CreateWorkingFolder(app_name, version));
   Result<PreparedInstaller> prepared = WriteInstaller(artefact, bytes, folder, app_name, version);
@@ -60,21 +56,19 @@ Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes,
   return prepared;
 }
 
-Status Install(std::span<const std::uint8_t> bytes, const PendingUpdate& update,
-               const InstallHooks& hooks) {
+Status Install(std::span<const std::uint8_t> bytes, const PendingUpdate& update, const InstallHooks& hooks) {
   if (hooks.cancel.cancelled()) return Error(kHandOffCancelledText);
   ORVANE_ASSIGN_OR_RETURN(PreparedInstaller installer,
                           PrepareInstaller(bytes, update.app_name, update.version, hooks.cancel));
-  const InstallerCommand command = BuildInstallerCommand(
-      installer.kind, installer.path, update.settings.windows, update.args, SystemRoot());
+  const InstallerCommand command =
+      BuildInstallerCommand(installer.kind, installer.path, update.settings.windows, update.args, SystemRoot());
 
   if (hooks.pre_exit_cleanup) hooks.pre_exit_cleanup();
   // The launch result changes nothing (the process ends either way); it is only
   // worth a line on standard error.
-  if (Status launched = platform::ShellExecuteOpen(command.program, command.parameters);
-      !launched.ok()) {
-    std::fprintf(stderr, "orvane: the installer %s could not be started: %s\n",
-                 command.program.c_str(), launched.message().c_str());
+  if (Status launched = platform::ShellExecuteOpen(command.program, command.parameters); !launched.ok()) {
+    std::fprintf(stderr, "orvane: the installer %s could not be started: %s\n", command.program.c_str(),
+                 launched.message().c_str());
   }
   if (hooks.exit_process) {
     hooks.exit_process(0);

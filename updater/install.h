@@ -53,14 +53,11 @@ struct PreparedInstaller {
 // Steps up to the launch: artefact kind, working folder, installer file. When
 // `cancel` is cancelled once the files are written, the working folder is removed
 // again and the result is kHandOffCancelledText.
-Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes,
-                                           const std::string& app_name,
-                                           const std::string& version,
-                                           const CancelToken& cancel = {});
+Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes, const std::string& app_name,
+                                           const std::string& version, const CancelToken& cancel = {});
 
 // The whole hand-off for `update`. Returns only on failure (or when the exit
 // hook returns).
-Status Install(std::span<const std::uint8_t> bytes, const PendingUpdate& update,
-               const InstallHooks& hooks);
+Status Install(std::span<const std::uint8_t> bytes, const PendingUpdate& update, const InstallHooks& hooks);
 
 }  // namespace orvane::updater

@@ -8,18 +8,24 @@ namespace {
 
 std::vector<std::string> NsisSwitches(InstallMode mode) {
   switch (mode) {
-    case InstallMode::kPassive: return {"/P", "/R"};
-    case InstallMode::kBasicUi: return {};
-    case InstallMode::kQuiet: return {"/S", "/R"};
+    case InstallMode::kPassive:
+      return {"/P", "/R"};
+    case InstallMode::kBasicUi:
+      return {};
+    case InstallMode::kQuiet:
+      return {"/S", "/R"};
   }
   return {};
 }
 
 std::string WindowsInstallerSwitch(InstallMode mode) {
   switch (mode) {
-    case InstallMode::kPassive: return "/passive";
-    case InstallMode::kBasicUi: return "/qb+";
-    case InstallMode::kQuiet: return "/quiet";
+    case InstallMode::kPassive:
+      return "/passive";
+    case InstallMode::kBasicUi:
+      return "/qb+";
+    case InstallMode::kQuiet:
+      return "/quiet";
   }
   return "/passive";
 }
@@ -63,8 +69,7 @@ std::string LaunchAppArgsProperty(const std::vector<std::string>& process_args) 
   return "LAUNCHAPPARGS=\"" + JoinWithBlanks(escaped) + "\"";
 }
 
-std::vector<std::string> NsisArguments(InstallMode mode,
-                                       const std::vector<std::string>& process_args,
+std::vector<std::string> NsisArguments(InstallMode mode, const std::vector<std::string>& process_args,
                                        const std::vector<std::string>& installer_args) {
   std::vector<std::string> args = NsisSwitches(mode);
   args.emplace_back("/UPDATE");
@@ -74,8 +79,7 @@ std::vector<std::string> NsisArguments(InstallMode mode,
   return args;
 }
 
-std::vector<std::string> WindowsInstallerArguments(InstallMode mode,
-                                                   const std::string& package_path,
+std::vector<std::string> WindowsInstallerArguments(InstallMode mode, const std::string& package_path,
                                                    const std::vector<std::string>& process_args,
                                                    const std::vector<std::string>& installer_args) {
   std::vector<std::string> args;
@@ -104,8 +108,8 @@ InstallerCommand BuildInstallerCommand(InstallerKind kind, const std::string& in
     command.arguments = NsisArguments(settings.install_mode, process_args, settings.installer_args);
   } else {
     command.program = MsiexecProgram(systemroot);
-    command.arguments = WindowsInstallerArguments(settings.install_mode, installer_path,
-                                                  process_args, settings.installer_args);
+    command.arguments =
+        WindowsInstallerArguments(settings.install_mode, installer_path, process_args, settings.installer_args);
   }
   command.parameters = JoinWithBlanks(command.arguments);
   return command;

@@ -34,8 +34,7 @@ std::string LaunchAppArgsProperty(const std::vector<std::string>& process_args);
 
 // Executable installer: the mode's switches (/P /R, none, /S /R), /UPDATE,
 // /ARGS, the process arguments, the installer arguments, all unchanged.
-std::vector<std::string> NsisArguments(InstallMode mode,
-                                       const std::vector<std::string>& process_args,
+std::vector<std::string> NsisArguments(InstallMode mode, const std::vector<std::string>& process_args,
                                        const std::vector<std::string>& installer_args);
 
 // Windows Installer: /i, the package path, the mode's switch (/passive, /qb+,
@@ -43,8 +42,7 @@ std::vector<std::string> NsisArguments(InstallMode mode,
 // AUTOLAUNCHAPP=True and the LAUNCHAPPARGS property. The package path is put in
 // double quotes when it holds a blank or a double quote, so that a temporary
 // folder such as C:\Users\Ada Lovelace\... reaches msiexec as one argument.
-std::vector<std::string> WindowsInstallerArguments(InstallMode mode,
-                                                   const std::string& package_path,
+std::vector<std::string> WindowsInstallerArguments(InstallMode mode, const std::string& package_path,
                                                    const std::vector<std::string>& process_args,
                                                    const std::vector<std::string>& installer_args);
 

@@ -11,8 +11,7 @@
 namespace orvane::updater {
 namespace {
 
-constexpr std::string_view kAlphanumeric =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kAlphanumeric = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kSuffixLength = 6;
 // 62^6 names: running out means something other than chance is at work.
 constexpr int kMaxNameDraws = 1024;
@@ -53,8 +52,7 @@ std::string RandomFolderSuffix() {
   return suffix;
 }
 
-std::string WorkingFolderName(std::string_view app_name, std::string_view version,
-                              std::string_view suffix) {
+std::string WorkingFolderName(std::string_view app_name, std::string_view version, std::string_view suffix) {
   std::string name(app_name);
   name += '-';
   name += version;
@@ -63,8 +61,7 @@ std::string WorkingFolderName(std::string_view app_name, std::string_view versio
   return name;
 }
 
-std::string InstallerFileName(std::string_view app_name, std::string_view version,
-                              InstallerKind kind) {
+std::string InstallerFileName(std::string_view app_name, std::string_view version, InstallerKind kind) {
   std::string name(app_name);
   name += '-';
   name += version;
@@ -85,9 +82,8 @@ Result<std::string> CreateWorkingFolder(std::string_view app_name, std::string_v
   return Error(OsErrorText(error));
 }
 
-Result<std::string> WriteInstallerFile(const std::string& folder, std::string_view app_name,
-                                       std::string_view version, InstallerKind kind,
-                                       std::span<const std::uint8_t> bytes) {
+Result<std::string> WriteInstallerFile(const std::string& folder, std::string_view app_name, std::string_view version,
+                                       InstallerKind kind, std::span<const std::uint8_t> bytes) {
   ORVANE_RETURN_IF_ERROR(CheckNameParts(app_name, version));
   std::string path = Join(folder, InstallerFileName(app_name, version, kind));
   const platform::FileKind file_kind =

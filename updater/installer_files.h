@@ -20,11 +20,9 @@ namespace orvane::updater {
 // Six characters drawn uniformly from A-Z, a-z and 0-9 with the system's random source.
 std::string RandomFolderSuffix();
 
-std::string WorkingFolderName(std::string_view app_name, std::string_view version,
-                              std::string_view suffix);
+std::string WorkingFolderName(std::string_view app_name, std::string_view version, std::string_view suffix);
 
-std::string InstallerFileName(std::string_view app_name, std::string_view version,
-                              InstallerKind kind);
+std::string InstallerFileName(std::string_view app_name, std::string_view version, InstallerKind kind);
 
 // Creates a new working folder in the temporary folder (platform::TempDirectory())
 // and returns its path; draws a new suffix while the name is taken. Fails with
@@ -34,9 +32,8 @@ Result<std::string> CreateWorkingFolder(std::string_view app_name, std::string_v
 // Writes `bytes` as the installer file of `kind` in `folder` and returns its
 // path. A file that cannot be written completely is removed; the error carries
 // the operating system's text and error number.
-Result<std::string> WriteInstallerFile(const std::string& folder, std::string_view app_name,
-                                       std::string_view version, InstallerKind kind,
-                                       std::span<const std::uint8_t> bytes);
+Result<std::string> WriteInstallerFile(const std::string& folder, std::string_view app_name, std::string_view version,
+                                       InstallerKind kind, std::span<const std::uint8_t> bytes);
 
 inline constexpr char kBinaryNotFound[] = "binary for the current target not found in the archive";
 

@@ -28,8 +28,7 @@ bool IsZip(std::span<const std::uint8_t> bytes) {
 
 Result<ArtefactKind> DetectArtefactKind(std::span<const std::uint8_t> bytes) {
   static constexpr std::array<std::uint8_t, 2> kExecutable = {'M', 'Z'};
-  static constexpr std::array<std::uint8_t, 8> kCompoundFile = {0xD0, 0xCF, 0x11, 0xE0,
-                                                                0xA1, 0xB1, 0x1A, 0xE1};
+  static constexpr std::array<std::uint8_t, 8> kCompoundFile = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   if (IsZip(bytes)) return ArtefactKind::kZip;
   if (StartsWith(bytes, kExecutable)) return ArtefactKind::kExecutable;
   if (StartsWith(bytes, kCompoundFile)) return ArtefactKind::kMsiPackage;

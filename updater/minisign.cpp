@@ -97,8 +97,7 @@ Result<Signature> DecodeSignature(std::string_view base64_text) {
   std::optional<Algorithm> algorithm = AlgorithmOf(*signature);
   if (!algorithm) return Error(kUnsupportedAlgorithm);
   return Signature{*algorithm, Slice<8>(*signature, 2), Slice<64>(*signature, 10),
-                   std::string(trusted_line->substr(kTrustedCommentPrefix.size())),
-                   Slice<64>(*global, 0)};
+                   std::string(trusted_line->substr(kTrustedCommentPrefix.size())), Slice<64>(*global, 0)};
 }
 
 }  // namespace orvane::updater::minisign

@@ -23,8 +23,7 @@
 namespace orvane::updater::minisign {
 
 inline constexpr char kInvalidEncoding[] = "Invalid encoding in minisign data";
-inline constexpr char kUnsupportedAlgorithm[] =
-    "This signature algorithm is not supported by this implementation";
+inline constexpr char kUnsupportedAlgorithm[] = "This signature algorithm is not supported by this implementation";
 
 enum class Algorithm {
   kLegacy,     // "Ed": the signature covers the file itself

@@ -10,8 +10,7 @@ std::vector<std::string> FallbackPlatformKeys(const BuildFacts& facts) {
   return keys;
 }
 
-Result<PlatformEntry> SelectPlatformEntry(const ReleaseManifest& manifest,
-                                          const std::optional<std::string>& target,
+Result<PlatformEntry> SelectPlatformEntry(const ReleaseManifest& manifest, const std::optional<std::string>& target,
                                           const BuildFacts& facts) {
   if (const auto* single = std::get_if<PlatformEntry>(&manifest.artefacts)) return *single;
   const auto& platforms = std::get<PlatformMap>(manifest.artefacts);
@@ -32,8 +31,7 @@ Result<PlatformEntry> SelectPlatformEntry(const ReleaseManifest& manifest,
     list += "\"" + keys[i] + "\"";
   }
   list += "]";
-  return Error("None of the fallback platforms `" + list +
-               "` were found in the response `platforms` object");
+  return Error("None of the fallback platforms `" + list + "` were found in the response `platforms` object");
 }
 
 }  // namespace orvane::updater

@@ -22,8 +22,7 @@ namespace orvane::updater {
 
 std::vector<std::string> FallbackPlatformKeys(const BuildFacts& facts);
 
-Result<PlatformEntry> SelectPlatformEntry(const ReleaseManifest& manifest,
-                                          const std::optional<std::string>& target,
+Result<PlatformEntry> SelectPlatformEntry(const ReleaseManifest& manifest, const std::optional<std::string>& target,
                                           const BuildFacts& facts);
 
 }  // namespace orvane::updater

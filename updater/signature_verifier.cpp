@@ -43,29 +43,25 @@ Status SignatureVerifier::Finish(std::span<const std::uint8_t> artefact) {
   if (signature_.algorithm == minisign::Algorithm::kPrehashed) {
     unsigned char digest[crypto_generichash_blake2b_BYTES_MAX];
     crypto_generichash_blake2b_final(&digest_, digest, sizeof digest);
-    file_ok = crypto_sign_verify_detached(signature_.signature.data(), digest, sizeof digest,
-                                          key_.key.data()) == 0;
+    file_ok = crypto_sign_verify_detached(signature_.signature.data(), digest, sizeof digest, key_.key.data()) == 0;
   } else {
     static const unsigned char kNothing = 0;
     const unsigned char* data = artefact.empty() ? &kNothing : artefact.data();
-    file_ok = crypto_sign_verify_detached(signature_.signature.data(), data, artefact.size(),
-                                          key_.key.data()) == 0;
+    file_ok = crypto_sign_verify_detached(signature_.signature.data(), data, artefact.size(), key_.key.data()) == 0;
   }
   if (!file_ok) return Error(kVerificationFailed);
 
   // The global signature binds the trusted comment to the file signature.
   std::vector<unsigned char> global_message(signature_.signature.begin(), signature_.signature.end());
-  global_message.insert(global_message.end(), signature_.trusted_comment.begin(),
-                        signature_.trusted_comment.end());
-  if (crypto_sign_verify_detached(signature_.global_signature.data(), global_message.data(),
-                                  global_message.size(), key_.key.data()) != 0) {
+  global_message.insert(global_message.end(), signature_.trusted_comment.begin(), signature_.trusted_comment.end());
+  if (crypto_sign_verify_detached(signature_.global_signature.data(), global_message.data(), global_message.size(),
+                                  key_.key.data()) != 0) {
     return Error(kVerificationFailed);
   }
   return Ok();
 }
 
-Status VerifySignature(std::span<const std::uint8_t> data, std::string_view signature,
-                       std::string_view public_key) {
+Status VerifySignature(std::span<const std::uint8_t> data, std::string_view signature, std::string_view public_key) {
   SignatureVerifier verifier(public_key, signature);
   verifier.Update(data);
   return verifier.Finish(data);

@@ -27,8 +27,7 @@
 
 namespace orvane::updater {
 
-inline constexpr char kDifferentKey[] =
-    "The signature was created with a different key than the one provided";
+inline constexpr char kDifferentKey[] = "The signature was created with a different key than the one provided";
 inline constexpr char kVerificationFailed[] = "The signature verification failed";
 
 class SignatureVerifier {
@@ -40,9 +39,7 @@ class SignatureVerifier {
   void Update(std::span<const std::uint8_t> piece);
 
   // Whether Update does any work: true for a usable prehashed signature.
-  bool HashesPieces() const {
-    return !error_ && signature_.algorithm == minisign::Algorithm::kPrehashed;
-  }
+  bool HashesPieces() const { return !error_ && signature_.algorithm == minisign::Algorithm::kPrehashed; }
 
   // Gives the verdict. `artefact` must be the whole artefact, that is all the
   // pieces given to Update in order. Call once.
@@ -56,7 +53,6 @@ class SignatureVerifier {
 };
 
 // Checks `data` in one call: the same steps and texts as a SignatureVerifier.
-Status VerifySignature(std::span<const std::uint8_t> data, std::string_view signature,
-                       std::string_view public_key);
+Status VerifySignature(std::span<const std::uint8_t> data, std::string_view signature, std::string_view public_key);
 
 }  // namespace orvane::updater

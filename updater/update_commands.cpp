@@ -59,8 +59,8 @@ std::shared_ptr<host::ResourceTable> TableOf(const bridge::Invoke& invoke, const
 // Replies keep the order of their members, so they are sent as text.
 void Reply(const bridge::InvokeResponder& responder, const Result<nlohmann::ordered_json>& result) {
   if (result.ok()) {
-    responder.Respond(bridge::InvokeResponse::OkJson(
-        result->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+    responder.Respond(
+        bridge::InvokeResponse::OkJson(result->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
   } else {
     responder.Reject(result.message());
   }

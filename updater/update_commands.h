@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/transport/channel.h"
 #include "bridge/invoke.h"
+#include "bridge/transport/channel.h"
 #include "host/resource_table.h"
 #include "support/http_client.h"
 #include "support/result.h"
@@ -61,8 +61,7 @@ struct UpdateCommandEnv {
   std::shared_ptr<host::ResourceTables> resources;
   bridge::ChannelRoute channels;
   std::function<void(std::function<void()>)> spawn;  // runs a task in the background
-  std::function<Result<std::optional<PendingUpdate>>(const CheckContext&, const CheckOptions&)> check =
-      CheckForUpdate;
+  std::function<Result<std::optional<PendingUpdate>>(const CheckContext&, const CheckOptions&)> check = CheckForUpdate;
   std::function<Result<std::vector<std::uint8_t>>(const PendingUpdate&, const DownloadCallbacks&)> download =
       [](const PendingUpdate& u, const DownloadCallbacks& c) { return DownloadUpdate(u, c); };
   std::function<Status(std::span<const std::uint8_t>, const PendingUpdate&)> install;

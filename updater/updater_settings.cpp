@@ -69,11 +69,9 @@ Result<UpdaterSettings> ReadUpdaterSettings(const json& value) {
   ORVANE_RETURN_IF_ERROR(ReadSwitch(value, "dangerousInsecureTransportProtocol",
                                     "dangerous-insecure-transport-protocol",
                                     settings.dangerous_insecure_transport_protocol));
-  ORVANE_RETURN_IF_ERROR(ReadSwitch(value, "dangerousAcceptInvalidCerts",
-                                    "dangerous-accept-invalid-certs",
+  ORVANE_RETURN_IF_ERROR(ReadSwitch(value, "dangerousAcceptInvalidCerts", "dangerous-accept-invalid-certs",
                                     settings.dangerous_accept_invalid_certs));
-  ORVANE_RETURN_IF_ERROR(ReadSwitch(value, "dangerousAcceptInvalidHostnames",
-                                    "dangerous-accept-invalid-hostnames",
+  ORVANE_RETURN_IF_ERROR(ReadSwitch(value, "dangerousAcceptInvalidHostnames", "dangerous-accept-invalid-hostnames",
                                     settings.dangerous_accept_invalid_hostnames));
 
   ORVANE_RETURN_IF_ERROR(CheckEndpointsSecure(settings));

@@ -22,9 +22,8 @@ constexpr std::uint64_t kMaxTotalBytes = 4ull << 30;
 
 // Refuses names outside the folder and writing through links (the entries are
 // given to the extractor relative to the folder, which is the current directory).
-constexpr int kSecureExtraction = ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                  ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                  ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
+constexpr int kSecureExtraction =
+    ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
 
 struct ReadArchiveDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
@@ -84,8 +83,7 @@ bool LinkStaysInside(std::string_view entry_name, std::string_view target) {
 Status CheckEntry(archive_entry* entry) {
   const std::string name = EntryName(entry);
   const auto type = archive_entry_filetype(entry);
-  if (archive_entry_hardlink(entry) != nullptr ||
-      (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)) {
+  if (archive_entry_hardlink(entry) != nullptr || (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)) {
     return Error("unsupported entry type in archive: " + name);
   }
   if (type == AE_IFLNK) {
@@ -174,8 +172,7 @@ Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& 
 void RemoveContents(const std::string& folder) {
   std::error_code ignored;
   std::vector<std::filesystem::path> children;
-  for (std::filesystem::directory_iterator it(folder, ignored), end; !ignored && it != end;
-       it.increment(ignored)) {
+  for (std::filesystem::directory_iterator it(folder, ignored), end; !ignored && it != end; it.increment(ignored)) {
     children.push_back(it->path());
   }
   for (const auto& child : children) std::filesystem::remove_all(child, ignored);
@@ -188,11 +185,9 @@ ExtractionLimits LimitsForArchive(std::size_t archive_size) {
   return ExtractionLimits{kMaxEntries, std::clamp(by_ratio, kMinTotalBytes, kMaxTotalBytes)};
 }
 
-Status ExtractZip(std::span<const std::uint8_t> bytes, const std::string& folder,
-                  const ExtractionLimits& limits) {
+Status ExtractZip(std::span<const std::uint8_t> bytes, const std::string& folder, const ExtractionLimits& limits) {
   Status result;
-  std::error_code error =
-      platform::RunInDirectory(folder, [&] { result = ExtractHere(bytes, limits); });
+  std::error_code error = platform::RunInDirectory(folder, [&] { result = ExtractHere(bytes, limits); });
   if (error) return Error(OsErrorText(error));
   if (!result.ok()) RemoveContents(folder);
   return result;

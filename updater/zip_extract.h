@@ -31,7 +31,6 @@ ExtractionLimits LimitsForArchive(std::size_t archive_size);
 // Extracts the ZIP archive `bytes` into the existing folder `folder`, keeping
 // its folder structure. Errors carry the archive reader's message (damaged,
 // encrypted or unsupported archives, unsafe entries) or name the limit exceeded.
-Status ExtractZip(std::span<const std::uint8_t> bytes, const std::string& folder,
-                  const ExtractionLimits& limits);
+Status ExtractZip(std::span<const std::uint8_t> bytes, const std::string& folder, const ExtractionLimits& limits);
 
 }  // namespace orvane::updater

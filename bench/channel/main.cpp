@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/command_args.h"
+#include "bridge/invoke_args.h"
+#include "bridge/transport/channel.h"
 #include "program/program.h"
 #include "program/webkit_run.h"
-#include "bridge/transport/channel.h"
-#include "bridge/invoke_args.h"
-#include "bridge/command_args.h"
 #include "support/json_fields.h"
 
 namespace {
@@ -107,8 +107,8 @@ constexpr char kFloorPage[] = R"(<!doctype html>
 struct Floor {
   std::string page;
   unsigned count = 0;
-  std::string text;   // one message's JSON text
-  std::string bulk;   // the bulk body
+  std::string text;  // one message's JSON text
+  std::string bulk;  // the bulk body
   WebKitWebView* view = nullptr;
 };
 
@@ -164,16 +164,15 @@ int RunFloor(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // Once the page is ready, the host hands it every message back to back, as
   // the bridge does from its main loop.
-  g_signal_connect(floor.view, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer) {
-                     if (g_strcmp0(webkit_web_view_get_title(view), "ready") != 0) return;
-                     for (unsigned i = 0; i < floor.count; ++i) {
-                       std::string script = "window.__deliver({ message: " + floor.text +
-                                            ", index: " + std::to_string(i) + " })";
-                       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                                           nullptr, nullptr);
-                     }
-                   }),
-                   nullptr);
+  g_signal_connect(
+      floor.view, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer) {
+        if (g_strcmp0(webkit_web_view_get_title(view), "ready") != 0) return;
+        for (unsigned i = 0; i < floor.count; ++i) {
+          std::string script = "window.__deliver({ message: " + floor.text + ", index: " + std::to_string(i) + " })";
+          webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        }
+      }),
+      nullptr);
   webkit_web_view_load_uri(floor.view, "bridge://localhost/");
   gtk_widget_show_all(window);
   gtk_main();

@@ -83,8 +83,7 @@ long StatusKib(const char* name) {
 
 // ---- one download (a fresh process per round) ----
 
-int Once(const std::string& url, const fs::path& signature_file, const fs::path& public_key_file,
-         std::uint64_t size) {
+int Once(const std::string& url, const fs::path& signature_file, const fs::path& public_key_file, std::uint64_t size) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium unusable");
   orvane::updater::PendingUpdate update;
   update.current_version = "1.0.0";
@@ -97,12 +96,11 @@ int Once(const std::string& url, const fs::path& signature_file, const fs::path&
   Clock::time_point last_piece{};
   Clock::time_point finished{};
   std::uint64_t received = 0;
-  orvane::updater::DownloadCallbacks callbacks{
-      [&](std::size_t length, std::optional<std::uint64_t>) {
-        received += length;
-        last_piece = Clock::now();
-      },
-      [&] { finished = Clock::now(); }};
+  orvane::updater::DownloadCallbacks callbacks{[&](std::size_t length, std::optional<std::uint64_t>) {
+                                                 received += length;
+                                                 last_piece = Clock::now();
+                                               },
+                                               [&] { finished = Clock::now(); }};
 
   const Clock::time_point t0 = Clock::now();
   auto result = orvane::updater::DownloadUpdate(update, callbacks);
@@ -111,18 +109,18 @@ int Once(const std::string& url, const fs::path& signature_file, const fs::path&
   if (result->size() != size || received != size) throw std::runtime_error("download has the wrong size");
   const long hwm = StatusKib("VmHWM");
   // download s, finish -> verdict s, last piece -> verdict s, peak KiB, peak before the download KiB
-  std::printf("%.6f %.6f %.6f %ld %ld\n", Seconds(t1 - t0), Seconds(t1 - finished), Seconds(t1 - last_piece),
-              hwm, start_hwm);
+  std::printf("%.6f %.6f %.6f %ld %ld\n", Seconds(t1 - t0), Seconds(t1 - finished), Seconds(t1 - last_piece), hwm,
+              start_hwm);
   return 0;
 }
 
 // ---- driver ----
 
 struct Finished {
-  int status = 0;          // exit status, 128 + signal number when killed
-  double seconds = 0;      // fork to reaped
-  long max_rss_kib = 0;    // of the child, from the kernel
-  std::string output;      // its standard output, when captured
+  int status = 0;        // exit status, 128 + signal number when killed
+  double seconds = 0;    // fork to reaped
+  long max_rss_kib = 0;  // of the child, from the kernel
+  std::string output;    // its standard output, when captured
 };
 
 Finished Run(const std::vector<std::string>& argv, bool capture) {
@@ -243,19 +241,17 @@ void WriteArtefact(const fs::path& file, std::size_t size) {
 }
 
 struct Ours {
-  double download;     // DownloadUpdate call, seconds
-  double process;      // the whole process, seconds
-  double after_finish; // finish callback to verdict, seconds
-  double after_last;   // last piece to verdict, seconds
-  long peak_kib;       // VmHWM after the download
-  long floor_kib;      // VmHWM before it
+  double download;      // DownloadUpdate call, seconds
+  double process;       // the whole process, seconds
+  double after_finish;  // finish callback to verdict, seconds
+  double after_last;    // last piece to verdict, seconds
+  long peak_kib;        // VmHWM after the download
+  long floor_kib;       // VmHWM before it
 };
 
-Ours RunOurs(const std::string& self, const std::string& url, const fs::path& signature,
-             const fs::path& public_key, std::size_t size) {
-  Finished done = MustRun({self, "--once", url, signature.string(), public_key.string(),
-                           std::to_string(size)},
-                          true);
+Ours RunOurs(const std::string& self, const std::string& url, const fs::path& signature, const fs::path& public_key,
+             std::size_t size) {
+  Finished done = MustRun({self, "--once", url, signature.string(), public_key.string(), std::to_string(size)}, true);
   Ours ours{};
   std::istringstream line(done.output);
   line >> ours.download >> ours.after_finish >> ours.after_last >> ours.peak_kib >> ours.floor_kib;
@@ -274,8 +270,8 @@ struct Reference {
 Reference RunReference(const std::string& url, const fs::path& file, const fs::path& signature,
                        const fs::path& public_key, std::size_t size) {
   Finished fetched = MustRun({"curl", "-s", "-o", file.string(), url});
-  Finished checked = MustRun({"minisign", "-V", "-q", "-p", public_key.string(), "-m", file.string(), "-x",
-                              signature.string()});
+  Finished checked =
+      MustRun({"minisign", "-V", "-q", "-p", public_key.string(), "-m", file.string(), "-x", signature.string()});
   if (fs::file_size(file) != size) throw std::runtime_error("curl fetched the wrong size");
   fs::remove(file);
   return {fetched.seconds, checked.seconds, std::max(fetched.max_rss_kib, checked.max_rss_kib)};
@@ -327,17 +323,19 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
   const double load_after = LoadAverage();
 
   const double mib = static_cast<double>(size) / (1 << 20);
-  std::printf("download of a %.0f MiB minisign-signed (prehashed) artefact over loopback HTTPS, %d pairs, "
-              "alternating\n",
-              mib, pairs);
-  std::printf("ours: DownloadUpdate in a fresh process per round; reference: curl -s -o FILE URL, then "
-              "minisign -V on FILE\n");
+  std::printf(
+      "download of a %.0f MiB minisign-signed (prehashed) artefact over loopback HTTPS, %d pairs, "
+      "alternating\n",
+      mib, pairs);
+  std::printf(
+      "ours: DownloadUpdate in a fresh process per round; reference: curl -s -o FILE URL, then "
+      "minisign -V on FILE\n");
   std::printf("load average (1 min): %.2f before, %.2f after, %ld cores online\n\n", load_before, load_after,
               sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("%4s %10s %11s %9s %11s %10s %7s %12s %12s %10s %10s\n", "pair", "ours (s)", "ours proc", "curl (s)",
               "minisig (s)", "ref (s)", "ratio", "finish->ok", "last->ok", "peak MiB", "ref peak");
-  std::vector<double> ratios, process_ratios, downloads, processes, refs, curls, minisigns, after_finish,
-      after_last, peaks;
+  std::vector<double> ratios, process_ratios, downloads, processes, refs, curls, minisigns, after_finish, after_last,
+      peaks;
   for (int i = 0; i < pairs; ++i) {
     const Ours& o = ours[static_cast<std::size_t>(i)];
     const Reference& r = reference[static_cast<std::size_t>(i)];
@@ -366,8 +364,7 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
   std::printf("pair ratios:");
   for (double r : ratios) std::printf(" %.2f", r);
   std::printf("\nthroughput, request to verified bytes: %.0f MB/s ours, %.0f MB/s reference\n",
-              static_cast<double>(size) / Median(downloads) / 1e6,
-              static_cast<double>(size) / Median(refs) / 1e6);
+              static_cast<double>(size) / Median(downloads) / 1e6, static_cast<double>(size) / Median(refs) / 1e6);
   std::printf("peak memory before the download (libraries, heap): %.1f MiB\n",
               static_cast<double>(ours.front().floor_kib) / 1024);
 
@@ -375,9 +372,10 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
   std::printf("\ntargets:\n");
   std::printf("  median pair ratio <= 1.00:             %.2f  %s\n", Median(ratios),
               Median(ratios) <= 1.0 ? "met" : "MISSED");
-  std::printf("  last byte to verdict < 5 ms:           finish callback to verdict: median %.3f ms, worst "
-              "%.3f ms  %s\n",
-              Median(after_finish) * 1000, worst_tail * 1000, Median(after_finish) < 0.005 ? "met" : "MISSED");
+  std::printf(
+      "  last byte to verdict < 5 ms:           finish callback to verdict: median %.3f ms, worst "
+      "%.3f ms  %s\n",
+      Median(after_finish) * 1000, worst_tail * 1000, Median(after_finish) < 0.005 ? "met" : "MISSED");
   std::printf("                                         (last piece callback to verdict: median %.3f ms)\n",
               Median(after_last) * 1000);
   std::printf("  peak memory <= 1.10 x artefact:        median %.3f x, worst %.3f x  %s\n", median_peak / mib,

@@ -81,12 +81,11 @@ struct Row {
 };
 
 Row Measure(const std::string& label, const std::vector<std::uint8_t>& data, const fs::path& file,
-            const fs::path& signature_file, const fs::path& public_key_file, bool prehashed,
-            int rounds) {
+            const fs::path& signature_file, const fs::path& public_key_file, bool prehashed, int rounds) {
   const std::string signature = orvane::base64::Encode(ReadText(signature_file));
   const std::string public_key = orvane::base64::Encode(ReadText(public_key_file));
-  const std::vector<std::string> minisign = {"minisign", "-V", "-q", "-p", public_key_file.string(),
-                                             "-m", file.string(), "-x", signature_file.string()};
+  const std::vector<std::string> minisign = {
+      "minisign", "-V", "-q", "-p", public_key_file.string(), "-m", file.string(), "-x", signature_file.string()};
   // Warm-up: page cache, libsodium's choice of implementation, the tool itself.
   if (!orvane::updater::VerifySignature(data, signature, public_key).ok()) {
     throw std::runtime_error("our verifier refused a valid signature");
@@ -155,24 +154,23 @@ int main(int argc, char** argv) {
       }
       for (bool legacy : {false, true}) {
         const fs::path signature = file.string() + (legacy ? ".legacy.minisig" : ".minisig");
-        std::vector<std::string> sign = {"minisign", "-S", "-s", secret_key.string(), "-m",
-                                         file.string(), "-x", signature.string()};
+        std::vector<std::string> sign = {"minisign", "-S",          "-s", secret_key.string(),
+                                         "-m",       file.string(), "-x", signature.string()};
         if (legacy) sign.push_back("-l");
         MustRun(sign);
-        rows.push_back(Measure(std::to_string(mib) + " MiB " + (legacy ? "legacy Ed" : "prehashed ED"),
-                               data, file, signature, public_key, !legacy, rounds));
+        rows.push_back(Measure(std::to_string(mib) + " MiB " + (legacy ? "legacy Ed" : "prehashed ED"), data, file,
+                               signature, public_key, !legacy, rounds));
       }
       fs::remove(file);
     }
 
-    std::printf("signature verification, %d rounds, medians (ours: bytes in memory; minisign -V: "
-                "same bytes in a file)\n",
-                rounds);
-    std::printf("%-20s %12s %14s %8s %16s\n", "artefact", "ours (s)", "minisign (s)", "ratio",
-                "after last (ms)");
+    std::printf(
+        "signature verification, %d rounds, medians (ours: bytes in memory; minisign -V: "
+        "same bytes in a file)\n",
+        rounds);
+    std::printf("%-20s %12s %14s %8s %16s\n", "artefact", "ours (s)", "minisign (s)", "ratio", "after last (ms)");
     for (const Row& row : rows) {
-      std::printf("%-20s %12.3f %14.3f %8.2f", row.label.c_str(), row.ours, row.minisign,
-                  row.ours / row.minisign);
+      std::printf("%-20s %12.3f %14.3f %8.2f", row.label.c_str(), row.ours, row.minisign, row.ours / row.minisign);
       if (row.tail >= 0) {
         std::printf(" %16.3f\n", row.tail * 1000);
       } else {

@@ -28,9 +28,9 @@
 
 #include "bridge/authorization/authorization_seam.h"
 #include "bridge/authorization/origin_class.h"
-#include "bridge/command_name.h"
 #include "bridge/authorization/permission_table.h"
 #include "bridge/authorization/scope_store.h"
+#include "bridge/command_name.h"
 #include "support/result.h"
 
 namespace orvane::bridge {

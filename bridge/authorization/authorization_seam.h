@@ -14,10 +14,10 @@
 namespace orvane::bridge {
 
 struct AuthorizationQuery {
-  std::string_view cmd;            // the full command name as sent
-  std::string_view window_label;   // the window that holds the web view
+  std::string_view cmd;           // the full command name as sent
+  std::string_view window_label;  // the window that holds the web view
   std::string_view webview_label;
-  const url::Url& url;             // the request URL (Origin header or document URL)
+  const url::Url& url;  // the request URL (Origin header or document URL)
 };
 
 struct Authorization {

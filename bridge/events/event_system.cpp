@@ -9,8 +9,8 @@ namespace orvane::bridge {
 
 EventSystem::EventSystem(std::shared_ptr<WebviewDirectory> webviews) : webviews_(std::move(webviews)) {}
 
-Result<EventId> EventSystem::Listen(const std::string& webview_label, std::string_view event,
-                                    const EventTarget& target, std::uint32_t handler) {
+Result<EventId> EventSystem::Listen(const std::string& webview_label, std::string_view event, const EventTarget& target,
+                                    std::uint32_t handler) {
   ORVANE_RETURN_IF_ERROR(CheckEventName(event));
   EventId id = next_id_.fetch_add(1);
   ORVANE_ASSIGN_OR_RETURN(std::string script, ListenerRegistrationScript(event, id, target, handler));
@@ -49,8 +49,7 @@ Status EventSystem::EmitTo(const EventTarget& target, std::string_view event, co
   return Deliver(target, event, payload);
 }
 
-Status EventSystem::EmitToWindow(std::string_view window_label, std::string_view event,
-                                 const nlohmann::json& payload) {
+Status EventSystem::EmitToWindow(std::string_view window_label, std::string_view event, const nlohmann::json& payload) {
   return Deliver(EventTarget::Window(std::string(window_label)), event, payload);
 }
 

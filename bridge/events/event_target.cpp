@@ -66,8 +66,8 @@ bool ListenerReceives(const EventTarget& listener, const std::optional<EventTarg
   if (listener.kind == Kind::kAny) return true;
   if (!emitted || emitted->kind == Kind::kAny) return true;
   if (emitted->kind == Kind::kAnyLabel) {
-    bool labelled = listener.kind == Kind::kWindow || listener.kind == Kind::kWebview ||
-                    listener.kind == Kind::kWebviewWindow;
+    bool labelled =
+        listener.kind == Kind::kWindow || listener.kind == Kind::kWebview || listener.kind == Kind::kWebviewWindow;
     return labelled && listener.label == emitted->label;
   }
   return listener == *emitted;

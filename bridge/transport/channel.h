@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/transport/channel_data.h"
 #include "bridge/invoke.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/webview_directory.h"
 #include "support/result.h"
 

@@ -42,7 +42,7 @@ class ChannelDataQueue {
     ParkedBody body;
   };
   std::mutex mutex_;
-  std::uint32_t next_id_ = 0;               // guarded by mutex_
+  std::uint32_t next_id_ = 0;              // guarded by mutex_
   std::map<std::uint32_t, Entry> bodies_;  // guarded by mutex_
 };
 

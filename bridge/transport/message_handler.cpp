@@ -42,11 +42,11 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   request.invoke_key = std::move(envelope->invoke_key);
 
   ChannelDataQueue& channel_data = services.channel_data;
-  services.dispatcher.Dispatch(*webview, std::move(request),
-                               InvokeResponder([&channel_data, reply = std::move(reply), target](
-                                                   const InvokeResponse& response) {
-                                 reply(MessageReplyScript(response, target, channel_data));
-                               }));
+  services.dispatcher.Dispatch(
+      *webview, std::move(request),
+      InvokeResponder([&channel_data, reply = std::move(reply), target](const InvokeResponse& response) {
+        reply(MessageReplyScript(response, target, channel_data));
+      }));
 }
 
 }  // namespace orvane::bridge

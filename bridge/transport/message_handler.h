@@ -14,9 +14,9 @@
 
 #include <string>
 
+#include "bridge/dispatcher.h"
 #include "bridge/transport/channel_data.h"
 #include "bridge/transport/console_budget.h"
-#include "bridge/dispatcher.h"
 #include "bridge/webview_directory.h"
 #include "engine/webview_attributes.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/transport/channel_data.h"
 #include "bridge/invoke.h"
+#include "bridge/transport/channel_data.h"
 
 namespace orvane::bridge {
 

@@ -7,9 +7,7 @@
 namespace orvane::bridge {
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return ascii::EqualsIgnoringCase(a, b);
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return ascii::EqualsIgnoringCase(a, b); }
 
 }  // namespace
 

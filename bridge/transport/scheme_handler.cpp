@@ -1,8 +1,8 @@
 #include "bridge/transport/scheme_handler.h"
 
-#include "engine/request_limits.h"
 #include "bridge/transport/scheme_reply.h"
 #include "bridge/transport/scheme_request.h"
+#include "engine/request_limits.h"
 
 namespace orvane::bridge {
 
@@ -34,8 +34,8 @@ void HandleSchemeRequest(const engine::SchemeRequest& request, const engine::Sch
   invoke.headers = std::move(head->headers);
   invoke.invoke_key = std::move(head->invoke_key);
   dispatcher.Dispatch(*webview, std::move(invoke), InvokeResponder([respond](const InvokeResponse& response) {
-                        respond(WithCors(ReplyFor(response)));
-                      }));
+    respond(WithCors(ReplyFor(response)));
+  }));
 }
 
 }  // namespace orvane::bridge

@@ -53,10 +53,9 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& re
   if (!url) return Error("Origin header is not a valid URL");
   head.url = std::move(*url);
 
-  ORVANE_ASSIGN_OR_RETURN(head.callback,
-                          CallbackHeader(headers, "Bridge-Callback", "missing Bridge-Callback header",
-                                         "Bridge callback header value must be a string",
-                                         "Bridge callback header value must be a numeric string"));
+  ORVANE_ASSIGN_OR_RETURN(head.callback, CallbackHeader(headers, "Bridge-Callback", "missing Bridge-Callback header",
+                                                        "Bridge callback header value must be a string",
+                                                        "Bridge callback header value must be a numeric string"));
   ORVANE_ASSIGN_OR_RETURN(head.error, CallbackHeader(headers, "Bridge-Error", "missing Bridge-Error header",
                                                      "Bridge error header value must be a string",
                                                      "Bridge error header value must be a numeric string"));

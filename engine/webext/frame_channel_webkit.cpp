@@ -82,9 +82,9 @@ struct FrameRef {
 
 // A message on its way: the sending document's context, held until the reply.
 struct PendingReply {
-  WebKitFrame* frame;     // referenced
+  WebKitFrame* frame;  // referenced
   WebKitScriptWorld* world;
-  JSCContext* context;    // referenced
+  JSCContext* context;  // referenced
 
   PendingReply(WebKitFrame* f, WebKitScriptWorld* w, JSCContext* c)
       : frame(WEBKIT_FRAME(g_object_ref(f))), world(w), context(JSC_CONTEXT(g_object_ref(c))) {}
@@ -162,13 +162,13 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   // No page script has run in this document yet, so the built-ins used here
   // are the engine's own. A window object kept for a new document already
   // has its channel.
-  JSCValue* install = jsc_context_evaluate(
-      context,
-      "(function (post) {"
-      "  if (Object.prototype.hasOwnProperty.call(window, 'ipc')) return;"
-      "  Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage: post})});"
-      "})",
-      -1);
+  JSCValue* install =
+      jsc_context_evaluate(context,
+                           "(function (post) {"
+                           "  if (Object.prototype.hasOwnProperty.call(window, 'ipc')) return;"
+                           "  Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage: post})});"
+                           "})",
+                           -1);
   if (install && jsc_value_is_function(install)) {
     JSCValue* done = jsc_value_function_call(install, JSC_TYPE_VALUE, post, G_TYPE_NONE);
     if (done) g_object_unref(done);
@@ -182,7 +182,7 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
-                                                                                const GVariant* user_data) {
+                                                                               const GVariant* user_data) {
   if (user_data && g_variant_is_of_type(const_cast<GVariant*>(user_data), G_VARIANT_TYPE_UINT64)) {
     g_max_message = g_variant_get_uint64(const_cast<GVariant*>(user_data));
   }

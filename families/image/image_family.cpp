@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "bridge/invoke.h"
 #include "bridge/command_args.h"
+#include "bridge/invoke.h"
 #include "families/image/image.h"
 #include "support/json_fields.h"
 
 namespace orvane::families {
 namespace {
 
-using nlohmann::json;
 using json_fields::ReadBytes;
 using json_fields::ReadU32;
+using nlohmann::json;
 
 void RunCommand(const bridge::Invoke& invoke, host::ResourceTables& tables) {
   const std::string& command = invoke.command;

@@ -1,7 +1,7 @@
 #include "families/image/resources_family.h"
 
-#include "bridge/invoke.h"
 #include "bridge/command_args.h"
+#include "bridge/invoke.h"
 #include "support/json_fields.h"
 
 namespace orvane::families {

@@ -14,7 +14,7 @@ constexpr std::string_view kReportInvitation =
 
 struct NamedKey {
   Key key;
-  std::string_view display;                        // as a Windows menu shows it
+  std::string_view display;             // as a Windows menu shows it
   std::vector<std::string_view> names;  // upper case
 };
 
@@ -168,7 +168,8 @@ Result<Accelerator> ParseAccelerator(std::string_view text) {
   std::vector<std::string_view> tokens;
   for (std::size_t start = 0;;) {
     std::size_t plus = text.find('+', start);
-    tokens.push_back(ascii::Trim(text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start)));
+    tokens.push_back(
+        ascii::Trim(text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start)));
     if (plus == std::string_view::npos) break;
     start = plus + 1;
   }
@@ -186,10 +187,18 @@ Result<Accelerator> ParseAccelerator(std::string_view text) {
       continue;
     }
     switch (*modifier) {
-      case Modifier::kCtrl: accelerator.ctrl = true; break;
-      case Modifier::kShift: accelerator.shift = true; break;
-      case Modifier::kAlt: accelerator.alt = true; break;
-      case Modifier::kSuper: accelerator.super = true; break;
+      case Modifier::kCtrl:
+        accelerator.ctrl = true;
+        break;
+      case Modifier::kShift:
+        accelerator.shift = true;
+        break;
+      case Modifier::kAlt:
+        accelerator.alt = true;
+        break;
+      case Modifier::kSuper:
+        accelerator.super = true;
+        break;
     }
   }
   if (!key) return InvalidFormat(text);  // modifiers only

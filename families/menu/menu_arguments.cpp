@@ -64,8 +64,8 @@ Result<ItemOptions> ReadPayload(const json& object, int level) {
     fields.kind = MenuKind::kIcon;
   }
   ORVANE_RETURN_IF_ERROR(ReadCommon(object, fields, level));
-  if (fields.kind == MenuKind::kPredefined && !fields.item) return Member("item", json_fields::InvalidType(
-                                                                                  nullptr, "a predefined item"));
+  if (fields.kind == MenuKind::kPredefined && !fields.item)
+    return Member("item", json_fields::InvalidType(nullptr, "a predefined item"));
   if (const json* handler = Present(object, "handler")) {
     auto id = bridge::ParseChannelValue(*handler);
     if (!id.ok()) return Member("handler", id.error());

@@ -25,14 +25,14 @@ namespace orvane::families::menu {
 
 // One entry of a shown menu.
 struct MenuEntryView {
-  MenuKind kind = MenuKind::kMenuItem;  // never kMenu
+  MenuKind kind = MenuKind::kMenuItem;                     // never kMenu
   PredefinedKind predefined = PredefinedKind::kSeparator;  // kPredefined only
-  std::string text;  // Windows notation: "&" before the mnemonic, "&&" for "&"
+  std::string text;                                        // Windows notation: "&" before the mnemonic, "&&" for "&"
   bool enabled = true;
   bool checked = false;  // kCheck
   // A keyboard shortcut of the window while the entry is in its menu bar.
   std::optional<Accelerator> accelerator;
-  std::string accelerator_text;  // shown beside the text; may be set without `accelerator`
+  std::string accelerator_text;       // shown beside the text; may be set without `accelerator`
   std::shared_ptr<const Image> icon;  // checked: width × height × 4 bytes, both at least 1
   std::vector<MenuEntryView> items;   // kSubmenu
   // Runs when the user activates the entry, with the label of the window the

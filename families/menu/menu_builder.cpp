@@ -101,15 +101,16 @@ std::shared_ptr<MenuNode> BuildDefaultMenu(const std::string& package_name, cons
   about->predefined.about.version = package_version;
 
   auto menu = MenuNode::Create(MenuKind::kMenu, new_id());
-  (void)menu->Insert(0, {
-      Submenu("File", new_id(), {item(K::kCloseWindow), item(K::kSeparator), item(K::kQuit)}),
-      Submenu("Edit", new_id(),
-              {item(K::kUndo), item(K::kRedo), item(K::kSeparator), item(K::kCut), item(K::kCopy), item(K::kPaste),
-               item(K::kSeparator), item(K::kSelectAll)}),
-      Submenu("Window", kDefaultWindowMenuId,
-              {item(K::kMinimize), item(K::kMaximize), item(K::kSeparator), item(K::kCloseWindow)}),
-      Submenu("Help", kDefaultHelpMenuId, {about}),
-  });
+  (void)menu->Insert(0,
+                     {
+                         Submenu("File", new_id(), {item(K::kCloseWindow), item(K::kSeparator), item(K::kQuit)}),
+                         Submenu("Edit", new_id(),
+                                 {item(K::kUndo), item(K::kRedo), item(K::kSeparator), item(K::kCut), item(K::kCopy),
+                                  item(K::kPaste), item(K::kSeparator), item(K::kSelectAll)}),
+                         Submenu("Window", kDefaultWindowMenuId,
+                                 {item(K::kMinimize), item(K::kMaximize), item(K::kSeparator), item(K::kCloseWindow)}),
+                         Submenu("Help", kDefaultHelpMenuId, {about}),
+                     });
   return menu;
 }
 

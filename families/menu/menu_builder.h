@@ -29,8 +29,8 @@ inline constexpr char kDefaultHelpMenuId[] = "__bridge_help_menu__";
 struct BuildEnvironment {
   const host::ResourceTable& table;  // the calling web view's
   bridge::ChannelRoute route;
-  std::string webview_label;   // where nested handlers' channels go
-  MenuBackend& backend;        // makes the native icons
+  std::string webview_label;            // where nested handlers' channels go
+  MenuBackend& backend;                 // makes the native icons
   std::function<std::string()> new_id;  // an id for an object created without one
 };
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "bridge/command_args.h"
 #include "bridge/invoke.h"
 #include "bridge/invoke_args.h"
-#include "bridge/command_args.h"
 #include "families/menu/menu_arguments.h"
 #include "families/menu/menu_builder.h"
 #include "families/menu/menu_system.h"
@@ -14,10 +14,10 @@
 namespace orvane::families::menu {
 namespace {
 
-using nlohmann::json;
 using json_fields::ReadBool;
 using json_fields::ReadString;
 using json_fields::ReadU32;
+using nlohmann::json;
 
 constexpr std::initializer_list<MenuKind> kContainers = {MenuKind::kMenu, MenuKind::kSubmenu};
 constexpr std::initializer_list<MenuKind> kTexts = {MenuKind::kMenuItem, MenuKind::kCheck, MenuKind::kIcon,
@@ -161,21 +161,23 @@ class MenuCommands {
 
   // The `window` argument, or the calling web view's window.
   Result<std::string> WindowLabel(const bridge::Invoke& invoke) {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> window, bridge::ReadOptionalArgument(invoke, "window", ReadString));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> window,
+                            bridge::ReadOptionalArgument(invoke, "window", ReadString));
     return window ? *window : invoke.webview.window_label;
   }
 
   Result<json> Popup(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kContainers));
     ORVANE_ASSIGN_OR_RETURN(std::string label, WindowLabel(invoke));
-    ORVANE_ASSIGN_OR_RETURN(std::optional<PopupPosition> at, bridge::ReadOptionalArgument(invoke, "at", ReadPopupPosition));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<PopupPosition> at,
+                            bridge::ReadOptionalArgument(invoke, "at", ReadPopupPosition));
     ORVANE_RETURN_IF_ERROR(system_->Popup(*target.node, label, at));
     return json(nullptr);
   }
 
   Result<json> CreateDefault(const bridge::Invoke& invoke) {
-    auto menu = BuildDefaultMenu(parts_.package_name, parts_.package_version,
-                                 [system = system_] { return system->NewId(); });
+    auto menu =
+        BuildDefaultMenu(parts_.package_name, parts_.package_version, [system = system_] { return system->NewId(); });
     return Handout(*TableOf(invoke), menu, false);
   }
 
@@ -261,13 +263,28 @@ class MenuCommands {
   std::shared_ptr<MenuSystem> system_;
 };
 
-constexpr std::initializer_list<const char*> kCommands = {
-    "new",        "append",  "prepend",        "insert",          "remove",
-    "remove_at",  "items",   "get",            "popup",           "create_default",
-    "set_as_app_menu",       "set_as_window_menu",                "text",
-    "set_text",   "is_enabled",                "set_enabled",     "set_accelerator",
-    "is_checked", "set_checked",               "set_icon",        "set_as_windows_menu_for_nsapp",
-    "set_as_help_menu_for_nsapp"};
+constexpr std::initializer_list<const char*> kCommands = {"new",
+                                                          "append",
+                                                          "prepend",
+                                                          "insert",
+                                                          "remove",
+                                                          "remove_at",
+                                                          "items",
+                                                          "get",
+                                                          "popup",
+                                                          "create_default",
+                                                          "set_as_app_menu",
+                                                          "set_as_window_menu",
+                                                          "text",
+                                                          "set_text",
+                                                          "is_enabled",
+                                                          "set_enabled",
+                                                          "set_accelerator",
+                                                          "is_checked",
+                                                          "set_checked",
+                                                          "set_icon",
+                                                          "set_as_windows_menu_for_nsapp",
+                                                          "set_as_help_menu_for_nsapp"};
 
 }  // namespace
 

@@ -47,7 +47,7 @@ struct MenuFamilyParts {
   platform::EventLoop* loop = nullptr;  // outlives the family
   std::string package_name;             // the default menu's About item
   std::string package_version;
-  std::function<void()> request_exit;   // the Quit item
+  std::function<void()> request_exit;  // the Quit item
 };
 
 bridge::CommandModule MenuFamily(MenuFamilyParts parts);

@@ -49,54 +49,102 @@ guint Keyval(Key key) {
   if (in(Key::kF1, Key::kF24)) return GDK_KEY_F1 + offset(Key::kF1);
   if (in(Key::kNumpad0, Key::kNumpad9)) return GDK_KEY_KP_0 + offset(Key::kNumpad0);
   switch (key) {
-    case Key::kBackquote: return GDK_KEY_grave;
-    case Key::kBackslash: return GDK_KEY_backslash;
-    case Key::kBracketLeft: return GDK_KEY_bracketleft;
-    case Key::kBracketRight: return GDK_KEY_bracketright;
-    case Key::kComma: return GDK_KEY_comma;
-    case Key::kEqual: return GDK_KEY_equal;
-    case Key::kMinus: return GDK_KEY_minus;
-    case Key::kPeriod: return GDK_KEY_period;
-    case Key::kQuote: return GDK_KEY_apostrophe;
-    case Key::kSemicolon: return GDK_KEY_semicolon;
-    case Key::kSlash: return GDK_KEY_slash;
-    case Key::kBackspace: return GDK_KEY_BackSpace;
-    case Key::kCapsLock: return GDK_KEY_Caps_Lock;
-    case Key::kEnter: return GDK_KEY_Return;
-    case Key::kSpace: return GDK_KEY_space;
-    case Key::kTab: return GDK_KEY_Tab;
-    case Key::kDelete: return GDK_KEY_Delete;
-    case Key::kEnd: return GDK_KEY_End;
-    case Key::kHome: return GDK_KEY_Home;
-    case Key::kInsert: return GDK_KEY_Insert;
-    case Key::kPageDown: return GDK_KEY_Page_Down;
-    case Key::kPageUp: return GDK_KEY_Page_Up;
-    case Key::kPrintScreen: return GDK_KEY_Print;
-    case Key::kScrollLock: return GDK_KEY_Scroll_Lock;
-    case Key::kPause: return GDK_KEY_Pause;
-    case Key::kEscape: return GDK_KEY_Escape;
-    case Key::kArrowDown: return GDK_KEY_Down;
-    case Key::kArrowLeft: return GDK_KEY_Left;
-    case Key::kArrowRight: return GDK_KEY_Right;
-    case Key::kArrowUp: return GDK_KEY_Up;
-    case Key::kNumLock: return GDK_KEY_Num_Lock;
-    case Key::kNumpadAdd: return GDK_KEY_KP_Add;
-    case Key::kNumpadDecimal: return GDK_KEY_KP_Decimal;
-    case Key::kNumpadDivide: return GDK_KEY_KP_Divide;
-    case Key::kNumpadEnter: return GDK_KEY_KP_Enter;
-    case Key::kNumpadEqual: return GDK_KEY_KP_Equal;
-    case Key::kNumpadMultiply: return GDK_KEY_KP_Multiply;
-    case Key::kNumpadSubtract: return GDK_KEY_KP_Subtract;
-    case Key::kAudioVolumeDown: return GDK_KEY_AudioLowerVolume;
-    case Key::kAudioVolumeUp: return GDK_KEY_AudioRaiseVolume;
-    case Key::kAudioVolumeMute: return GDK_KEY_AudioMute;
-    case Key::kMediaPlay: return GDK_KEY_AudioPlay;
-    case Key::kMediaPause: return GDK_KEY_AudioPause;
-    case Key::kMediaPlayPause: return GDK_KEY_AudioPlay;
-    case Key::kMediaStop: return GDK_KEY_AudioStop;
-    case Key::kMediaTrackNext: return GDK_KEY_AudioNext;
-    case Key::kMediaTrackPrevious: return GDK_KEY_AudioPrev;
-    default: return 0;
+    case Key::kBackquote:
+      return GDK_KEY_grave;
+    case Key::kBackslash:
+      return GDK_KEY_backslash;
+    case Key::kBracketLeft:
+      return GDK_KEY_bracketleft;
+    case Key::kBracketRight:
+      return GDK_KEY_bracketright;
+    case Key::kComma:
+      return GDK_KEY_comma;
+    case Key::kEqual:
+      return GDK_KEY_equal;
+    case Key::kMinus:
+      return GDK_KEY_minus;
+    case Key::kPeriod:
+      return GDK_KEY_period;
+    case Key::kQuote:
+      return GDK_KEY_apostrophe;
+    case Key::kSemicolon:
+      return GDK_KEY_semicolon;
+    case Key::kSlash:
+      return GDK_KEY_slash;
+    case Key::kBackspace:
+      return GDK_KEY_BackSpace;
+    case Key::kCapsLock:
+      return GDK_KEY_Caps_Lock;
+    case Key::kEnter:
+      return GDK_KEY_Return;
+    case Key::kSpace:
+      return GDK_KEY_space;
+    case Key::kTab:
+      return GDK_KEY_Tab;
+    case Key::kDelete:
+      return GDK_KEY_Delete;
+    case Key::kEnd:
+      return GDK_KEY_End;
+    case Key::kHome:
+      return GDK_KEY_Home;
+    case Key::kInsert:
+      return GDK_KEY_Insert;
+    case Key::kPageDown:
+      return GDK_KEY_Page_Down;
+    case Key::kPageUp:
+      return GDK_KEY_Page_Up;
+    case Key::kPrintScreen:
+      return GDK_KEY_Print;
+    case Key::kScrollLock:
+      return GDK_KEY_Scroll_Lock;
+    case Key::kPause:
+      return GDK_KEY_Pause;
+    case Key::kEscape:
+      return GDK_KEY_Escape;
+    case Key::kArrowDown:
+      return GDK_KEY_Down;
+    case Key::kArrowLeft:
+      return GDK_KEY_Left;
+    case Key::kArrowRight:
+      return GDK_KEY_Right;
+    case Key::kArrowUp:
+      return GDK_KEY_Up;
+    case Key::kNumLock:
+      return GDK_KEY_Num_Lock;
+    case Key::kNumpadAdd:
+      return GDK_KEY_KP_Add;
+    case Key::kNumpadDecimal:
+      return GDK_KEY_KP_Decimal;
+    case Key::kNumpadDivide:
+      return GDK_KEY_KP_Divide;
+    case Key::kNumpadEnter:
+      return GDK_KEY_KP_Enter;
+    case Key::kNumpadEqual:
+      return GDK_KEY_KP_Equal;
+    case Key::kNumpadMultiply:
+      return GDK_KEY_KP_Multiply;
+    case Key::kNumpadSubtract:
+      return GDK_KEY_KP_Subtract;
+    case Key::kAudioVolumeDown:
+      return GDK_KEY_AudioLowerVolume;
+    case Key::kAudioVolumeUp:
+      return GDK_KEY_AudioRaiseVolume;
+    case Key::kAudioVolumeMute:
+      return GDK_KEY_AudioMute;
+    case Key::kMediaPlay:
+      return GDK_KEY_AudioPlay;
+    case Key::kMediaPause:
+      return GDK_KEY_AudioPause;
+    case Key::kMediaPlayPause:
+      return GDK_KEY_AudioPlay;
+    case Key::kMediaStop:
+      return GDK_KEY_AudioStop;
+    case Key::kMediaTrackNext:
+      return GDK_KEY_AudioNext;
+    case Key::kMediaTrackPrevious:
+      return GDK_KEY_AudioPrev;
+    default:
+      return 0;
   }
 }
 
@@ -177,9 +225,10 @@ GtkWidget* BuildEntry(const MenuEntryView& entry, const std::string& window_labe
     }
   }
   if (entry.activate) {
-    g_signal_connect_data(item, "activate", G_CALLBACK(OnActivate),
-                          HandOff(std::make_unique<Activation>(Activation{entry.activate, window_label})),
-                          +[](gpointer data, GClosure*) { DeleteHandedOff<Activation>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        item, "activate", G_CALLBACK(OnActivate),
+        HandOff(std::make_unique<Activation>(Activation{entry.activate, window_label})),
+        +[](gpointer data, GClosure*) { DeleteHandedOff<Activation>(data); }, GConnectFlags(0));
   }
   return item;
 }
@@ -356,8 +405,8 @@ class GtkMenuBackend final : public MenuBackend {
 
   void ShowMessage(const std::string& window_label, const std::string& title, const std::string& text) override {
     GtkWindow* window = FindWindow(window_label);
-    GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO,
-                                               GTK_BUTTONS_OK, "%s", text.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
+                                               "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     gtk_widget_show(dialog);
@@ -384,13 +433,26 @@ class GtkMenuBackend final : public MenuBackend {
     if (WebKitWebView* view = WebViewOf(window)) {
       const char* command = nullptr;
       switch (kind) {
-        case PredefinedKind::kCopy: command = WEBKIT_EDITING_COMMAND_COPY; break;
-        case PredefinedKind::kCut: command = WEBKIT_EDITING_COMMAND_CUT; break;
-        case PredefinedKind::kPaste: command = WEBKIT_EDITING_COMMAND_PASTE; break;
-        case PredefinedKind::kSelectAll: command = WEBKIT_EDITING_COMMAND_SELECT_ALL; break;
-        case PredefinedKind::kUndo: command = WEBKIT_EDITING_COMMAND_UNDO; break;
-        case PredefinedKind::kRedo: command = WEBKIT_EDITING_COMMAND_REDO; break;
-        default: return;
+        case PredefinedKind::kCopy:
+          command = WEBKIT_EDITING_COMMAND_COPY;
+          break;
+        case PredefinedKind::kCut:
+          command = WEBKIT_EDITING_COMMAND_CUT;
+          break;
+        case PredefinedKind::kPaste:
+          command = WEBKIT_EDITING_COMMAND_PASTE;
+          break;
+        case PredefinedKind::kSelectAll:
+          command = WEBKIT_EDITING_COMMAND_SELECT_ALL;
+          break;
+        case PredefinedKind::kUndo:
+          command = WEBKIT_EDITING_COMMAND_UNDO;
+          break;
+        case PredefinedKind::kRedo:
+          command = WEBKIT_EDITING_COMMAND_REDO;
+          break;
+        default:
+          return;
       }
       webkit_web_view_execute_editing_command(view, command);
       return;
@@ -399,11 +461,20 @@ class GtkMenuBackend final : public MenuBackend {
     if (!focus || !GTK_IS_EDITABLE(focus)) return;
     GtkEditable* editable = GTK_EDITABLE(focus);
     switch (kind) {
-      case PredefinedKind::kCopy: gtk_editable_copy_clipboard(editable); break;
-      case PredefinedKind::kCut: gtk_editable_cut_clipboard(editable); break;
-      case PredefinedKind::kPaste: gtk_editable_paste_clipboard(editable); break;
-      case PredefinedKind::kSelectAll: gtk_editable_select_region(editable, 0, -1); break;
-      default: break;  // entries keep no undo history of their own
+      case PredefinedKind::kCopy:
+        gtk_editable_copy_clipboard(editable);
+        break;
+      case PredefinedKind::kCut:
+        gtk_editable_cut_clipboard(editable);
+        break;
+      case PredefinedKind::kPaste:
+        gtk_editable_paste_clipboard(editable);
+        break;
+      case PredefinedKind::kSelectAll:
+        gtk_editable_select_region(editable, 0, -1);
+        break;
+      default:
+        break;  // entries keep no undo history of their own
     }
   }
 };

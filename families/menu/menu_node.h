@@ -46,11 +46,11 @@ class MenuNode : public host::Resource, public std::enable_shared_from_this<Menu
   // What the object shows; the members a kind does not use stay unused.
   std::string text;
   bool enabled = true;
-  bool checked = false;                     // kCheck
-  std::optional<Accelerator> accelerator;   // kMenuItem, kCheck, kIcon
-  std::shared_ptr<const Image> icon;        // kIcon, kSubmenu
-  PredefinedItem predefined;                // kPredefined
-  std::optional<bridge::Channel> handler;   // receives the id on activation
+  bool checked = false;                    // kCheck
+  std::optional<Accelerator> accelerator;  // kMenuItem, kCheck, kIcon
+  std::shared_ptr<const Image> icon;       // kIcon, kSubmenu
+  PredefinedItem predefined;               // kPredefined
+  std::optional<bridge::Channel> handler;  // receives the id on activation
 
   // The items of a menu or submenu, in order.
   const std::vector<std::shared_ptr<MenuNode>>& items() const { return items_; }

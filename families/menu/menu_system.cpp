@@ -25,8 +25,7 @@ void MenuSystem::ShowBar(const std::string& label) {
   }
 }
 
-Result<std::shared_ptr<MenuNode>> MenuSystem::SetWindowMenu(const std::string& label,
-                                                            std::shared_ptr<MenuNode> menu) {
+Result<std::shared_ptr<MenuNode>> MenuSystem::SetWindowMenu(const std::string& label, std::shared_ptr<MenuNode> menu) {
   if (!backend_->HasWindow(label)) return Error("window not found");
   std::shared_ptr<MenuNode> previous = ShownMenu(label);
   window_menus_[label] = std::move(menu);

@@ -30,10 +30,14 @@ Result<PredefinedItemArgument> ReadAbout(const json& record) {
     std::optional<std::string> AboutRecord::*field;
   };
   static constexpr Member kTexts[] = {
-      {"name", &AboutRecord::name},           {"version", &AboutRecord::version},
-      {"shortVersion", &AboutRecord::short_version}, {"comments", &AboutRecord::comments},
-      {"copyright", &AboutRecord::copyright}, {"license", &AboutRecord::license},
-      {"website", &AboutRecord::website},     {"websiteLabel", &AboutRecord::website_label},
+      {"name", &AboutRecord::name},
+      {"version", &AboutRecord::version},
+      {"shortVersion", &AboutRecord::short_version},
+      {"comments", &AboutRecord::comments},
+      {"copyright", &AboutRecord::copyright},
+      {"license", &AboutRecord::license},
+      {"website", &AboutRecord::website},
+      {"websiteLabel", &AboutRecord::website_label},
       {"credits", &AboutRecord::credits},
   };
   for (const Member& member : kTexts) {
@@ -56,23 +60,40 @@ std::string_view PredefinedName(PredefinedKind kind) { return kPredefinedNames[s
 
 std::string_view PredefinedDefaultText(PredefinedKind kind) {
   switch (kind) {
-    case PredefinedKind::kSeparator: return "";
-    case PredefinedKind::kCopy: return "&Copy";
-    case PredefinedKind::kCut: return "Cu&t";
-    case PredefinedKind::kPaste: return "&Paste";
-    case PredefinedKind::kSelectAll: return "Select &All";
-    case PredefinedKind::kUndo: return "Undo";
-    case PredefinedKind::kRedo: return "Redo";
-    case PredefinedKind::kMinimize: return "&Minimize";
-    case PredefinedKind::kMaximize: return "Ma&ximize";
-    case PredefinedKind::kFullscreen: return "Toggle Full Screen";
-    case PredefinedKind::kHide: return "&Hide";
-    case PredefinedKind::kHideOthers: return "Hide Others";
-    case PredefinedKind::kShowAll: return "Show All";
-    case PredefinedKind::kCloseWindow: return "Close";
-    case PredefinedKind::kQuit: return "&Exit";
-    case PredefinedKind::kAbout: return "&About";
-    case PredefinedKind::kServices: return "Services";
+    case PredefinedKind::kSeparator:
+      return "";
+    case PredefinedKind::kCopy:
+      return "&Copy";
+    case PredefinedKind::kCut:
+      return "Cu&t";
+    case PredefinedKind::kPaste:
+      return "&Paste";
+    case PredefinedKind::kSelectAll:
+      return "Select &All";
+    case PredefinedKind::kUndo:
+      return "Undo";
+    case PredefinedKind::kRedo:
+      return "Redo";
+    case PredefinedKind::kMinimize:
+      return "&Minimize";
+    case PredefinedKind::kMaximize:
+      return "Ma&ximize";
+    case PredefinedKind::kFullscreen:
+      return "Toggle Full Screen";
+    case PredefinedKind::kHide:
+      return "&Hide";
+    case PredefinedKind::kHideOthers:
+      return "Hide Others";
+    case PredefinedKind::kShowAll:
+      return "Show All";
+    case PredefinedKind::kCloseWindow:
+      return "Close";
+    case PredefinedKind::kQuit:
+      return "&Exit";
+    case PredefinedKind::kAbout:
+      return "&About";
+    case PredefinedKind::kServices:
+      return "Services";
   }
   return "";
 }
@@ -80,14 +101,22 @@ std::string_view PredefinedDefaultText(PredefinedKind kind) {
 std::optional<Accelerator> PredefinedShownAccelerator(PredefinedKind kind) {
   auto ctrl = [](Key key) { return Accelerator{.ctrl = true, .key = key}; };
   switch (kind) {
-    case PredefinedKind::kCopy: return ctrl(Key::kC);
-    case PredefinedKind::kCut: return ctrl(Key::kX);
-    case PredefinedKind::kPaste: return ctrl(Key::kV);
-    case PredefinedKind::kSelectAll: return ctrl(Key::kA);
-    case PredefinedKind::kUndo: return ctrl(Key::kZ);
-    case PredefinedKind::kRedo: return ctrl(Key::kY);
-    case PredefinedKind::kCloseWindow: return Accelerator{.alt = true, .key = Key::kF4};
-    default: return std::nullopt;
+    case PredefinedKind::kCopy:
+      return ctrl(Key::kC);
+    case PredefinedKind::kCut:
+      return ctrl(Key::kX);
+    case PredefinedKind::kPaste:
+      return ctrl(Key::kV);
+    case PredefinedKind::kSelectAll:
+      return ctrl(Key::kA);
+    case PredefinedKind::kUndo:
+      return ctrl(Key::kZ);
+    case PredefinedKind::kRedo:
+      return ctrl(Key::kY);
+    case PredefinedKind::kCloseWindow:
+      return Accelerator{.alt = true, .key = Key::kF4};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -100,8 +129,8 @@ Result<PredefinedItemArgument> ReadPredefinedItem(const json& value) {
       argument.item.kind = static_cast<PredefinedKind>(i);
       return argument;
     }
-    return json_fields::UnknownVariant(name, std::vector<std::string_view>(kPredefinedNames.begin(),
-                                                                           kPredefinedNames.end()));
+    return json_fields::UnknownVariant(name,
+                                       std::vector<std::string_view>(kPredefinedNames.begin(), kPredefinedNames.end()));
   }
   if (!value.is_object() || value.size() != 1 || !value.contains("About")) return Expected(value);
   return ReadAbout(value.at("About"));

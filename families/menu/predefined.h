@@ -20,12 +20,27 @@
 namespace orvane::families::menu {
 
 enum class PredefinedKind {
-  kSeparator, kCopy, kCut, kPaste, kSelectAll, kUndo, kRedo, kMinimize, kMaximize, kFullscreen,
-  kHide, kHideOthers, kShowAll, kCloseWindow, kQuit, kAbout, kServices,
+  kSeparator,
+  kCopy,
+  kCut,
+  kPaste,
+  kSelectAll,
+  kUndo,
+  kRedo,
+  kMinimize,
+  kMaximize,
+  kFullscreen,
+  kHide,
+  kHideOthers,
+  kShowAll,
+  kCloseWindow,
+  kQuit,
+  kAbout,
+  kServices,
 };
 
 inline constexpr std::array<std::string_view, 17> kPredefinedNames = {
-    "Separator", "Copy", "Cut",  "Paste",      "SelectAll", "Undo",        "Redo", "Minimize", "Maximize",
+    "Separator",  "Copy", "Cut",        "Paste",   "SelectAll",   "Undo", "Redo",  "Minimize", "Maximize",
     "Fullscreen", "Hide", "HideOthers", "ShowAll", "CloseWindow", "Quit", "About", "Services"};
 
 std::string_view PredefinedName(PredefinedKind kind);

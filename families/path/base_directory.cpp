@@ -28,33 +28,49 @@ std::optional<std::string> BaseFolder(BaseDirectory directory, std::string_view 
     return wp::Push(std::move(*base), identifier);
   };
   switch (directory) {
-    case BaseDirectory::kAudio: return known(KnownFolder::kMusic);
+    case BaseDirectory::kAudio:
+      return known(KnownFolder::kMusic);
     case BaseDirectory::kCache:
-    case BaseDirectory::kLocalData: return known(KnownFolder::kLocalAppData);
+    case BaseDirectory::kLocalData:
+      return known(KnownFolder::kLocalAppData);
     case BaseDirectory::kConfig:
-    case BaseDirectory::kData: return known(KnownFolder::kRoamingAppData);
-    case BaseDirectory::kDocument: return known(KnownFolder::kDocuments);
-    case BaseDirectory::kDownload: return known(KnownFolder::kDownloads);
-    case BaseDirectory::kPicture: return known(KnownFolder::kPictures);
-    case BaseDirectory::kPublic: return known(KnownFolder::kPublic);
-    case BaseDirectory::kVideo: return known(KnownFolder::kVideos);
-    case BaseDirectory::kResource: return folders.executable_dir();
-    case BaseDirectory::kTemp: return folders.temp_dir();
+    case BaseDirectory::kData:
+      return known(KnownFolder::kRoamingAppData);
+    case BaseDirectory::kDocument:
+      return known(KnownFolder::kDocuments);
+    case BaseDirectory::kDownload:
+      return known(KnownFolder::kDownloads);
+    case BaseDirectory::kPicture:
+      return known(KnownFolder::kPictures);
+    case BaseDirectory::kPublic:
+      return known(KnownFolder::kPublic);
+    case BaseDirectory::kVideo:
+      return known(KnownFolder::kVideos);
+    case BaseDirectory::kResource:
+      return folders.executable_dir();
+    case BaseDirectory::kTemp:
+      return folders.temp_dir();
     case BaseDirectory::kAppConfig:
-    case BaseDirectory::kAppData: return app_folder(KnownFolder::kRoamingAppData);
+    case BaseDirectory::kAppData:
+      return app_folder(KnownFolder::kRoamingAppData);
     case BaseDirectory::kAppLocalData:
-    case BaseDirectory::kAppCache: return app_folder(KnownFolder::kLocalAppData);
+    case BaseDirectory::kAppCache:
+      return app_folder(KnownFolder::kLocalAppData);
     case BaseDirectory::kAppLog: {
       auto folder = app_folder(KnownFolder::kLocalAppData);
       if (!folder) return std::nullopt;
       return wp::Push(std::move(*folder), "logs");
     }
-    case BaseDirectory::kDesktop: return known(KnownFolder::kDesktop);
-    case BaseDirectory::kHome: return known(KnownFolder::kProfile);
-    case BaseDirectory::kTemplate: return known(KnownFolder::kTemplates);
+    case BaseDirectory::kDesktop:
+      return known(KnownFolder::kDesktop);
+    case BaseDirectory::kHome:
+      return known(KnownFolder::kProfile);
+    case BaseDirectory::kTemplate:
+      return known(KnownFolder::kTemplates);
     case BaseDirectory::kExecutable:
     case BaseDirectory::kFont:
-    case BaseDirectory::kRuntime: return std::nullopt;  // Windows has none of these
+    case BaseDirectory::kRuntime:
+      return std::nullopt;  // Windows has none of these
   }
   return std::nullopt;
 }
@@ -66,10 +82,17 @@ std::string JoinInsideResource(std::string folder, std::string_view path) {
   for (const wp::Component& c : wp::Parse(path).components) {
     switch (c.kind) {
       case wp::ComponentKind::kPrefix:
-      case wp::ComponentKind::kCurrent: break;
-      case wp::ComponentKind::kRoot: folder = wp::AppendComponent(std::move(folder), "_root_"); break;
-      case wp::ComponentKind::kParent: folder = wp::AppendComponent(std::move(folder), "_up_"); break;
-      case wp::ComponentKind::kNormal: folder = wp::AppendComponent(std::move(folder), c.text); break;
+      case wp::ComponentKind::kCurrent:
+        break;
+      case wp::ComponentKind::kRoot:
+        folder = wp::AppendComponent(std::move(folder), "_root_");
+        break;
+      case wp::ComponentKind::kParent:
+        folder = wp::AppendComponent(std::move(folder), "_up_");
+        break;
+      case wp::ComponentKind::kNormal:
+        folder = wp::AppendComponent(std::move(folder), c.text);
+        break;
     }
   }
   return folder;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "bridge/invoke.h"
 #include "bridge/command_args.h"
+#include "bridge/invoke.h"
 #include "families/family_scripts_js.h"
 #include "families/path/page_folders.h"
 #include "families/path/windows_path.h"
@@ -14,9 +14,9 @@ namespace orvane::families {
 namespace {
 
 namespace wp = windows_path;
-using nlohmann::json;
 using json_fields::ReadString;
 using json_fields::ReadStringList;
+using nlohmann::json;
 
 // The `path` of `resolve_directory`: a text without ".." components.
 Result<std::string> ReadSubPath(const json& value) {
@@ -72,8 +72,8 @@ bridge::CommandModule PathFamily(PathEnvironment environment) {
   bridge::CommandModule family;
   family.name = "path";
   family.script = bridge::ModuleScript{std::string(embedded::kPathPluginJs, embedded::kPathPluginJs_size), true};
-  family.commands = {"resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename",
-                     "is_absolute"};
+  family.commands = {"resolve_directory", "resolve", "normalize", "join",
+                     "dirname",           "extname", "basename",  "is_absolute"};
   auto env = std::make_shared<const PathEnvironment>(std::move(environment));
   family.handler = [env, commands = family.commands](bridge::Invoke& invoke) {
     if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;

@@ -101,7 +101,15 @@ bool SurvivesWithoutVerbatim(std::string_view component) {
   for (unsigned char c : component) {
     if (c < 0x20) return false;
     switch (c) {
-      case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
+      case '<':
+      case '>':
+      case ':':
+      case '"':
+      case '/':
+      case '\\':
+      case '|':
+      case '?':
+      case '*':
         return false;
       default:
         break;
@@ -113,10 +121,14 @@ bool SurvivesWithoutVerbatim(std::string_view component) {
 
 std::string_view ComponentText(const Component& c) {
   switch (c.kind) {
-    case ComponentKind::kRoot: return "\\";
-    case ComponentKind::kCurrent: return ".";
-    case ComponentKind::kParent: return "..";
-    default: return c.text;
+    case ComponentKind::kRoot:
+      return "\\";
+    case ComponentKind::kCurrent:
+      return ".";
+    case ComponentKind::kParent:
+      return "..";
+    default:
+      return c.text;
   }
 }
 
@@ -344,8 +356,11 @@ std::string Resolve(std::string_view current_dir, const std::vector<std::string>
           case ComponentKind::kParent:
             if (!path.body.empty() && path.body.back().kind == ComponentKind::kNormal) path.body.pop_back();
             break;
-          case ComponentKind::kNormal: path.body.push_back(c); break;
-          default: break;
+          case ComponentKind::kNormal:
+            path.body.push_back(c);
+            break;
+          default:
+            break;
         }
       }
       continue;

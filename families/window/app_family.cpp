@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "bridge/transport/channel.h"
-#include "bridge/invoke.h"
 #include "bridge/command_args.h"
+#include "bridge/invoke.h"
+#include "bridge/transport/channel.h"
 #include "families/image/image.h"
 #include "families/window/window_args.h"
 #include "support/json_fields.h"
@@ -16,10 +16,13 @@ namespace {
 using nlohmann::json;
 
 const std::vector<std::string>& AppCommands() {
-  static const auto* commands = new std::vector<std::string>{
-      "version", "name", "bridge_version", "identifier", "bundle_type", "register_listener", "remove_listener",
-      "app_show", "app_hide", "default_window_icon", "set_app_theme", "fetch_data_store_identifiers",
-      "remove_data_store", "set_dock_visibility"};
+  static const auto* commands = new std::vector<std::string>{"version",           "name",
+                                                             "bridge_version",    "identifier",
+                                                             "bundle_type",       "register_listener",
+                                                             "remove_listener",   "app_show",
+                                                             "app_hide",          "default_window_icon",
+                                                             "set_app_theme",     "fetch_data_store_identifiers",
+                                                             "remove_data_store", "set_dock_visibility"};
   return *commands;
 }
 
@@ -56,7 +59,8 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& part
   // systems; on this one they change nothing.
   if (command == "app_show" || command == "app_hide") return json(nullptr);
   if (command == "set_dock_visibility") {
-    if (auto visible = bridge::ReadArgument(invoke, "visible", json_fields::ReadBool); !visible.ok()) return visible.error();
+    if (auto visible = bridge::ReadArgument(invoke, "visible", json_fields::ReadBool); !visible.ok())
+      return visible.error();
     return json(nullptr);
   }
   if (command == "default_window_icon") {
@@ -68,10 +72,11 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& part
   }
   if (command == "set_app_theme") {
     ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> theme,
-                            bridge::ReadOptionalArgument(invoke, "theme", +[](const json& v) -> Result<config::Theme> {
-                              ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> t, ReadThemeValue(v));
-                              return t.value_or(config::Theme::kLight);
-                            }));
+                            bridge::ReadOptionalArgument(
+                                invoke, "theme", +[](const json& v) -> Result<config::Theme> {
+                                  ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> t, ReadThemeValue(v));
+                                  return t.value_or(config::Theme::kLight);
+                                }));
     if (parts.set_theme) ORVANE_RETURN_IF_ERROR(parts.set_theme(theme));
     return json(nullptr);
   }
@@ -108,9 +113,8 @@ bridge::CommandModule AppFamily(AppFamilyParts parts) {
   bridge::CommandModule family;
   family.name = "app";
   family.commands = AppCommands();
-  family.handler = bridge::CommandListHandler(family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) {
-    return RunCommand(invoke, parts);
-  });
+  family.handler = bridge::CommandListHandler(
+      family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) { return RunCommand(invoke, parts); });
   return family;
 }
 

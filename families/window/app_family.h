@@ -16,10 +16,10 @@
 #include <string>
 #include <tuple>
 
-#include "config/bundle_type.h"
-#include "config/config.h"
 #include "bridge/command_module.h"
 #include "config/appearance.h"
+#include "config/bundle_type.h"
+#include "config/config.h"
 #include "engine/web_view_creation.h"
 #include "host/resource_table.h"
 #include "support/result.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <functional>
 
-#include "bridge/invoke.h"
 #include "bridge/command_args.h"
+#include "bridge/invoke.h"
 #include "engine/main_thread_call.h"
 #include "families/window/window_args.h"
 #include "families/window/window_family.h"
-#include "host/window_host.h"
 #include "families/window/window_values.h"
+#include "host/window_host.h"
 #include "support/json_fields.h"
 
 namespace orvane::families {
@@ -48,7 +48,8 @@ Result<T> ValueArg(const bridge::Invoke& invoke, Result<T> (*read)(const json&),
 // Commands creating web views take no label.
 Result<json> Create(const bridge::Invoke& invoke) {
   if (invoke.command == "create_webview") {
-    if (auto window = bridge::ReadArgument(invoke, "windowLabel", json_fields::ReadString); !window.ok()) return window.error();
+    if (auto window = bridge::ReadArgument(invoke, "windowLabel", json_fields::ReadString); !window.ok())
+      return window.error();
   }
   ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
   if (!options.is_object()) {
@@ -111,8 +112,8 @@ Result<ViewOp> Decode(const bridge::Invoke& invoke) {
   if (command == "set_webview_zoom") {
     ORVANE_ASSIGN_OR_RETURN(double zoom, ValueArg(invoke, ReadF64));
     if (!std::isfinite(zoom) || zoom <= 0) {
-      return Error(bridge::InvalidArgsText("value", command, "invalid value: " + json(zoom).dump() +
-                                                                 ", expected a positive zoom factor"));
+      return Error(bridge::InvalidArgsText(
+          "value", command, "invalid value: " + json(zoom).dump() + ", expected a positive zoom factor"));
     }
     return Done([zoom](const Target& t) { return t.engine.SetViewZoom(t.view, zoom); });
   }
@@ -168,11 +169,24 @@ Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, pl
 }  // namespace
 
 const std::vector<std::string>& WebviewCommands() {
-  static const auto* commands = new std::vector<std::string>{
-      "get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools",
-      "create_webview", "create_webview_window", "webview_close", "webview_show", "webview_hide",
-      "set_webview_focus", "set_webview_size", "set_webview_position", "set_webview_auto_resize",
-      "set_webview_zoom", "set_webview_background_color", "reparent", "print", "clear_all_browsing_data"};
+  static const auto* commands = new std::vector<std::string>{"get_all_webviews",
+                                                             "webview_position",
+                                                             "webview_size",
+                                                             "internal_toggle_devtools",
+                                                             "create_webview",
+                                                             "create_webview_window",
+                                                             "webview_close",
+                                                             "webview_show",
+                                                             "webview_hide",
+                                                             "set_webview_focus",
+                                                             "set_webview_size",
+                                                             "set_webview_position",
+                                                             "set_webview_auto_resize",
+                                                             "set_webview_zoom",
+                                                             "set_webview_background_color",
+                                                             "reparent",
+                                                             "print",
+                                                             "clear_all_browsing_data"};
   return *commands;
 }
 
@@ -180,8 +194,8 @@ bridge::CommandModule WebviewFamily(host::WindowHost& host, platform::EventLoop&
   bridge::CommandModule family;
   family.name = "webview";
   family.commands = WebviewCommands();
-  family.handler = bridge::CommandListHandler(family.commands,
-                                      [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
+  family.handler = bridge::CommandListHandler(
+      family.commands, [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
   return family;
 }
 

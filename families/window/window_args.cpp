@@ -9,9 +9,9 @@
 namespace orvane::families {
 namespace {
 
-using nlohmann::json;
 using json_fields::InvalidType;
 using json_fields::UnknownVariant;
+using nlohmann::json;
 
 // `value` as one of `names`, with the reader's texts.
 Result<std::string> ReadName(const json& value, const std::vector<std::string_view>& names) {
@@ -39,13 +39,14 @@ std::optional<config::Rgba> ParseHexColor(const std::string& text) {
   if (digits.size() == 3 || digits.size() == 4) {
     for (char c : digits) values.push_back(HexDigit(c) * 17);
   } else if (digits.size() == 6 || digits.size() == 8) {
-    for (std::size_t i = 0; i < digits.size(); i += 2) values.push_back(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1]));
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+      values.push_back(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1]));
   } else {
     return std::nullopt;
   }
   if (values.size() == 3) values.push_back(255);
   return config::Rgba{static_cast<std::uint8_t>(values[0]), static_cast<std::uint8_t>(values[1]),
-                   static_cast<std::uint8_t>(values[2]), static_cast<std::uint8_t>(values[3])};
+                      static_cast<std::uint8_t>(values[2]), static_cast<std::uint8_t>(values[3])};
 }
 
 }  // namespace
@@ -66,12 +67,12 @@ Result<bool> ReadUserAttention(const json& value) {
 }
 
 Result<std::string> ReadCursorIcon(const json& value) {
-  return ReadName(value, {"default",  "crosshair",    "hand",      "arrow",     "move",       "text",
-                          "wait",     "help",         "progress",  "notAllowed", "contextMenu", "cell",
-                          "verticalText", "alias",    "copy",      "noDrop",    "grab",       "grabbing",
-                          "allScroll", "zoomIn",      "zoomOut",   "eResize",   "nResize",    "neResize",
-                          "nwResize", "sResize",      "seResize",  "swResize",  "wResize",    "ewResize",
-                          "nsResize", "neswResize",   "nwseResize", "colResize", "rowResize"});
+  return ReadName(value,
+                  {"default", "crosshair", "hand",       "arrow",       "move",       "text",         "wait",
+                   "help",    "progress",  "notAllowed", "contextMenu", "cell",       "verticalText", "alias",
+                   "copy",    "noDrop",    "grab",       "grabbing",    "allScroll",  "zoomIn",       "zoomOut",
+                   "eResize", "nResize",   "neResize",   "nwResize",    "sResize",    "seResize",     "swResize",
+                   "wResize", "ewResize",  "nsResize",   "neswResize",  "nwseResize", "colResize",    "rowResize"});
 }
 
 Result<std::string> ReadResizeDirection(const json& value) {

@@ -5,13 +5,13 @@
 #include <functional>
 #include <map>
 
-#include "bridge/invoke.h"
 #include "bridge/command_args.h"
-#include "families/family_scripts_js.h"
+#include "bridge/invoke.h"
 #include "engine/main_thread_call.h"
+#include "families/family_scripts_js.h"
 #include "families/window/window_args.h"
-#include "host/window_host.h"
 #include "families/window/window_values.h"
+#include "host/window_host.h"
 #include "support/json_fields.h"
 
 namespace orvane::families {
@@ -133,11 +133,16 @@ const std::map<std::string, WindowOp, std::less<>>& GrantedQueries() {
 
 const std::map<std::string, engine::WindowAction, std::less<>>& Actions() {
   static const auto* table = new std::map<std::string, engine::WindowAction, std::less<>>{
-      {"close", engine::WindowAction::kClose},         {"destroy", engine::WindowAction::kDestroy},
-      {"show", engine::WindowAction::kShow},           {"hide", engine::WindowAction::kHide},
-      {"center", engine::WindowAction::kCenter},       {"maximize", engine::WindowAction::kMaximize},
-      {"unmaximize", engine::WindowAction::kUnmaximize}, {"minimize", engine::WindowAction::kMinimize},
-      {"unminimize", engine::WindowAction::kUnminimize}, {"set_focus", engine::WindowAction::kFocus},
+      {"close", engine::WindowAction::kClose},
+      {"destroy", engine::WindowAction::kDestroy},
+      {"show", engine::WindowAction::kShow},
+      {"hide", engine::WindowAction::kHide},
+      {"center", engine::WindowAction::kCenter},
+      {"maximize", engine::WindowAction::kMaximize},
+      {"unmaximize", engine::WindowAction::kUnmaximize},
+      {"minimize", engine::WindowAction::kMinimize},
+      {"unminimize", engine::WindowAction::kUnminimize},
+      {"set_focus", engine::WindowAction::kFocus},
       {"start_dragging", engine::WindowAction::kStartDragging},
   };
   return *table;
@@ -206,7 +211,7 @@ WindowOp Geometry(const bridge::Invoke& invoke, engine::WindowGeometry which, js
     std::optional<engine::LogicalRect> rect;
     if (!(nullable && value.is_null())) {
       auto read = which == engine::WindowGeometry::kPosition ? ReadPositionArgument(value, t.facts.scale_factor)
-                                                     : ReadSizeArgument(value, t.facts.scale_factor);
+                                                             : ReadSizeArgument(value, t.facts.scale_factor);
       if (!read.ok()) return Error(bridge::InvalidArgsText("value", command, read.message()));
       rect = *read;
     }
@@ -223,8 +228,8 @@ Result<std::optional<double>> ReadConstraint(const json& value, double scale_fac
   const json& number = value.begin().value();
   if (unit != "Logical" && unit != "Physical") return json_fields::UnknownVariant(unit, {"Physical", "Logical"});
   ORVANE_ASSIGN_OR_RETURN(double n, ReadF64(number));
-  if (!std::isfinite(n) || n < 0) return Error("invalid value: " + json_fields::Describe(number) +
-                                               ", expected a finite non-negative number");
+  if (!std::isfinite(n) || n < 0)
+    return Error("invalid value: " + json_fields::Describe(number) + ", expected a finite non-negative number");
   return std::optional<double>(unit == "Physical" && scale_factor > 0 ? n / scale_factor : n);
 }
 
@@ -271,8 +276,8 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
   if (auto it = Actions().find(command); it != Actions().end()) return Action(it->second);
   if (command == "toggle_maximize") {
     return WindowOp([](const Target& t) -> Result<json> {
-      ORVANE_RETURN_IF_ERROR(
-          t.engine.RunWindowAction(t.window, t.facts.maximized ? engine::WindowAction::kUnmaximize : engine::WindowAction::kMaximize));
+      ORVANE_RETURN_IF_ERROR(t.engine.RunWindowAction(
+          t.window, t.facts.maximized ? engine::WindowAction::kUnmaximize : engine::WindowAction::kMaximize));
       return json(nullptr);
     });
   }
@@ -349,8 +354,8 @@ Result<json> Create(const bridge::Invoke& invoke) {
     return Error(bridge::InvalidArgsText("options", invoke.command, json_fields::MissingField("label").message));
   }
   if (!label->is_string()) {
-    return Error(bridge::InvalidArgsText("options", invoke.command,
-                                         json_fields::InvalidType(*label, "a string").message));
+    return Error(
+        bridge::InvalidArgsText("options", invoke.command, json_fields::InvalidType(*label, "a string").message));
   }
   // Windows come from the configuration only; this host opens no others.
   return Error("window creation is not supported: the application's windows are fixed by its configuration");
@@ -375,10 +380,20 @@ Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, pl
 
 const std::vector<std::string>& WindowCommands() {
   static const auto* commands = [] {
-    auto* out = new std::vector<std::string>{"create", "monitor_from_point", "toggle_maximize", "request_user_attention",
-                                             "set_overlay_icon", "set_title", "set_theme", "set_background_color",
-                                             "set_size", "set_min_size", "set_max_size", "set_position",
-                                             "set_cursor_position", "set_size_constraints"};
+    auto* out = new std::vector<std::string>{"create",
+                                             "monitor_from_point",
+                                             "toggle_maximize",
+                                             "request_user_attention",
+                                             "set_overlay_icon",
+                                             "set_title",
+                                             "set_theme",
+                                             "set_background_color",
+                                             "set_size",
+                                             "set_min_size",
+                                             "set_max_size",
+                                             "set_position",
+                                             "set_cursor_position",
+                                             "set_size_constraints"};
     for (const auto& [name, op] : GrantedQueries()) out->push_back(name);
     for (const auto& [name, action] : Actions()) out->push_back(name);
     for (const auto& [name, flag] : FlagSetters()) out->push_back(name);
@@ -393,8 +408,8 @@ bridge::CommandModule WindowFamily(host::WindowHost& host, platform::EventLoop& 
   family.name = "window";
   family.script = bridge::ModuleScript{std::string(embedded::kDragRegionJs, embedded::kDragRegionJs_size), true};
   family.commands = WindowCommands();
-  family.handler = bridge::CommandListHandler(family.commands,
-                                      [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
+  family.handler = bridge::CommandListHandler(
+      family.commands, [&host, &loop](bridge::Invoke& invoke) { return RunCommand(invoke, host, loop); });
   return family;
 }
 

@@ -34,7 +34,9 @@ Result<double> ReadInteger(const json& value, std::int64_t lo, std::int64_t hi, 
 
 using Reader = Result<double> (*)(const json&);
 
-Result<double> ReadU32Number(const json& v) { return ReadInteger(v, 0, std::numeric_limits<std::uint32_t>::max(), "u32"); }
+Result<double> ReadU32Number(const json& v) {
+  return ReadInteger(v, 0, std::numeric_limits<std::uint32_t>::max(), "u32");
+}
 Result<double> ReadI32Number(const json& v) {
   return ReadInteger(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "i32");
 }
@@ -77,8 +79,8 @@ Result<std::pair<double, double>> ReadUnitValue(const json& value, const char* f
     return logical;
   }
   if (variant == "Physical") {
-    ORVANE_ASSIGN_OR_RETURN(auto physical, ReadPair(inner, first, second, physical_reader,
-                                                    "Physical" + std::string(kind)));
+    ORVANE_ASSIGN_OR_RETURN(auto physical,
+                            ReadPair(inner, first, second, physical_reader, "Physical" + std::string(kind)));
     if (!(scale_factor > 0)) scale_factor = 1;
     return std::pair{physical.first / scale_factor, physical.second / scale_factor};
   }

@@ -22,8 +22,7 @@ const UIDNA* Converter() {
   static const UidnaHandle handle = [] {
     UErrorCode status = U_ZERO_ERROR;
     UIDNA* idna = uidna_openUTS46(
-        UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
-            UIDNA_NONTRANSITIONAL_TO_UNICODE,
+        UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
         &status);
     return UidnaHandle(U_SUCCESS(status) ? idna : nullptr);
   }();
@@ -47,21 +46,60 @@ struct MappingUpdate {
 };
 constexpr MappingUpdate kMappingUpdates[] = {
     {0x04C0, 0x04CF},  // CYRILLIC LETTER PALOCHKA
-    {0x10A0, 0x2D00}, {0x10A1, 0x2D01}, {0x10A2, 0x2D02}, {0x10A3, 0x2D03}, {0x10A4, 0x2D04},
-    {0x10A5, 0x2D05}, {0x10A6, 0x2D06}, {0x10A7, 0x2D07}, {0x10A8, 0x2D08}, {0x10A9, 0x2D09},
-    {0x10AA, 0x2D0A}, {0x10AB, 0x2D0B}, {0x10AC, 0x2D0C}, {0x10AD, 0x2D0D}, {0x10AE, 0x2D0E},
-    {0x10AF, 0x2D0F}, {0x10B0, 0x2D10}, {0x10B1, 0x2D11}, {0x10B2, 0x2D12}, {0x10B3, 0x2D13},
-    {0x10B4, 0x2D14}, {0x10B5, 0x2D15}, {0x10B6, 0x2D16}, {0x10B7, 0x2D17}, {0x10B8, 0x2D18},
-    {0x10B9, 0x2D19}, {0x10BA, 0x2D1A}, {0x10BB, 0x2D1B}, {0x10BC, 0x2D1C}, {0x10BD, 0x2D1D},
-    {0x10BE, 0x2D1E}, {0x10BF, 0x2D1F}, {0x10C0, 0x2D20}, {0x10C1, 0x2D21}, {0x10C2, 0x2D22},
-    {0x10C3, 0x2D23}, {0x10C4, 0x2D24}, {0x10C5, 0x2D25},  // GEORGIAN CAPITAL LETTERS
+    {0x10A0, 0x2D00},
+    {0x10A1, 0x2D01},
+    {0x10A2, 0x2D02},
+    {0x10A3, 0x2D03},
+    {0x10A4, 0x2D04},
+    {0x10A5, 0x2D05},
+    {0x10A6, 0x2D06},
+    {0x10A7, 0x2D07},
+    {0x10A8, 0x2D08},
+    {0x10A9, 0x2D09},
+    {0x10AA, 0x2D0A},
+    {0x10AB, 0x2D0B},
+    {0x10AC, 0x2D0C},
+    {0x10AD, 0x2D0D},
+    {0x10AE, 0x2D0E},
+    {0x10AF, 0x2D0F},
+    {0x10B0, 0x2D10},
+    {0x10B1, 0x2D11},
+    {0x10B2, 0x2D12},
+    {0x10B3, 0x2D13},
+    {0x10B4, 0x2D14},
+    {0x10B5, 0x2D15},
+    {0x10B6, 0x2D16},
+    {0x10B7, 0x2D17},
+    {0x10B8, 0x2D18},
+    {0x10B9, 0x2D19},
+    {0x10BA, 0x2D1A},
+    {0x10BB, 0x2D1B},
+    {0x10BC, 0x2D1C},
+    {0x10BD, 0x2D1D},
+    {0x10BE, 0x2D1E},
+    {0x10BF, 0x2D1F},
+    {0x10C0, 0x2D20},
+    {0x10C1, 0x2D21},
+    {0x10C2, 0x2D22},
+    {0x10C3, 0x2D23},
+    {0x10C4, 0x2D24},
+    {0x10C5, 0x2D25},  // GEORGIAN CAPITAL LETTERS
     {0x180E, 0},       // MONGOLIAN VOWEL SEPARATOR
     {0x1E9E, 0x00DF},  // LATIN CAPITAL LETTER SHARP S
-    {0x206A, 0}, {0x206B, 0}, {0x206C, 0}, {0x206D, 0}, {0x206E, 0}, {0x206F, 0},  // deprecated format characters
+    {0x206A, 0},
+    {0x206B, 0},
+    {0x206C, 0},
+    {0x206D, 0},
+    {0x206E, 0},
+    {0x206F, 0},       // deprecated format characters
     {0x2132, 0x214E},  // TURNED CAPITAL F
     {0x2183, 0x2184},  // ROMAN NUMERAL REVERSED ONE HUNDRED
     // CJK compatibility ideographs with corrected decompositions.
-    {0x2F868, 0x36FC}, {0x2F874, 0x5F53}, {0x2F91F, 0x43AB}, {0x2F95F, 0x7AEE}, {0x2F9BF, 0x45D7},
+    {0x2F868, 0x36FC},
+    {0x2F874, 0x5F53},
+    {0x2F91F, 0x43AB},
+    {0x2F95F, 0x7AEE},
+    {0x2F9BF, 0x45D7},
 };
 
 const MappingUpdate* FindUpdate(char32_t cp) {
@@ -113,9 +151,8 @@ Result<std::string> DomainToAscii(std::string_view domain) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t length =
-        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                               static_cast<int32_t>(out.size()), &info, &status);
+    const int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                                                  static_cast<int32_t>(out.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
       out.assign(static_cast<size_t>(length) + 1, '\0');
       continue;

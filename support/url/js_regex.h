@@ -24,7 +24,7 @@
 namespace orvane::url {
 
 struct TranslatedRegex {
-  std::string pattern;        // PCRE2 syntax
+  std::string pattern;         // PCRE2 syntax
   uint32_t capture_count = 0;  // JavaScript capture groups, named "g1".."gN"
 };
 

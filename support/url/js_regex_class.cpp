@@ -24,8 +24,20 @@ int HexValue(char32_t c) {
 }
 bool IsSyntaxCharacter(char32_t c) {
   switch (c) {
-    case '^': case '$': case '\\': case '.': case '*': case '+': case '?':
-    case '(': case ')': case '[': case ']': case '{': case '}': case '|':
+    case '^':
+    case '$':
+    case '\\':
+    case '.':
+    case '*':
+    case '+':
+    case '?':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '|':
       return true;
     default:
       return false;
@@ -33,7 +45,16 @@ bool IsSyntaxCharacter(char32_t c) {
 }
 bool IsClassSetSyntaxCharacter(char32_t c) {
   switch (c) {
-    case '(': case ')': case '[': case ']': case '{': case '}': case '/': case '-': case '\\': case '|':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '-':
+    case '\\':
+    case '|':
       return true;
     default:
       return false;
@@ -41,8 +62,20 @@ bool IsClassSetSyntaxCharacter(char32_t c) {
 }
 bool IsClassSetReservedPunctuator(char32_t c) {
   switch (c) {
-    case '&': case '-': case '!': case '#': case '%': case ',': case ':': case ';':
-    case '<': case '=': case '>': case '@': case '`': case '~':
+    case '&':
+    case '-':
+    case '!':
+    case '#':
+    case '%':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '@':
+    case '`':
+    case '~':
       return true;
     default:
       return false;
@@ -50,8 +83,25 @@ bool IsClassSetReservedPunctuator(char32_t c) {
 }
 bool IsClassSetReservedDoublePunctuatorChar(char32_t c) {
   switch (c) {
-    case '&': case '!': case '#': case '$': case '%': case '*': case '+': case ',': case '.':
-    case ':': case ';': case '<': case '=': case '>': case '?': case '@': case '^': case '`': case '~':
+    case '&':
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '*':
+    case '+':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '@':
+    case '^':
+    case '`':
+    case '~':
       return true;
     default:
       return false;
@@ -65,18 +115,24 @@ Result<std::optional<icu::UnicodeSet>> Translator::ClassEscape() {
   icu::UnicodeSet set;
   bool negate = false;
   switch (c) {
-    case 'D': negate = true; [[fallthrough]];
+    case 'D':
+      negate = true;
+      [[fallthrough]];
     case 'd':
       set.add('0', '9');
       break;
-    case 'W': negate = true; [[fallthrough]];
+    case 'W':
+      negate = true;
+      [[fallthrough]];
     case 'w':
       set.add('a', 'z');
       set.add('A', 'Z');
       set.add('0', '9');
       set.add('_');
       break;
-    case 'S': negate = true; [[fallthrough]];
+    case 'S':
+      negate = true;
+      [[fallthrough]];
     case 's':
       set.add(0x09, 0x0D);
       set.add(0x20);
@@ -89,7 +145,9 @@ Result<std::optional<icu::UnicodeSet>> Translator::ClassEscape() {
       set.add(0x3000);
       set.add(0xFEFF);
       break;
-    case 'P': negate = true; [[fallthrough]];
+    case 'P':
+      negate = true;
+      [[fallthrough]];
     case 'p': {
       ++pos_;
       ORVANE_ASSIGN_OR_RETURN(set, Property());

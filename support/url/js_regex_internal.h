@@ -51,8 +51,7 @@ class Translator {
  public:
   // `names` maps group names to JavaScript group numbers, as learnt by an
   // earlier pass over the same source; null on that first pass.
-  Translator(std::u32string source, bool ignore_case,
-             const std::map<std::u32string, uint32_t>* names)
+  Translator(std::u32string source, bool ignore_case, const std::map<std::u32string, uint32_t>* names)
       : src_(std::move(source)), ignore_case_(ignore_case), known_names_(names) {}
 
   // Parses the whole source, then checks what only the end can tell:
@@ -70,9 +69,7 @@ class Translator {
     ++pos_;
     return true;
   }
-  bool LookingAt(std::u32string_view text) const {
-    return std::u32string_view(src_).substr(pos_, text.size()) == text;
-  }
+  bool LookingAt(std::u32string_view text) const { return std::u32string_view(src_).substr(pos_, text.size()) == text; }
   static Error Fail(const std::string& why) { return Error("invalid regular expression: " + why); }
 
   // Pattern syntax (js_regex_parser.cpp).

@@ -203,8 +203,10 @@ Status Translator::Modifiers() {
   if (remove.find('s') != std::string::npos) dot_all_ = false;
   // `s` is applied by the translation of `.`, so PCRE2 sees only i and m.
   std::string pcre_add, pcre_remove;
-  for (char f : add) if (f != 's') pcre_add += f;
-  for (char f : remove) if (f != 's') pcre_remove += f;
+  for (char f : add)
+    if (f != 's') pcre_add += f;
+  for (char f : remove)
+    if (f != 's') pcre_remove += f;
   out_ += "(?" + pcre_add + (pcre_remove.empty() ? "" : "-" + pcre_remove) + ":";
   return Ok();
 }
@@ -224,9 +226,10 @@ Result<std::u32string> Translator::GroupName() {
       ORVANE_ASSIGN_OR_RETURN(c, UnicodeEscapeBody());
     }
     const bool start = name.empty();
-    const bool ok = c == '$' || c == '_' || (start ? u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ID_START)
-                                                   : (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ID_CONTINUE) ||
-                                                      c == 0x200C || c == 0x200D));
+    const bool ok =
+        c == '$' || c == '_' ||
+        (start ? u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ID_START)
+               : (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ID_CONTINUE) || c == 0x200C || c == 0x200D));
     if (!ok) return Fail("invalid group name");
     name += c;
   }
@@ -274,11 +277,16 @@ Result<char32_t> Translator::CharacterEscape(bool in_class) {
   const char32_t c = Peek();
   ++pos_;
   switch (c) {
-    case 'f': return char32_t{0x0C};
-    case 'n': return char32_t{0x0A};
-    case 'r': return char32_t{0x0D};
-    case 't': return char32_t{0x09};
-    case 'v': return char32_t{0x0B};
+    case 'f':
+      return char32_t{0x0C};
+    case 'n':
+      return char32_t{0x0A};
+    case 'r':
+      return char32_t{0x0D};
+    case 't':
+      return char32_t{0x09};
+    case 'v':
+      return char32_t{0x0B};
     case 'c': {
       const char32_t letter = Peek();
       if ((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')) {

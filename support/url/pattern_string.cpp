@@ -346,10 +346,14 @@ class PatternParser {
 
 const char* ModifierString(PartModifier modifier) {
   switch (modifier) {
-    case PartModifier::kZeroOrMore: return "*";
-    case PartModifier::kOptional: return "?";
-    case PartModifier::kOneOrMore: return "+";
-    case PartModifier::kNone: break;
+    case PartModifier::kZeroOrMore:
+      return "*";
+    case PartModifier::kOptional:
+      return "?";
+    case PartModifier::kOneOrMore:
+      return "+";
+    case PartModifier::kNone:
+      break;
   }
   return "";
 }
@@ -389,8 +393,21 @@ std::string EscapeRegexString(std::string_view input) {
   std::string result;
   for (char c : input) {
     switch (c) {
-      case '.': case '+': case '*': case '?': case '^': case '$': case '{': case '}':
-      case '(': case ')': case '[': case ']': case '|': case '/': case '\\':
+      case '.':
+      case '+':
+      case '*':
+      case '?':
+      case '^':
+      case '$':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '|':
+      case '/':
+      case '\\':
         result += '\\';
         break;
       default:
@@ -405,7 +422,15 @@ std::string EscapePatternString(std::string_view input) {
   std::string result;
   for (char c : input) {
     switch (c) {
-      case '+': case '*': case '?': case ':': case '{': case '}': case '(': case ')': case '\\':
+      case '+':
+      case '*':
+      case '?':
+      case ':':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '\\':
         result += '\\';
         break;
       default:

@@ -14,7 +14,18 @@
 
 namespace orvane::url::pattern {
 
-enum class TokenType { kOpen, kClose, kRegexp, kName, kChar, kEscapedChar, kOtherModifier, kAsterisk, kEnd, kInvalidChar };
+enum class TokenType {
+  kOpen,
+  kClose,
+  kRegexp,
+  kName,
+  kChar,
+  kEscapedChar,
+  kOtherModifier,
+  kAsterisk,
+  kEnd,
+  kInvalidChar
+};
 
 struct Token {
   TokenType type = TokenType::kInvalidChar;

@@ -49,9 +49,7 @@ constexpr SetTable kTables = BuildTables();
 
 }  // namespace
 
-bool InEncodeSet(unsigned char b, EncodeSet set) {
-  return b >= 0x80 || kTables.in[static_cast<int>(set)][b];
-}
+bool InEncodeSet(unsigned char b, EncodeSet set) { return b >= 0x80 || kTables.in[static_cast<int>(set)][b]; }
 
 void AppendPercentByte(std::string& out, unsigned char b) {
   static constexpr char kHex[] = "0123456789ABCDEF";

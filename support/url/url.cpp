@@ -30,8 +30,8 @@ bool Url::is_special() const { return IsSpecialScheme(scheme_); }
 
 std::string Url::href() const {
   std::string out;
-  out.reserve(scheme_.size() + username_.size() + password_.size() + (host_ ? host_->size() : 0) +
-              path_.size() + (query_ ? query_->size() : 0) + (fragment_ ? fragment_->size() : 0) + 16);
+  out.reserve(scheme_.size() + username_.size() + password_.size() + (host_ ? host_->size() : 0) + path_.size() +
+              (query_ ? query_->size() : 0) + (fragment_ ? fragment_->size() : 0) + 16);
   out += scheme_;
   out += ':';
   if (host_) {

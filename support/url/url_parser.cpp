@@ -17,9 +17,7 @@ bool IsAsciiDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlphanumeric(int c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); }
 char ToLower(int c) { return ascii::ToLower(static_cast<char>(c)); }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return ascii::EqualsIgnoringCase(a, b);
-}
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return ascii::EqualsIgnoringCase(a, b); }
 
 bool IsWindowsDriveLetter(std::string_view s) {
   return s.size() == 2 && IsAsciiAlpha(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
@@ -37,8 +35,7 @@ bool StartsWithWindowsDriveLetter(std::string_view s) {
 bool IsSingleDotSegment(std::string_view s) { return s == "." || EqualsIgnoreCase(s, "%2e"); }
 
 bool IsDoubleDotSegment(std::string_view s) {
-  return s == ".." || EqualsIgnoreCase(s, ".%2e") || EqualsIgnoreCase(s, "%2e.") ||
-         EqualsIgnoreCase(s, "%2e%2e");
+  return s == ".." || EqualsIgnoreCase(s, ".%2e") || EqualsIgnoreCase(s, "%2e.") || EqualsIgnoreCase(s, "%2e%2e");
 }
 
 bool IsC0ControlOrSpace(unsigned char c) { return c <= 0x20; }
@@ -82,8 +79,8 @@ std::string_view FirstSegment(const std::string& path) {
 
 }  // namespace
 
-Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url,
-                      std::optional<ParseState> state_override, std::string_view encoding) {
+Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std::optional<ParseState> state_override,
+                      std::string_view encoding) {
   const std::string input = Preprocess(raw_input, !state_override.has_value());
   const long n = static_cast<long>(input.size());
   ParseState state = state_override.value_or(ParseState::kSchemeStart);
@@ -98,7 +95,8 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url,
     return (i >= 0 && i < n) ? static_cast<unsigned char>(input[static_cast<size_t>(i)]) : kEof;
   };
   const auto shorten_path = [&]() {
-    if (url.scheme_ == "file" && SegmentCount(url.path_) == 1 && IsNormalizedWindowsDriveLetter(FirstSegment(url.path_))) {
+    if (url.scheme_ == "file" && SegmentCount(url.path_) == 1 &&
+        IsNormalizedWindowsDriveLetter(FirstSegment(url.path_))) {
       return;
     }
     if (!url.path_.empty()) url.path_.erase(url.path_.rfind('/'));

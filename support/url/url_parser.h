@@ -41,8 +41,8 @@ class UrlParser {
   // trimmed. With it, `url` is modified in place as the setters do; a
   // "return" of the algorithm that leaves the URL unchanged is success.
   // `encoding` names the query encoding; empty means UTF-8.
-  static Status Run(std::string_view input, const Url* base, Url& url,
-                    std::optional<ParseState> state_override, std::string_view encoding = {});
+  static Status Run(std::string_view input, const Url* base, Url& url, std::optional<ParseState> state_override,
+                    std::string_view encoding = {});
 };
 
 }  // namespace orvane::url

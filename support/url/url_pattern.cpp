@@ -48,8 +48,7 @@ Result<UrlPatternInit> ProcessInit(const UrlPatternInit& init, InitType type) {
     if (type != InitType::kPattern && !has_protocol && !has_hostname && !has_port && !has_username) {
       result.username = ProcessBaseUrlString(base.username(), type);
     }
-    if (type != InitType::kPattern && !has_protocol && !has_hostname && !has_port && !has_username &&
-        !has_password) {
+    if (type != InitType::kPattern && !has_protocol && !has_hostname && !has_port && !has_username && !has_password) {
       result.password = ProcessBaseUrlString(base.password(), type);
     }
     if (!has_protocol && !has_hostname) result.hostname = ProcessBaseUrlString(base.hostname(), type);
@@ -164,9 +163,9 @@ Result<UrlPattern> UrlPattern::Create(const UrlPatternInput& input, const std::o
     init = std::get<UrlPatternInit>(input);
   }
   ORVANE_ASSIGN_OR_RETURN(UrlPatternInit processed, ProcessInit(init, InitType::kPattern));
-  for (std::optional<std::string>* field : {&processed.protocol, &processed.username, &processed.password,
-                                            &processed.hostname, &processed.port, &processed.pathname,
-                                            &processed.search, &processed.hash}) {
+  for (std::optional<std::string>* field :
+       {&processed.protocol, &processed.username, &processed.password, &processed.hostname, &processed.port,
+        &processed.pathname, &processed.search, &processed.hash}) {
     if (!*field) *field = "*";
   }
   if (IsSpecialScheme(*processed.protocol)) {
@@ -179,18 +178,19 @@ Result<UrlPattern> UrlPattern::Create(const UrlPatternInput& input, const std::o
   hostname_options.delimiter = ".";
   UrlPattern result;
   auto& c = result.components_;
-  ORVANE_ASSIGN_OR_RETURN(c[kProtocol],
-                          pattern::CompileComponent(*processed.protocol, pattern::CanonicalizeProtocol, default_options));
-  ORVANE_ASSIGN_OR_RETURN(c[kUsername],
-                          pattern::CompileComponent(*processed.username, pattern::CanonicalizeUsername, default_options));
-  ORVANE_ASSIGN_OR_RETURN(c[kPassword],
-                          pattern::CompileComponent(*processed.password, pattern::CanonicalizePassword, default_options));
+  ORVANE_ASSIGN_OR_RETURN(
+      c[kProtocol], pattern::CompileComponent(*processed.protocol, pattern::CanonicalizeProtocol, default_options));
+  ORVANE_ASSIGN_OR_RETURN(
+      c[kUsername], pattern::CompileComponent(*processed.username, pattern::CanonicalizeUsername, default_options));
+  ORVANE_ASSIGN_OR_RETURN(
+      c[kPassword], pattern::CompileComponent(*processed.password, pattern::CanonicalizePassword, default_options));
   if (HostnamePatternIsIPv6(*processed.hostname)) {
-    ORVANE_ASSIGN_OR_RETURN(c[kHostname], pattern::CompileComponent(*processed.hostname,
-                                                                    pattern::CanonicalizeIPv6Hostname, hostname_options));
+    ORVANE_ASSIGN_OR_RETURN(
+        c[kHostname],
+        pattern::CompileComponent(*processed.hostname, pattern::CanonicalizeIPv6Hostname, hostname_options));
   } else {
-    ORVANE_ASSIGN_OR_RETURN(c[kHostname], pattern::CompileComponent(*processed.hostname,
-                                                                    pattern::CanonicalizeHostname, hostname_options));
+    ORVANE_ASSIGN_OR_RETURN(
+        c[kHostname], pattern::CompileComponent(*processed.hostname, pattern::CanonicalizeHostname, hostname_options));
   }
   const pattern::EncodingCallback port_callback = [](std::string_view value) {
     return pattern::CanonicalizePort(value, std::nullopt);
@@ -203,15 +203,17 @@ Result<UrlPattern> UrlPattern::Create(const UrlPatternInput& input, const std::o
     path_options.delimiter = "/";
     path_options.prefix = "/";
     path_options.ignore_case = options.ignore_case;
-    ORVANE_ASSIGN_OR_RETURN(c[kPathname],
-                            pattern::CompileComponent(*processed.pathname, pattern::CanonicalizePathname, path_options));
+    ORVANE_ASSIGN_OR_RETURN(
+        c[kPathname], pattern::CompileComponent(*processed.pathname, pattern::CanonicalizePathname, path_options));
   } else {
-    ORVANE_ASSIGN_OR_RETURN(c[kPathname], pattern::CompileComponent(*processed.pathname,
-                                                                    pattern::CanonicalizeOpaquePathname, compile_options));
+    ORVANE_ASSIGN_OR_RETURN(
+        c[kPathname],
+        pattern::CompileComponent(*processed.pathname, pattern::CanonicalizeOpaquePathname, compile_options));
   }
   ORVANE_ASSIGN_OR_RETURN(c[kSearch],
                           pattern::CompileComponent(*processed.search, pattern::CanonicalizeSearch, compile_options));
-  ORVANE_ASSIGN_OR_RETURN(c[kHash], pattern::CompileComponent(*processed.hash, pattern::CanonicalizeHash, compile_options));
+  ORVANE_ASSIGN_OR_RETURN(c[kHash],
+                          pattern::CompileComponent(*processed.hash, pattern::CanonicalizeHash, compile_options));
   return result;
 }
 
@@ -222,7 +224,8 @@ bool UrlPattern::has_regexp_groups() const {
   return false;
 }
 
-std::optional<UrlPatternResult> UrlPattern::MatchValues(const Values& values, std::vector<UrlPatternInput> inputs) const {
+std::optional<UrlPatternResult> UrlPattern::MatchValues(const Values& values,
+                                                        std::vector<UrlPatternInput> inputs) const {
   std::array<Pcre2Regex::Captures, kComponentCount> captures;
   for (int i = 0; i < kComponentCount; ++i) {
     std::optional<Pcre2Regex::Captures> match = components_[i].regex.Match(values[i]);
@@ -232,8 +235,8 @@ std::optional<UrlPatternResult> UrlPattern::MatchValues(const Values& values, st
   UrlPatternResult result;
   result.inputs = std::move(inputs);
   UrlPatternComponentResult* targets[kComponentCount] = {&result.protocol, &result.username, &result.password,
-                                                        &result.hostname, &result.port,     &result.pathname,
-                                                        &result.search,   &result.hash};
+                                                         &result.hostname, &result.port,     &result.pathname,
+                                                         &result.search,   &result.hash};
   for (int i = 0; i < kComponentCount; ++i) {
     UrlPatternComponentResult& target = *targets[i];
     target.input = values[i];
@@ -266,7 +269,7 @@ Result<std::optional<UrlPatternResult>> UrlPattern::Exec(const UrlPatternInput& 
     }
     Result<Url> url = Url::Parse(std::get<std::string>(input), base ? &*base : nullptr);
     if (!url.ok()) return std::optional<UrlPatternResult>();
-    values = {url->scheme(), url->username(), url->password(), url->hostname(),
+    values = {url->scheme(), url->username(), url->password(),           url->hostname(),
               url->port(),   url->path(),     url->query().value_or(""), url->fragment().value_or("")};
   }
   return MatchValues(values, std::move(inputs));
@@ -278,7 +281,7 @@ Result<bool> UrlPattern::Test(const UrlPatternInput& input, const std::optional<
 }
 
 bool UrlPattern::Test(const Url& url) const {
-  const Values values = {url.scheme(), url.username(), url.password(), url.hostname(),
+  const Values values = {url.scheme(), url.username(), url.password(),           url.hostname(),
                          url.port(),   url.path(),     url.query().value_or(""), url.fragment().value_or("")};
   for (int i = 0; i < kComponentCount; ++i) {
     if (!components_[i].regex.Matches(values[i])) return false;

@@ -14,7 +14,19 @@ namespace {
 using pattern::Token;
 using pattern::TokenType;
 
-enum class State { kInit, kProtocol, kAuthority, kUsername, kPassword, kHostname, kPort, kPathname, kSearch, kHash, kDone };
+enum class State {
+  kInit,
+  kProtocol,
+  kAuthority,
+  kUsername,
+  kPassword,
+  kHostname,
+  kPort,
+  kPathname,
+  kSearch,
+  kHash,
+  kDone
+};
 
 class ConstructorStringParser {
  public:
@@ -140,15 +152,24 @@ class ConstructorStringParser {
  private:
   std::optional<std::string>* Field(State state) {
     switch (state) {
-      case State::kProtocol: return &result_.protocol;
-      case State::kUsername: return &result_.username;
-      case State::kPassword: return &result_.password;
-      case State::kHostname: return &result_.hostname;
-      case State::kPort: return &result_.port;
-      case State::kPathname: return &result_.pathname;
-      case State::kSearch: return &result_.search;
-      case State::kHash: return &result_.hash;
-      default: return nullptr;
+      case State::kProtocol:
+        return &result_.protocol;
+      case State::kUsername:
+        return &result_.username;
+      case State::kPassword:
+        return &result_.password;
+      case State::kHostname:
+        return &result_.hostname;
+      case State::kPort:
+        return &result_.port;
+      case State::kPathname:
+        return &result_.pathname;
+      case State::kSearch:
+        return &result_.search;
+      case State::kHash:
+        return &result_.hash;
+      default:
+        return nullptr;
     }
   }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
 #include "app/context.h"
-#include "config/deployment.h"
 #include "app/permission_data.h"
 #include "bridge/authorization/authorization.h"
 #include "bridge/authorization/origin_class.h"
+#include "config/config.h"
+#include "config/deployment.h"
 
 namespace orvane::app {
 namespace {

@@ -12,9 +12,9 @@
 namespace orvane::app {
 namespace {
 
-using ::testing::HasSubstr;
 using orvane::testing::BinaryPath;
 using orvane::testing::RunCaptured;
+using ::testing::HasSubstr;
 
 TEST(RunTest, ExitStatusesAndFatalTexts) {
   struct Case {
@@ -64,10 +64,13 @@ TEST(RunTest, FixedRuntimeSetsTheEngineFolderBeforeTheLoopExists) {
 TEST(RunTest, FixedRuntimeRule) {
   std::vector<std::pair<std::string, std::string>> set;
   auto record = [&](const std::string& n, const std::string& v) { set.emplace_back(n, v); };
-  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kDownloadBootstrapper, true, ""}, "/opt/app", record), std::nullopt);
-  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kFixedRuntime, false, "rt"}, std::nullopt, record), std::nullopt);
+  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kDownloadBootstrapper, true, ""}, "/opt/app", record),
+            std::nullopt);
+  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kFixedRuntime, false, "rt"}, std::nullopt, record),
+            std::nullopt);
   EXPECT_TRUE(set.empty());
-  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kFixedRuntime, false, "rt"}, "/opt/app", record), "/opt/app/rt");
+  EXPECT_EQ(ApplyFixedRuntime({config::WebviewInstallKind::kFixedRuntime, false, "rt"}, "/opt/app", record),
+            "/opt/app/rt");
   ASSERT_EQ(set.size(), 1u);
   EXPECT_EQ(set[0].first, "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
 }

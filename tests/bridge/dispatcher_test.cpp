@@ -25,10 +25,9 @@ class DispatcherTest : public ::testing::Test {
     request.body = nlohmann::json::object();
     request.headers = std::move(headers);
     std::string result = "none";
-    bridge.MakeDispatcher().Dispatch(WebviewInfo{"main", "main-window"}, std::move(request),
-                                     InvokeResponder([&](InvokeResponse r) {
-                                       result = (r.ok() ? "ok " : "error ") + r.data();
-                                     }));
+    bridge.MakeDispatcher().Dispatch(
+        WebviewInfo{"main", "main-window"}, std::move(request),
+        InvokeResponder([&](InvokeResponse r) { result = (r.ok() ? "ok " : "error ") + r.data(); }));
     return result;
   }
 
@@ -49,7 +48,8 @@ TEST_F(DispatcherTest, RoutesAndRefusesWithTheExactTexts) {
       {"plugin:tray|new", true, "error \"Command new not found\""},
       {"hello", false, "error \"Command hello not found\""},
       {"plugin:__BRIDGE_CHANNEL__|fetch", false, "error \"missing channel id header\""},
-      {"plugin:__BRIDGE_CHANNEL__|other", false, "error \"Command plugin:__BRIDGE_CHANNEL__|other not allowed by ACL\""},
+      {"plugin:__BRIDGE_CHANNEL__|other", false,
+       "error \"Command plugin:__BRIDGE_CHANNEL__|other not allowed by ACL\""},
   };
   for (const Case& c : cases) {
     bridge.answer = c.granted ? std::optional<GrantsRef>(GrantsRef()) : std::nullopt;

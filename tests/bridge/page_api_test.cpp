@@ -19,7 +19,8 @@ TEST(PageApiTest, MainScriptThenTheShellAndUpdaterModules) {
   EXPECT_THAT(scripts[0], HasSubstr("var __BRIDGE_IIFE__ = (function () {\n'use strict';"));
   EXPECT_THAT(scripts[0], EndsWith("window.__BRIDGE__=__BRIDGE_IIFE__;"));
   EXPECT_THAT(scripts[1], HasSubstr("if (!('__BRIDGE__' in window)) return;"));
-  EXPECT_THAT(scripts[1], HasSubstr("Object.defineProperty(window.__BRIDGE__, 'shell', { value: __bridge_module_shell });"));
+  EXPECT_THAT(scripts[1],
+              HasSubstr("Object.defineProperty(window.__BRIDGE__, 'shell', { value: __bridge_module_shell });"));
   EXPECT_THAT(scripts[2], HasSubstr("if (!('__BRIDGE__' in window)) return;"));
   EXPECT_THAT(scripts[2],
               HasSubstr("Object.defineProperty(window.__BRIDGE__, 'updater', { value: __bridge_module_updater });"));

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/script_template.h"
 #include "support/json_text.h"
+#include "support/script_template.h"
 
 namespace orvane::bridge {
 namespace {
@@ -101,12 +101,13 @@ TEST(PageScriptsTest, LabelsAreWrittenAsJsonStrings) {
 TEST(ScriptTemplateTest, FillsPlaceholdersOnceAndRefusesMissingOnes) {
   TemplateValues values;
   values.Json("name", "a\"b").Json("record", nlohmann::json{{"k<", {1, "x"}}}).Raw("code", "__TEMPLATE_name__");
-  EXPECT_EQ(RenderTemplate("x=__TEMPLATE_name__; y=__TEMPLATE_record__; __RAW_code__; ___TEMPLATE_name__", values)
-                .value(),
-            "x=\"a\\\"b\"; y={\"k\\u003c\":[1,\"x\"]}; __TEMPLATE_name__; _\"a\\\"b\"");
+  EXPECT_EQ(
+      RenderTemplate("x=__TEMPLATE_name__; y=__TEMPLATE_record__; __RAW_code__; ___TEMPLATE_name__", values).value(),
+      "x=\"a\\\"b\"; y={\"k\\u003c\":[1,\"x\"]}; __TEMPLATE_name__; _\"a\\\"b\"");
   EXPECT_EQ(RenderTemplate("window.__BRIDGE_INTERNALS__ and __proto__", values).value(),
             "window.__BRIDGE_INTERNALS__ and __proto__");
-  EXPECT_EQ(RenderTemplate("__TEMPLATE_other__", values).message(), "script placeholder __TEMPLATE_other__ has no value");
+  EXPECT_EQ(RenderTemplate("__TEMPLATE_other__", values).message(),
+            "script placeholder __TEMPLATE_other__ has no value");
   EXPECT_EQ(RenderTemplate("__RAW_name__", values).message(), "script placeholder __RAW_name__ has no value");
   EXPECT_FALSE(RenderTemplate("__TEMPLATE_unterminated", values).ok());
   EXPECT_FALSE(RenderTemplate("__TEMPLATE_na-me__", values).ok());

@@ -91,8 +91,7 @@ TEST(BundleTypeTest, ARewrittenProgramFileReportsItsNewKind) {
   std::string program = ReadFile("/proc/self/exe");
   const std::size_t at = program.find(kPrefix + "NSS");
   ASSERT_NE(at, std::string::npos);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("orvane-bundle-probe-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() / ("orvane-bundle-probe-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const struct Case {
     std::string code;

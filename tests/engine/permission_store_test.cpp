@@ -52,9 +52,9 @@ class PermissionStoreTest : public ::testing::Test {
 };
 
 TEST_F(PermissionStoreTest, KindNamesRoundTrip) {
-  for (engine::PermissionKind kind : {engine::PermissionKind::kNotifications, engine::PermissionKind::kCamera, engine::PermissionKind::kMicrophone,
-                              engine::PermissionKind::kGeolocation, engine::PermissionKind::kClipboardRead,
-                              engine::PermissionKind::kScreenCapture}) {
+  for (engine::PermissionKind kind : {engine::PermissionKind::kNotifications, engine::PermissionKind::kCamera,
+                                      engine::PermissionKind::kMicrophone, engine::PermissionKind::kGeolocation,
+                                      engine::PermissionKind::kClipboardRead, engine::PermissionKind::kScreenCapture}) {
     std::string_view name = engine::PermissionKindName(kind);
     EXPECT_EQ(engine::PermissionKindFromName(name), kind) << name;
   }
@@ -150,13 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"AnswerNotAllowOrDeny",
                                   R"({"version": 1, "origins": {"https://a.test": {"camera": "maybe"}}})",
                                   "neither \"allow\" nor \"deny\""},
-                      CorruptCase{"AnswerBoolean",
-                                  R"({"version": 1, "origins": {"https://a.test": {"camera": true}}})",
+                      CorruptCase{"AnswerBoolean", R"({"version": 1, "origins": {"https://a.test": {"camera": true}}})",
                                   "neither \"allow\" nor \"deny\""}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PermissionStoreTest, UnknownKindsAreKeptButNeverApplied) {
-  WriteFile(path_, R"({"version": 1, "origins": {"https://app.orvane.test": {"teleport": "allow", "camera": "deny"}}})");
+  WriteFile(path_,
+            R"({"version": 1, "origins": {"https://app.orvane.test": {"teleport": "allow", "camera": "deny"}}})");
   engine::PermissionStore store = engine::PermissionStore::Open(path_);
   ASSERT_FALSE(store.load_error()) << *store.load_error();
   EXPECT_EQ(store.Find(kApp, engine::PermissionKind::kCamera), false);

@@ -80,8 +80,8 @@ class ViewInputTest : public ::testing::Test {
 
   // Real X key presses to the window, as a user types them.
   void Keys(const std::string& keys) {
-    const std::string focus = std::string("xdotool search --sync --onlyvisible --name '^") + kTitle +
-                              "$' windowfocus --sync";
+    const std::string focus =
+        std::string("xdotool search --sync --onlyvisible --name '^") + kTitle + "$' windowfocus --sync";
     ASSERT_EQ(std::system(focus.c_str()), 0);
     RunFor(0.2);
     ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0);

@@ -9,9 +9,9 @@
 namespace orvane::host {
 namespace {
 
+using orvane::testing::FakeEngine;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using orvane::testing::FakeEngine;
 
 config::WindowEntry MainEntry() { return config::BuiltinConfig().app.windows.at(0); }
 
@@ -29,32 +29,32 @@ TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
   ASSERT_TRUE(created.ok()) << created.message();
   const std::string host = MainEntry().url;
   const std::vector<std::string> expected = {
-                                "CreateWindow Orvane 1280x800",
-                                "ClearWindowTheme",
-                                "CreateContext /data/test.orvane.desktop",
-                                "RegisterScheme bridge",
-                                "CreateView main",
-                                "ApplySetting StatusBar=off",
-                                "ApplySetting DefaultContextMenus=on",
-                                "ApplySetting ZoomControl=off",
-                                "ApplySetting DevTools=off",
-                                "ApplySetting ScriptEnabled=on",
-                                "ApplySetting UserAgent=Orvane-Desktop/1.3.0",
-                                "ApplySetting GeneralAutofill=on",
-                                "ApplySetting PinchZoom=off",
-                                "ApplySetting SwipeNavigation=off",
-                                "ApplySetting NonClientRegionSupport=on",
-                                "ConnectHandler WindowCloseRequest",
-                                "ConnectHandler PageLoad",
-                                "ConnectHandler NavigationStarting",
-                                "ConnectHandler NewWindowRequest",
-                                "ConnectHandler CommandMessage",
-                                "AddDocumentStartScript SCRIPT_1 (main frame)",
-                                "AddDocumentStartScript SCRIPT_2 (main frame)",
-                                "Navigate " + host,
-                                "SetVisible on",
-                                "Focus",
-                            };
+      "CreateWindow Orvane 1280x800",
+      "ClearWindowTheme",
+      "CreateContext /data/test.orvane.desktop",
+      "RegisterScheme bridge",
+      "CreateView main",
+      "ApplySetting StatusBar=off",
+      "ApplySetting DefaultContextMenus=on",
+      "ApplySetting ZoomControl=off",
+      "ApplySetting DevTools=off",
+      "ApplySetting ScriptEnabled=on",
+      "ApplySetting UserAgent=Orvane-Desktop/1.3.0",
+      "ApplySetting GeneralAutofill=on",
+      "ApplySetting PinchZoom=off",
+      "ApplySetting SwipeNavigation=off",
+      "ApplySetting NonClientRegionSupport=on",
+      "ConnectHandler WindowCloseRequest",
+      "ConnectHandler PageLoad",
+      "ConnectHandler NavigationStarting",
+      "ConnectHandler NewWindowRequest",
+      "ConnectHandler CommandMessage",
+      "AddDocumentStartScript SCRIPT_1 (main frame)",
+      "AddDocumentStartScript SCRIPT_2 (main frame)",
+      "Navigate " + host,
+      "SetVisible on",
+      "Focus",
+  };
   EXPECT_EQ(engine.calls, expected);
   ASSERT_EQ(engine.contexts.size(), 1u);
   EXPECT_EQ(engine.contexts[0].language, "es-ES");

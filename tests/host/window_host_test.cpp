@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "program/program.h"
 #include "families/image/image.h"
 #include "host/window_host.h"
+#include "program/program.h"
 #include "tests/testing/fake_engine.h"
 #include "tests/testing/inline_event_loop.h"
 
@@ -88,17 +88,17 @@ TEST_F(WindowEventsTest, EachEngineEventReachesTheWindowsListenersWithItsPayload
       {Event(Kind::kBlurred), "bridge://blur", "null"},
       {with(Kind::kScaleChanged, [](engine::WindowEvent& e) { e.scale_factor = 2, e.width = 2560, e.height = 1600; }),
        "bridge://scale-change", R"({"scaleFactor":2.0,"size":{"height":1600,"width":2560}})"},
-      {with(Kind::kThemeChanged, [](engine::WindowEvent& e) { e.theme = config::Theme::kDark; }), "bridge://theme-changed",
-       R"("dark")"},
-      {with(Kind::kThemeChanged, [](engine::WindowEvent& e) { e.theme = config::Theme::kLight; }), "bridge://theme-changed",
-       R"("light")"},
+      {with(Kind::kThemeChanged, [](engine::WindowEvent& e) { e.theme = config::Theme::kDark; }),
+       "bridge://theme-changed", R"("dark")"},
+      {with(Kind::kThemeChanged, [](engine::WindowEvent& e) { e.theme = config::Theme::kLight; }),
+       "bridge://theme-changed", R"("light")"},
       {with(Kind::kDragEnter,
             [this](engine::WindowEvent& e) {
               e.view = view, e.x = 10, e.y = 20, e.paths = {"/home/ana/report one.txt", "/tmp", "relative/x"};
             }),
        "bridge://drag-enter", R"({"paths":["Z:\\home\\ana\\report one.txt","Z:\\tmp"],"position":{"x":10,"y":20}})"},
-      {with(Kind::kDragOver, [this](engine::WindowEvent& e) { e.view = view, e.x = 11, e.y = 21; }), "bridge://drag-over",
-       R"({"position":{"x":11,"y":21}})"},
+      {with(Kind::kDragOver, [this](engine::WindowEvent& e) { e.view = view, e.x = 11, e.y = 21; }),
+       "bridge://drag-over", R"({"position":{"x":11,"y":21}})"},
       {with(Kind::kDragDrop, [this](engine::WindowEvent& e) { e.view = view, e.x = 12, e.y = 22, e.paths = {"/a"}; }),
        "bridge://drag-drop", R"({"paths":["Z:\\a"],"position":{"x":12,"y":22}})"},
       {with(Kind::kDragLeave, [this](engine::WindowEvent& e) { e.view = view; }), "bridge://drag-leave", "null"},

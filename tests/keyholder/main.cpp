@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "program/program.h"
-#include "program/webkit_run.h"
 #include "bridge/transport/invoke_key.h"
 #include "platform/process.h"
+#include "program/program.h"
+#include "program/webkit_run.h"
 
 int main(int argc, char** argv) {
   using namespace orvane;

@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     Addresses, DefaultPatternTest,
     ::testing::Values(PatternCase{"https://example.org/", true}, PatternCase{"http://example.org", true},
                       PatternCase{"https://a", false},  // one character after the slashes
-                      PatternCase{"https://ab", true}, PatternCase{"mailto:a", false},
-                      PatternCase{"mailto:ab", true}, PatternCase{"tel:1", false}, PatternCase{"tel:12", true},
+                      PatternCase{"https://ab", true}, PatternCase{"mailto:a", false}, PatternCase{"mailto:ab", true},
+                      PatternCase{"tel:1", false}, PatternCase{"tel:12", true},
                       PatternCase{"https://\xC3\xA9xample.org", true},  // first host letter non-ASCII
                       PatternCase{"https://\xD0\xBF\xD1\x80", true},    // Cyrillic host
                       PatternCase{"https://a\nb", false},               // line feed after the first word char

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "program/program.h"
 #include "app/run.h"
 #include "links/shell_plugin.h"
+#include "program/program.h"
 #include "tests/testing/family_call.h"
 
 namespace orvane::links {

@@ -22,9 +22,8 @@ TEST(GtkMainThreadCallTest, AnswersWhileRunningAndFailsOnceEnded) {
   loop.Run([&] {
     // Answered by the running loop: the worker waits while the loop goes on.
     answered = std::async(std::launch::async, [&loop] {
-      return engine::AnswerOnMainThread(loop, [&loop]() -> Result<json> {
-        return json(loop.OnMainThread() ? "main" : "elsewhere");
-      });
+      return engine::AnswerOnMainThread(
+          loop, [&loop]() -> Result<json> { return json(loop.OnMainThread() ? "main" : "elsewhere"); });
     });
     // Ends the loop from a worker once the first answer is in, then posts a
     // query the loop will not run: queued before it ends, or refused after.

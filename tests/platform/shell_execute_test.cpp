@@ -46,16 +46,14 @@ TEST_P(ShellExecuteArgumentsTest, StartedProgramReceivesTheWindowsReadingOfItsPa
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShellExecuteArgumentsTest,
-    ::testing::Values(
-        ParametersCase{"", {}},
-        ParametersCase{"/P /R /UPDATE /ARGS --tab", {"/P", "/R", "/UPDATE", "/ARGS", "--tab"}},
-        ParametersCase{R"("two words" C:\dir\ "q\"uote" "")",
-                       {"two words", R"(C:\dir\)", R"(q"uote)", ""}},
-        ParametersCase{R"(LAUNCHAPPARGS="--tab ""two words""")",
-                       {R"(LAUNCHAPPARGS=--tab "two words")"}},
-        // No command interpreter: its characters are plain text.
-        ParametersCase{R"(a;b $(touch x) `touch y` | > z 'q' * $HOME)",
-                       {"a;b", "$(touch", "x)", "`touch", "y`", "|", ">", "z", "'q'", "*", "$HOME"}}));
+    ::testing::Values(ParametersCase{"", {}},
+                      ParametersCase{"/P /R /UPDATE /ARGS --tab", {"/P", "/R", "/UPDATE", "/ARGS", "--tab"}},
+                      ParametersCase{R"("two words" C:\dir\ "q\"uote" "")",
+                                     {"two words", R"(C:\dir\)", R"(q"uote)", ""}},
+                      ParametersCase{R"(LAUNCHAPPARGS="--tab ""two words""")", {R"(LAUNCHAPPARGS=--tab "two words")"}},
+                      // No command interpreter: its characters are plain text.
+                      ParametersCase{R"(a;b $(touch x) `touch y` | > z 'q' * $HOME)",
+                                     {"a;b", "$(touch", "x)", "`touch", "y`", "|", ">", "z", "'q'", "*", "$HOME"}}));
 
 TEST(ShellExecuteTest, FindsABareProgramNameOnTheSearchPath) {
   ScratchFolder dir;
@@ -103,10 +101,11 @@ TEST(ShellExecuteTest, StartsTheProgramInItsOwnSessionWithoutOurDescriptors) {
   ASSERT_EQ(::pipe(pipe_fds), 0);  // deliberately without close-on-exec
   constexpr int kLeaked = 200;
   ASSERT_EQ(::dup2(pipe_fds[1], kLeaked), kLeaked);
-  const std::string facts =
-      "cat /proc/$$/stat > '" + (dir / "stat") + "'\n"
-      "if [ -e /proc/$$/fd/" + std::to_string(kLeaked) + " ]; then echo open; else echo closed; fi > '" +
-      (dir / "fd") + "'\n";
+  const std::string facts = "cat /proc/$$/stat > '" + (dir / "stat") +
+                            "'\n"
+                            "if [ -e /proc/$$/fd/" +
+                            std::to_string(kLeaked) + " ]; then echo open; else echo closed; fi > '" + (dir / "fd") +
+                            "'\n";
   WriteWholeFile(dir / "Facts.exe", RecorderScript(record, facts), 0755);
 
   Status started = ShellExecuteOpen(dir / "Facts.exe", "");

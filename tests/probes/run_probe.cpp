@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
       static constexpr std::string_view kMain[] = {"main"};
       static const bridge::EntrySource kEntries[] = {{"https://[::1/*", kMain, {}, std::nullopt}};
       static const bridge::CommandSource kCommands[] = {{"plugin:shell|open", kEntries}};
-      return app::BuildAppContextFrom(config::BuiltinConfig(), bridge::PermissionTableSource{kCommands, {}, {}, {}, false});
+      return app::BuildAppContextFrom(config::BuiltinConfig(),
+                                      bridge::PermissionTableSource{kCommands, {}, {}, {}, false});
     };
   } else if (variant == "invalid-plugin") {
     p.register_plugins = [](app::AppBuilder& b) { b.RegisterPlugin(app::Plugin{}); };

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "program/program.h"
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
+#include "program/program.h"
 #include "support/json_text.h"
 #include "tests/testing/fake_engine.h"
 #include "tests/testing/inline_event_loop.h"
@@ -35,10 +35,15 @@ class ProgramBridgeTest : public ::testing::Test {
     request.method = "POST";
     request.path = path;
     request.webview_label = "main";
-    request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", key},
-                       {"Origin", "https://app.orvane.test"}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
+    request.headers = {{"Content-Type", "application/json"},
+                       {"Bridge-Invoke-Key", key},
+                       {"Origin", "https://app.orvane.test"},
+                       {"Bridge-Callback", "1"},
+                       {"Bridge-Error", "2"}};
     std::optional<engine::SchemeResponse> reply;
-    it->handler(request, [](std::size_t) { return std::string("{}"); }, [&](engine::SchemeResponse r) { reply = std::move(r); });
+    it->handler(
+        request, [](std::size_t) { return std::string("{}"); },
+        [&](engine::SchemeResponse r) { reply = std::move(r); });
     return reply;
   }
 
@@ -52,8 +57,8 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
   std::vector<std::string> relevant;
   for (const std::string& call : engine.calls) {
     if (call.rfind("RegisterScheme", 0) == 0) relevant.push_back(call);
-    if (call.rfind("AddDocumentStartScript", 0) == 0) relevant.push_back(call.substr(0, 40) + "..." +
-                                                                          call.substr(call.rfind(' ')));
+    if (call.rfind("AddDocumentStartScript", 0) == 0)
+      relevant.push_back(call.substr(0, 40) + "..." + call.substr(call.rfind(' ')));
   }
   ASSERT_EQ(relevant.size(), 12u) << ::testing::PrintToString(relevant);
   EXPECT_EQ(relevant[0], "RegisterScheme bridge");
@@ -97,7 +102,10 @@ TEST_F(ProgramBridgeTest, TheIpcSchemeAnswersWithTheProcessKeyOnly) {
 
 TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {
   ASSERT_EQ(engine.handlers.size(), 1u);
-  nlohmann::json envelope = {{"cmd", "hello"}, {"callback", 5}, {"error", 6}, {"payload", nullptr},
+  nlohmann::json envelope = {{"cmd", "hello"},
+                             {"callback", 5},
+                             {"error", 6},
+                             {"payload", nullptr},
                              {"__BRIDGE_INVOKE_KEY__", bridge::ProcessInvokeKey()}};
   std::vector<std::string> replies;
   auto reply = [&replies](std::string script) { replies.push_back(std::move(script)); };

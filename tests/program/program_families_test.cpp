@@ -29,8 +29,8 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
 
   std::vector<std::string> names;
   for (const bridge::CommandModule* module : app.modules().InOrder()) names.push_back(module->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"zeta", "alpha", "path", "event", "window", "webview", "app",
-                                             "resources", "image", "menu", "__BRIDGE_CHANNEL__"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"zeta", "alpha", "path", "event", "window", "webview", "app", "resources",
+                                             "image", "menu", "__BRIDGE_CHANNEL__"}));
   EXPECT_EQ(app.modules().Find("alpha")->name, "alpha");
 
   auto image = std::make_shared<families::Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1);

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "program/program.h"
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
+#include "program/program.h"
 #include "tests/testing/fake_engine.h"
 #include "tests/testing/inline_event_loop.h"
 
@@ -20,13 +20,39 @@ using nlohmann::json;
 constexpr char kOwnOrigin[] = "bridge://localhost";
 constexpr char kWebAppOrigin[] = "https://app.orvane.test";
 
-const std::vector<std::string> kMenuCommands = {
-    "append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup", "prepend",
-    "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_window_menu",
-    "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon", "set_text", "text"};
-const std::vector<std::string> kTrayCommands = {
-    "get_by_id", "remove_by_id", "new", "set_icon", "set_menu", "set_tooltip", "set_title", "set_visible",
-    "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click"};
+const std::vector<std::string> kMenuCommands = {"append",
+                                                "create_default",
+                                                "get",
+                                                "insert",
+                                                "is_checked",
+                                                "is_enabled",
+                                                "items",
+                                                "new",
+                                                "popup",
+                                                "prepend",
+                                                "remove",
+                                                "remove_at",
+                                                "set_accelerator",
+                                                "set_as_app_menu",
+                                                "set_as_help_menu_for_nsapp",
+                                                "set_as_window_menu",
+                                                "set_as_windows_menu_for_nsapp",
+                                                "set_checked",
+                                                "set_enabled",
+                                                "set_icon",
+                                                "set_text",
+                                                "text"};
+const std::vector<std::string> kTrayCommands = {"get_by_id",
+                                                "remove_by_id",
+                                                "new",
+                                                "set_icon",
+                                                "set_menu",
+                                                "set_tooltip",
+                                                "set_title",
+                                                "set_visible",
+                                                "set_temp_dir_path",
+                                                "set_icon_as_template",
+                                                "set_show_menu_on_left_click"};
 
 class ProgramMenuTest : public ::testing::Test {
  protected:
@@ -41,18 +67,25 @@ class ProgramMenuTest : public ::testing::Test {
     if (it == engine.schemes.end()) return "no ipc scheme";
     std::string path = "/";
     for (char c : cmd) {
-      if (c == ':') path += "%3A";
-      else if (c == '|') path += "%7C";
-      else path += c;
+      if (c == ':')
+        path += "%3A";
+      else if (c == '|')
+        path += "%7C";
+      else
+        path += c;
     }
     engine::SchemeRequest request;
     request.method = "POST";
     request.path = path;
     request.webview_label = "main";
-    request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
-                       {"Origin", origin}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
+    request.headers = {{"Content-Type", "application/json"},
+                       {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
+                       {"Origin", origin},
+                       {"Bridge-Callback", "1"},
+                       {"Bridge-Error", "2"}};
     std::string reply = "no reply";
-    it->handler(request, [&](std::size_t) { return args.dump(); }, [&](engine::SchemeResponse r) { reply = r.body; });
+    it->handler(
+        request, [&](std::size_t) { return args.dump(); }, [&](engine::SchemeResponse r) { reply = r.body; });
     return reply;
   }
 
@@ -73,8 +106,7 @@ TEST_F(ProgramMenuTest, TheMenuFamilyIsLastOfTheBuiltinFamilies) {
 
 TEST_F(ProgramMenuTest, EveryTrayCommandPassesTheCheckAndIsNotFound) {
   for (const std::string& command : kTrayCommands) {
-    EXPECT_EQ(Invoke("plugin:tray|" + command, kOwnOrigin, json::object()),
-              "\"Command " + command + " not found\"")
+    EXPECT_EQ(Invoke("plugin:tray|" + command, kOwnOrigin, json::object()), "\"Command " + command + " not found\"")
         << command;
     // The web application is refused before the lookup.
     EXPECT_EQ(Invoke("plugin:tray|" + command, kWebAppOrigin, json::object()),

@@ -6,8 +6,8 @@
 
 #include "app/application.h"
 #include "config/deployment.h"
-#include "program/program.h"
 #include "host/window_host.h"
+#include "program/program.h"
 #include "tests/testing/fake_engine.h"
 #include "tests/testing/inline_event_loop.h"
 

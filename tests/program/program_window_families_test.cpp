@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "program/program.h"
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
+#include "program/program.h"
 #include "tests/testing/fake_engine.h"
 #include "tests/testing/inline_event_loop.h"
 
@@ -30,10 +30,14 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
     request.method = "POST";
     request.path = cmd_path;
     request.webview_label = "main";
-    request.headers = {{"Content-Type", "application/json"}, {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
-                       {"Origin", origin}, {"Bridge-Callback", "1"}, {"Bridge-Error", "2"}};
+    request.headers = {{"Content-Type", "application/json"},
+                       {"Bridge-Invoke-Key", bridge::ProcessInvokeKey()},
+                       {"Origin", origin},
+                       {"Bridge-Callback", "1"},
+                       {"Bridge-Error", "2"}};
     std::string reply = "<no reply>";
-    it->handler(request, [&](std::size_t) { return body; }, [&](engine::SchemeResponse r) { reply = r.body; });
+    it->handler(
+        request, [&](std::size_t) { return body; }, [&](engine::SchemeResponse r) { reply = r.body; });
     return reply;
   }
 
@@ -46,8 +50,8 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
 TEST_F(ProgramWindowFamiliesTest, FamiliesJoinInTheirFixedOrder) {
   std::vector<std::string> names;
   for (const bridge::CommandModule* family : app.modules().InOrder()) names.push_back(family->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
-                                             "menu", "__BRIDGE_CHANNEL__"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image", "menu",
+                                             "__BRIDGE_CHANNEL__"}));
 }
 
 TEST_F(ProgramWindowFamiliesTest, OwnOriginIsAnsweredAndTheWebAppIsRefused) {

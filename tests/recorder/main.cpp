@@ -28,12 +28,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "program/program.h"
-#include "program/webkit_run.h"
 #include "bridge/authorization/authorization.h"
 #include "bridge/dispatcher.h"
 #include "bridge/transport/invoke_key.h"
 #include "platform/process.h"
+#include "program/program.h"
+#include "program/webkit_run.h"
 
 namespace orvane::recorder {
 namespace {
@@ -184,10 +184,10 @@ class Recorder {
   bridge::CommandModule recording_;
   bridge::CommandModule control_;
   bridge::ChannelRoute route_;
-  mutable bridge::CommandModule channel_;      // guarded by mutex_ until made
-  mutable std::vector<json> fetches_;  // guarded by mutex_
+  mutable bridge::CommandModule channel_;  // guarded by mutex_ until made
+  mutable std::vector<json> fetches_;      // guarded by mutex_
   mutable std::mutex mutex_;
-  std::vector<json> requests_;           // guarded by mutex_
+  std::vector<json> requests_;            // guarded by mutex_
   std::map<std::string, Reply> replies_;  // guarded by mutex_
 };
 
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   program.executable_dir = []() -> std::optional<std::string> { return std::nullopt; };
   program.relaunch = platform::Relaunch;
   int status = program::RunWithWebKit(std::move(program), std::move(args),
-                                  [recorder](app::Application&) { return recorder::RecordingBridge(recorder); });
+                                      [recorder](app::Application&) { return recorder::RecordingBridge(recorder); });
   std::fflush(nullptr);
   std::_Exit(status);
 }

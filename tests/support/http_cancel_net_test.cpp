@@ -36,8 +36,8 @@ class SilentListener {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(fd_, 16) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       ADD_FAILURE() << "cannot listen on loopback";
       return;
     }
@@ -58,8 +58,8 @@ constexpr int kSilentSeconds = 3600;
 
 struct Silence {
   const char* label;
-  const char* path;           // on the update server; empty: the silent listener
-  bool body_started;          // the response head arrived before the silence
+  const char* path;   // on the update server; empty: the silent listener
+  bool body_started;  // the response head arrived before the silence
 };
 
 class CancelTest : public ::testing::TestWithParam<Silence> {};
@@ -72,8 +72,8 @@ TEST_P(CancelTest, ASilentTransferEndsWhenTheTokenIsCancelled) {
                  {"/hop", {{"redirect", "/no-head"}}}}});
   ASSERT_TRUE(server.ok()) << server.message();
   SilentListener listener;
-  const std::string url = *c.path ? (*server)->Url(c.path)
-                                  : "https://localhost:" + std::to_string(listener.port()) + "/silent";
+  const std::string url =
+      *c.path ? (*server)->Url(c.path) : "https://localhost:" + std::to_string(listener.port()) + "/silent";
 
   CancelSource ending;
   Result<Client> client = Client::Create(ClientOptions{.cancel = ending.token()});
@@ -125,12 +125,12 @@ TEST_P(CancelTest, ASilentTransferEndsWhenTheTokenIsCancelled) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CancelTest,
-    ::testing::Values(Silence{"no_tls_handshake", "", false}, Silence{"no_response_head", "/no-head", false},
-                      Silence{"redirect_then_no_head", "/hop", false},
-                      Silence{"stalled_body", "/stalled-body", true}),
-    [](const ::testing::TestParamInfo<Silence>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, CancelTest,
+                         ::testing::Values(Silence{"no_tls_handshake", "", false},
+                                           Silence{"no_response_head", "/no-head", false},
+                                           Silence{"redirect_then_no_head", "/hop", false},
+                                           Silence{"stalled_body", "/stalled-body", true}),
+                         [](const ::testing::TestParamInfo<Silence>& info) { return std::string(info.param.label); });
 
 // A client whose token is already cancelled sends nothing at all: the server
 // sees no request, and the caller gets the sending error at once.

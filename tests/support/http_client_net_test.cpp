@@ -199,8 +199,10 @@ TEST(ClientTest, RequestHeadersReplaceTheClientsOwn) {
 }
 
 TEST(ClientTest, ReportsStatusReasonHeadersAndLength) {
-  auto server = StartServer({.routes = {{"/teapot", {{"status", 418}, {"reason", "Short And Stout"},
-                                                     {"headers", {{"X-Kind", "pot"}}}, {"body", "tea"}}}}});
+  auto server = StartServer(
+      {.routes = {
+           {"/teapot",
+            {{"status", 418}, {"reason", "Short And Stout"}, {"headers", {{"X-Kind", "pot"}}}, {"body", "tea"}}}}});
   ASSERT_TRUE(server);
   Client client = MakeClient();
 
@@ -372,8 +374,8 @@ TEST(ClientRedirectTest, RefusesRedirectsToOtherSchemes) {
 TEST(ClientRedirectTest, HttpsOnlyRefusesEveryPlainHop) {
   auto plain = StartServer({.plain_http = true});
   ASSERT_TRUE(plain);
-  auto server = StartServer({.routes = {{"/to-plain", {{"redirect", plain->Url("/echo")}}},
-                                        {"/to-secure", {{"redirect", "/echo"}}}}});
+  auto server = StartServer(
+      {.routes = {{"/to-plain", {{"redirect", plain->Url("/echo")}}}, {"/to-secure", {{"redirect", "/echo"}}}}});
   ASSERT_TRUE(server);
   struct Case {
     bool https_only;
@@ -462,8 +464,8 @@ class CertificateTest : public ::testing::Test {
 
   // A self-signed certificate for localhost that nobody trusts.
   void MakeSelfSigned() {
-    ASSERT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                          "-nodes", "-days", "1", "-subj", "/CN=localhost", "-addext",
+    ASSERT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                          "-days", "1", "-subj", "/CN=localhost", "-addext",
                           "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", Key(), "-out", Cert()},
                          true),
               0);
@@ -474,8 +476,8 @@ class CertificateTest : public ::testing::Test {
     const std::string csr = dir_.File("server.csr");
     const std::string ext = dir_.File("ext.cnf");
     ASSERT_TRUE(testing::WriteFile(ext, "subjectAltName=DNS:other.invalid\nextendedKeyUsage=serverAuth\n"));
-    ASSERT_EQ(RunProgram({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
-                          "-subj", "/CN=other.invalid", "-keyout", Key(), "-out", csr},
+    ASSERT_EQ(RunProgram({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
+                          "/CN=other.invalid", "-keyout", Key(), "-out", csr},
                          true),
               0);
     ASSERT_EQ(RunProgram({"openssl", "x509", "-req", "-in", csr, "-CA", CaDir() + "/ca.pem", "-CAkey",
@@ -522,8 +524,8 @@ TEST_F(CertificateTest, RefusesAnotherHostsCertificateUnlessToldToAcceptNames) {
   const std::string url = server->Url("/echo");
 
   EXPECT_EQ(Get(MakeClient(), url).result.message(), "error sending request for url (" + url + ")");
-  for (ClientOptions options : {ClientOptions{.accept_invalid_hostnames = true},
-                                ClientOptions{.accept_invalid_certs = true}}) {
+  for (ClientOptions options :
+       {ClientOptions{.accept_invalid_hostnames = true}, ClientOptions{.accept_invalid_certs = true}}) {
     Exchange accepted = Get(MakeClient(options), url);
     ASSERT_TRUE(accepted.result.ok()) << accepted.result.message();
     EXPECT_EQ(accepted.result->status, 200);

@@ -6,7 +6,9 @@ namespace orvane {
 namespace {
 
 TEST(JsonQuoteTest, EscapesEverythingThatCouldLeaveTheLiteral) {
-  struct Case { std::string in, out; };
+  struct Case {
+    std::string in, out;
+  };
   const Case cases[] = {
       {"plain", "\"plain\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},

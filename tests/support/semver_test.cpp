@@ -93,14 +93,14 @@ void ExpectIncreasing(const std::vector<std::string>& texts) {
 }
 
 TEST(SemverTest, OrdersByPrecedence) {
-  ExpectIncreasing({"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
-                    "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0", "1.0.1", "1.9.0", "1.10.0", "2.0.0"});
+  ExpectIncreasing({"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11",
+                    "1.0.0-rc.1", "1.0.0", "1.0.1", "1.9.0", "1.10.0", "2.0.0"});
   ExpectIncreasing({"1.0.0-2", "1.0.0-10", "1.0.0-99999999999999999999", "1.0.0-A", "1.0.0-a"});
 }
 
 TEST(SemverTest, BreaksTiesWithBuildMetadata) {
-  ExpectIncreasing({"1.3.0", "1.3.0+0", "1.3.0+00", "1.3.0+1", "1.3.0+01", "1.3.0+2", "1.3.0+10",
-                    "1.3.0+10.0", "1.3.0+A", "1.3.0+a", "1.3.0+a.0", "1.3.0+a.b"});
+  ExpectIncreasing({"1.3.0", "1.3.0+0", "1.3.0+00", "1.3.0+1", "1.3.0+01", "1.3.0+2", "1.3.0+10", "1.3.0+10.0",
+                    "1.3.0+A", "1.3.0+a", "1.3.0+a.0", "1.3.0+a.b"});
   // Pre-release still ranks before build metadata.
   ExpectIncreasing({"1.3.0-beta.1+99", "1.3.0", "1.3.0+1", "1.3.1-alpha"});
 }

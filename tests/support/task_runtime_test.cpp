@@ -142,13 +142,17 @@ TEST(CancelTokenTest, WakeUpsRunOnceAndRegistrationsEndThem) {
   CancelToken never;
   EXPECT_FALSE(never.cancelled());
   int never_woken = 0;
-  { auto r = never.OnCancel([&] { ++never_woken; }); }
+  {
+    auto r = never.OnCancel([&] { ++never_woken; });
+  }
 
   CancelSource source;
   CancelToken token = source.token();
   int kept = 0, dropped = 0, late = 0;
   CancelToken::Registration keep = token.OnCancel([&] { ++kept; });
-  { CancelToken::Registration gone = token.OnCancel([&] { ++dropped; }); }
+  {
+    CancelToken::Registration gone = token.OnCancel([&] { ++dropped; });
+  }
   CancelToken::Registration moved = token.OnCancel([&] { ++kept; });
   CancelToken::Registration target = std::move(moved);
   EXPECT_FALSE(token.cancelled());

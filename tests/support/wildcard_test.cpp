@@ -14,8 +14,8 @@ struct WildcardCase {
 TEST(WildcardPatternTest, MatchesWholeLabel) {
   const WildcardCase cases[] = {
       {"main", "main", true},
-      {"main", "Main", false},          // case-sensitive
-      {"main", "main2", false},         // the whole label must match
+      {"main", "Main", false},   // case-sensitive
+      {"main", "main2", false},  // the whole label must match
       {"main", "xmain", false},
       {"*", "", true},
       {"*", "anything at all", true},
@@ -31,7 +31,7 @@ TEST(WildcardPatternTest, MatchesWholeLabel) {
       {"?", "a", true},
       {"?", "", false},
       {"?", "ab", false},
-      {"?", "\xC3\xA9", true},          // one character, two bytes
+      {"?", "\xC3\xA9", true},  // one character, two bytes
       {"w?n", "win", true},
       {"[abc]", "b", true},
       {"[abc]", "d", false},
@@ -39,12 +39,12 @@ TEST(WildcardPatternTest, MatchesWholeLabel) {
       {"[a-c]x", "dx", false},
       {"[!a-c]x", "dx", true},
       {"[!a-c]x", "ax", false},
-      {"[]a]", "]", true},              // "]" first in a set is a member
+      {"[]a]", "]", true},  // "]" first in a set is a member
       {"[!]]", "]", false},
-      {"[a-]", "-", true},              // "-" last in a set is a member
+      {"[a-]", "-", true},  // "-" last in a set is a member
       {"file.[0-9][0-9]", "file.42", true},
       {"file.[0-9][0-9]", "file.4x", false},
-      {"a.b", "axb", false},            // no regular-expression meaning
+      {"a.b", "axb", false},  // no regular-expression meaning
       {"(x)+", "(x)+", true},
   };
   for (const WildcardCase& c : cases) {

@@ -24,33 +24,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SplitArgumentsTest,
     ::testing::Values(
         // Blanks.
-        SplitCase{"", {}},
-        SplitCase{"   \t ", {}},
-        SplitCase{"a", {"a"}},
-        SplitCase{"  a \t b  ", {"a", "b"}},
+        SplitCase{"", {}}, SplitCase{"   \t ", {}}, SplitCase{"a", {"a"}}, SplitCase{"  a \t b  ", {"a", "b"}},
         SplitCase{"a\nb", {"a\nb"}},  // only space and tab separate
         // The documented examples of the C runtime's rules.
-        SplitCase{R"("abc" d e)", {"abc", "d", "e"}},
-        SplitCase{R"(a\\\b d"e f"g h)", {R"(a\\\b)", "de fg", "h"}},
-        SplitCase{R"(a\\\"b c d)", {R"(a\"b)", "c", "d"}},
-        SplitCase{R"(a\\\\"b c" d e)", {R"(a\\b c)", "d", "e"}},
+        SplitCase{R"("abc" d e)", {"abc", "d", "e"}}, SplitCase{R"(a\\\b d"e f"g h)", {R"(a\\\b)", "de fg", "h"}},
+        SplitCase{R"(a\\\"b c d)", {R"(a\"b)", "c", "d"}}, SplitCase{R"(a\\\\"b c" d e)", {R"(a\\b c)", "d", "e"}},
         SplitCase{R"(a"b"" c d)", {R"(ab" c d)"}},
         // Backslashes before quotes, and elsewhere.
-        SplitCase{R"(\")", {R"(")"}},
-        SplitCase{R"(\\")", {R"(\)"}},
-        SplitCase{R"(\\\\" x")", {R"(\\ x)"}},
+        SplitCase{R"(\")", {R"(")"}}, SplitCase{R"(\\")", {R"(\)"}}, SplitCase{R"(\\\\" x")", {R"(\\ x)"}},
         SplitCase{R"(C:\dir\ "C:\dir two\\")", {R"(C:\dir\)", R"(C:\dir two\)"}},
         SplitCase{R"(trailing\)", {R"(trailing\)"}},
         // Empty and doubled quotes.
-        SplitCase{R"("" "")", {"", ""}},
-        SplitCase{R"("" """)", {"", R"(")"}},
-        SplitCase{R"("this is """all""" in the same argument")",
-                  {R"(this is "all" in the same argument)"}},
-        SplitCase{R"("a""")", {R"(a")"}},
-        SplitCase{R"("a"" a)", {R"(a" a)"}},
+        SplitCase{R"("" "")", {"", ""}}, SplitCase{R"("" """)", {"", R"(")"}},
+        SplitCase{R"("this is """all""" in the same argument")", {R"(this is "all" in the same argument)"}},
+        SplitCase{R"("a""")", {R"(a")"}}, SplitCase{R"("a"" a)", {R"(a" a)"}},
         SplitCase{R"(a""b)", {"ab"}},  // outside quotes a pair opens and closes
-        SplitCase{R"("open to the end)", {"open to the end"}},
-        SplitCase{R"(x ")", {"x", ""}},
+        SplitCase{R"("open to the end)", {"open to the end"}}, SplitCase{R"(x ")", {"x", ""}},
         // The installer property the hand-off builds for msiexec.
         SplitCase{R"(LAUNCHAPPARGS="--tab ""two words""")", {R"(LAUNCHAPPARGS=--tab "two words")"}},
         SplitCase{R"(LAUNCHAPPARGS="")", {"LAUNCHAPPARGS="}},
@@ -72,16 +61,12 @@ TEST_P(QuoteArgumentTest, QuotesOnlyWhatNeedsItAndReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuoteArgumentTest,
-    ::testing::Values(QuoteCase{"plain", "plain"},
-                      QuoteCase{R"(C:\Temp\setup.msi)", R"(C:\Temp\setup.msi)"},
-                      QuoteCase{R"(a\"b)", R"("a\\\"b")"},
-                      QuoteCase{"", R"("")"},
-                      QuoteCase{"two words", R"("two words")"},
-                      QuoteCase{"tab\there", "\"tab\there\""},
+    ::testing::Values(QuoteCase{"plain", "plain"}, QuoteCase{R"(C:\Temp\setup.msi)", R"(C:\Temp\setup.msi)"},
+                      QuoteCase{R"(a\"b)", R"("a\\\"b")"}, QuoteCase{"", R"("")"},
+                      QuoteCase{"two words", R"("two words")"}, QuoteCase{"tab\there", "\"tab\there\""},
                       QuoteCase{R"(C:\Users\Ada Lovelace\AppData\Local\Temp\x.msi)",
                                 R"("C:\Users\Ada Lovelace\AppData\Local\Temp\x.msi")"},
-                      QuoteCase{R"(say "hi")", R"("say \"hi\"")"},
-                      QuoteCase{R"(ends in \ )", R"("ends in \ ")"},
+                      QuoteCase{R"(say "hi")", R"("say \"hi\"")"}, QuoteCase{R"(ends in \ )", R"("ends in \ ")"},
                       QuoteCase{R"(dir with blank\)", R"("dir with blank\\")"},
                       QuoteCase{R"(x\\" y)", R"("x\\\\\" y")"}));
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bridge/command_module.h"
-#include "bridge/transport/channel_data.h"
 #include "bridge/dispatcher.h"
 #include "bridge/invoke.h"
+#include "bridge/transport/channel_data.h"
 #include "bridge/webview_directory.h"
 #include "engine/webview_attributes.h"
 
@@ -99,7 +99,7 @@ inline HeaderList With(HeaderList headers, const std::string& name, std::optiona
 }
 
 inline engine::SchemeRequest SchemeRequestFor(const std::string& path, HeaderList headers,
-                                           const std::string& method = "POST") {
+                                              const std::string& method = "POST") {
   engine::SchemeRequest r;
   r.uri = "ipc://localhost" + path;
   r.method = method;

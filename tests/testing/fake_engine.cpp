@@ -7,30 +7,48 @@ namespace {
 
 const char* SettingName(engine::Setting s) {
   switch (s) {
-    case engine::Setting::kStatusBar: return "StatusBar";
-    case engine::Setting::kDefaultContextMenus: return "DefaultContextMenus";
-    case engine::Setting::kZoomControl: return "ZoomControl";
-    case engine::Setting::kDevTools: return "DevTools";
-    case engine::Setting::kScriptEnabled: return "ScriptEnabled";
-    case engine::Setting::kUserAgent: return "UserAgent";
-    case engine::Setting::kBrowserAcceleratorKeys: return "BrowserAcceleratorKeys";
-    case engine::Setting::kGeneralAutofill: return "GeneralAutofill";
-    case engine::Setting::kPinchZoom: return "PinchZoom";
-    case engine::Setting::kSwipeNavigation: return "SwipeNavigation";
-    case engine::Setting::kNonClientRegionSupport: return "NonClientRegionSupport";
+    case engine::Setting::kStatusBar:
+      return "StatusBar";
+    case engine::Setting::kDefaultContextMenus:
+      return "DefaultContextMenus";
+    case engine::Setting::kZoomControl:
+      return "ZoomControl";
+    case engine::Setting::kDevTools:
+      return "DevTools";
+    case engine::Setting::kScriptEnabled:
+      return "ScriptEnabled";
+    case engine::Setting::kUserAgent:
+      return "UserAgent";
+    case engine::Setting::kBrowserAcceleratorKeys:
+      return "BrowserAcceleratorKeys";
+    case engine::Setting::kGeneralAutofill:
+      return "GeneralAutofill";
+    case engine::Setting::kPinchZoom:
+      return "PinchZoom";
+    case engine::Setting::kSwipeNavigation:
+      return "SwipeNavigation";
+    case engine::Setting::kNonClientRegionSupport:
+      return "NonClientRegionSupport";
   }
   return "?";
 }
 
 const char* HandlerName(engine::Handler h) {
   switch (h) {
-    case engine::Handler::kWindowCloseRequest: return "WindowCloseRequest";
-    case engine::Handler::kDocumentTitleChanged: return "DocumentTitleChanged";
-    case engine::Handler::kPageLoad: return "PageLoad";
-    case engine::Handler::kNavigationStarting: return "NavigationStarting";
-    case engine::Handler::kNewWindowRequest: return "NewWindowRequest";
-    case engine::Handler::kDownloadStarting: return "DownloadStarting";
-    case engine::Handler::kCommandMessage: return "CommandMessage";
+    case engine::Handler::kWindowCloseRequest:
+      return "WindowCloseRequest";
+    case engine::Handler::kDocumentTitleChanged:
+      return "DocumentTitleChanged";
+    case engine::Handler::kPageLoad:
+      return "PageLoad";
+    case engine::Handler::kNavigationStarting:
+      return "NavigationStarting";
+    case engine::Handler::kNewWindowRequest:
+      return "NewWindowRequest";
+    case engine::Handler::kDownloadStarting:
+      return "DownloadStarting";
+    case engine::Handler::kCommandMessage:
+      return "CommandMessage";
   }
   return "?";
 }
@@ -58,47 +76,76 @@ engine::WindowFacts FactsOf(const engine::WindowParams& s) {
 
 const char* ActionName(engine::WindowAction a) {
   switch (a) {
-    case engine::WindowAction::kShow: return "Show";
-    case engine::WindowAction::kHide: return "Hide";
-    case engine::WindowAction::kCenter: return "Center";
-    case engine::WindowAction::kMaximize: return "Maximize";
-    case engine::WindowAction::kUnmaximize: return "Unmaximize";
-    case engine::WindowAction::kMinimize: return "Minimize";
-    case engine::WindowAction::kUnminimize: return "Unminimize";
-    case engine::WindowAction::kFocus: return "Focus";
-    case engine::WindowAction::kClose: return "Close";
-    case engine::WindowAction::kDestroy: return "Destroy";
-    case engine::WindowAction::kStartDragging: return "StartDragging";
+    case engine::WindowAction::kShow:
+      return "Show";
+    case engine::WindowAction::kHide:
+      return "Hide";
+    case engine::WindowAction::kCenter:
+      return "Center";
+    case engine::WindowAction::kMaximize:
+      return "Maximize";
+    case engine::WindowAction::kUnmaximize:
+      return "Unmaximize";
+    case engine::WindowAction::kMinimize:
+      return "Minimize";
+    case engine::WindowAction::kUnminimize:
+      return "Unminimize";
+    case engine::WindowAction::kFocus:
+      return "Focus";
+    case engine::WindowAction::kClose:
+      return "Close";
+    case engine::WindowAction::kDestroy:
+      return "Destroy";
+    case engine::WindowAction::kStartDragging:
+      return "StartDragging";
   }
   return "?";
 }
 
 const char* FlagName(engine::WindowFlag f) {
   switch (f) {
-    case engine::WindowFlag::kResizable: return "Resizable";
-    case engine::WindowFlag::kMaximizable: return "Maximizable";
-    case engine::WindowFlag::kMinimizable: return "Minimizable";
-    case engine::WindowFlag::kClosable: return "Closable";
-    case engine::WindowFlag::kEnabled: return "Enabled";
-    case engine::WindowFlag::kDecorations: return "Decorations";
-    case engine::WindowFlag::kAlwaysOnTop: return "AlwaysOnTop";
-    case engine::WindowFlag::kAlwaysOnBottom: return "AlwaysOnBottom";
-    case engine::WindowFlag::kFullscreen: return "Fullscreen";
-    case engine::WindowFlag::kFocusable: return "Focusable";
-    case engine::WindowFlag::kSkipTaskbar: return "SkipTaskbar";
-    case engine::WindowFlag::kCursorVisible: return "CursorVisible";
-    case engine::WindowFlag::kVisibleOnAllWorkspaces: return "VisibleOnAllWorkspaces";
-    case engine::WindowFlag::kUrgent: return "Urgent";
+    case engine::WindowFlag::kResizable:
+      return "Resizable";
+    case engine::WindowFlag::kMaximizable:
+      return "Maximizable";
+    case engine::WindowFlag::kMinimizable:
+      return "Minimizable";
+    case engine::WindowFlag::kClosable:
+      return "Closable";
+    case engine::WindowFlag::kEnabled:
+      return "Enabled";
+    case engine::WindowFlag::kDecorations:
+      return "Decorations";
+    case engine::WindowFlag::kAlwaysOnTop:
+      return "AlwaysOnTop";
+    case engine::WindowFlag::kAlwaysOnBottom:
+      return "AlwaysOnBottom";
+    case engine::WindowFlag::kFullscreen:
+      return "Fullscreen";
+    case engine::WindowFlag::kFocusable:
+      return "Focusable";
+    case engine::WindowFlag::kSkipTaskbar:
+      return "SkipTaskbar";
+    case engine::WindowFlag::kCursorVisible:
+      return "CursorVisible";
+    case engine::WindowFlag::kVisibleOnAllWorkspaces:
+      return "VisibleOnAllWorkspaces";
+    case engine::WindowFlag::kUrgent:
+      return "Urgent";
   }
   return "?";
 }
 
 const char* GeometryName(engine::WindowGeometry g) {
   switch (g) {
-    case engine::WindowGeometry::kSize: return "Size";
-    case engine::WindowGeometry::kMinSize: return "MinSize";
-    case engine::WindowGeometry::kMaxSize: return "MaxSize";
-    case engine::WindowGeometry::kPosition: return "Position";
+    case engine::WindowGeometry::kSize:
+      return "Size";
+    case engine::WindowGeometry::kMinSize:
+      return "MinSize";
+    case engine::WindowGeometry::kMaxSize:
+      return "MaxSize";
+    case engine::WindowGeometry::kPosition:
+      return "Position";
   }
   return "?";
 }
@@ -119,8 +166,8 @@ void FakeEngine::ShowMissingEngineDialog(const engine::MissingEngineDialog& dial
 }
 
 Result<engine::WindowId> FakeEngine::CreateWindow(const engine::WindowParams& s) {
-  ORVANE_RETURN_IF_ERROR(Record("CreateWindow", s.title + " " + std::to_string(int(s.width)) + "x" +
-                                                     std::to_string(int(s.height))));
+  ORVANE_RETURN_IF_ERROR(
+      Record("CreateWindow", s.title + " " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height))));
   windows.push_back(next_);
   window_facts[next_] = FactsOf(s);
   return next_++;
@@ -145,7 +192,7 @@ Status FakeEngine::RegisterScheme(engine::ContextId, const engine::CustomScheme&
 }
 
 Result<engine::ViewId> FakeEngine::CreateView(engine::WindowId window, engine::ContextId, const engine::ViewOptions& o,
-                                            const engine::WebViewHandlers& h) {
+                                              const engine::WebViewHandlers& h) {
   handlers.push_back(h);
   view_options.push_back(o);
   ORVANE_RETURN_IF_ERROR(Record("CreateView", o.label + (o.private_mode ? " private" : "")));
@@ -188,7 +235,9 @@ bool FakeEngine::HasView(engine::ViewId view) const {
   return std::find(views.begin(), views.end(), view) != views.end();
 }
 
-void FakeEngine::SetVisible(engine::ViewId, bool visible) { calls.push_back(visible ? "SetVisible on" : "SetVisible off"); }
+void FakeEngine::SetVisible(engine::ViewId, bool visible) {
+  calls.push_back(visible ? "SetVisible on" : "SetVisible off");
+}
 void FakeEngine::Focus(engine::ViewId) { calls.push_back("Focus"); }
 
 bool FakeEngine::RaiseWindowEvent(const engine::WindowEvent& event) {

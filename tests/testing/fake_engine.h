@@ -2,8 +2,8 @@
 // A recording engine adapter: every call is appended to `calls` as one line, so a
 // test can check the order of the creation sequence without a display.
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,8 +24,8 @@ class FakeEngine : public engine::EngineAdapter {
   std::vector<engine::WebViewHandlers> handlers;
   std::optional<config::Theme> system_theme = config::Theme::kLight;
   std::vector<std::pair<engine::ViewId, std::string>> evaluated;  // scripts evaluated, in order
-  std::vector<engine::ViewId> views;                             // views created and not destroyed
-  std::vector<engine::CustomScheme> schemes;                     // schemes registered, in order
+  std::vector<engine::ViewId> views;                              // views created and not destroyed
+  std::vector<engine::CustomScheme> schemes;                      // schemes registered, in order
 
   // Window and web view events: the receiver the host set, and the view
   // options of every view created.
@@ -42,8 +42,9 @@ class FakeEngine : public engine::EngineAdapter {
   void SetWindowTheme(engine::WindowId window, config::Theme theme) override;
   Result<engine::ContextId> CreateContext(const engine::ContextOptions& options) override;
   Status RegisterScheme(engine::ContextId context, const engine::CustomScheme& scheme) override;
-  Result<engine::ViewId> CreateView(engine::WindowId window, engine::ContextId context, const engine::ViewOptions& options,
-                                  const engine::WebViewHandlers& handlers) override;
+  Result<engine::ViewId> CreateView(engine::WindowId window, engine::ContextId context,
+                                    const engine::ViewOptions& options,
+                                    const engine::WebViewHandlers& handlers) override;
   Status SetPreferredColorScheme(engine::ViewId view, config::Theme theme) override;
   Status SetBackground(engine::ViewId view, config::Rgba color) override;
   Status ApplySetting(engine::ViewId view, engine::Setting setting, bool enabled, const std::string& text) override;
@@ -66,9 +67,9 @@ class FakeEngine : public engine::EngineAdapter {
   // are recorded in `calls` and applied to the facts where they have one. ----
   std::map<engine::WindowId, engine::WindowFacts> window_facts;
   std::map<engine::ViewId, std::pair<engine::LogicalRect, double>> view_bounds;  // default: the window's inner size
-  std::optional<std::string> bounds_error;                                  // ViewBounds fails with it when set
+  std::optional<std::string> bounds_error;                                       // ViewBounds fails with it when set
   std::vector<engine::MonitorFacts> monitors;
-  std::optional<std::size_t> primary_monitor, window_monitor;               // indexes into `monitors`
+  std::optional<std::size_t> primary_monitor, window_monitor;  // indexes into `monitors`
   std::optional<engine::PointerFacts> pointer;
   std::map<engine::ViewId, engine::WindowId> view_windows;
 

@@ -28,13 +28,12 @@ void FakeMenuBackend::RunPredefined(families::menu::PredefinedKind kind, const s
   predefined.emplace_back(kind, window_label);
 }
 
-void FakeMenuBackend::ShowMessage(const std::string& window_label, const std::string& title,
-                                  const std::string& text) {
+void FakeMenuBackend::ShowMessage(const std::string& window_label, const std::string& title, const std::string& text) {
   messages.push_back(Message{window_label, title, text});
 }
 
 const families::menu::MenuEntryView* FakeMenuBackend::BarEntry(const std::string& label,
-                                                           std::vector<std::size_t> path) const {
+                                                               std::vector<std::size_t> path) const {
   auto it = bars.find(label);
   if (it == bars.end() || path.empty()) return nullptr;
   const families::menu::MenuView* level = &it->second;

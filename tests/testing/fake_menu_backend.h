@@ -25,7 +25,7 @@ class FakeMenuBackend : public families::menu::MenuBackend {
 
   std::set<std::string> windows = {"main"};
   std::map<std::string, families::menu::MenuView> bars;  // shown menu bars by window
-  int bar_updates = 0;                               // ShowWindowMenu calls
+  int bar_updates = 0;                                   // ShowWindowMenu calls
   std::vector<PopupCall> popups;
   std::vector<std::pair<families::menu::PredefinedKind, std::string>> predefined;  // kind, window
   std::vector<Message> messages;

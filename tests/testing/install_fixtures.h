@@ -78,8 +78,7 @@ inline void WriteWholeFile(const std::string& path, const std::string& content, 
 
 // Waits until `path` exists; false when it has not appeared after `limit`
 // (a bound against hanging, not a timing assertion).
-inline bool WaitForFile(const std::string& path,
-                        std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+inline bool WaitForFile(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
   const auto until = std::chrono::steady_clock::now() + limit;
   while (!std::filesystem::exists(path)) {
     if (std::chrono::steady_clock::now() > until) return false;
@@ -92,8 +91,8 @@ inline bool WaitForFile(const std::string& path,
 // into `record` (published with a rename, so a reader never sees half of it).
 // `extra` runs first (more facts to write down next to the record).
 inline std::string RecorderScript(const std::string& record, const std::string& extra = "") {
-  return "#!/bin/sh\n" + extra + "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + record +
-         ".part' && mv '" + record + ".part' '" + record + "'\n";
+  return "#!/bin/sh\n" + extra + "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + record + ".part' && mv '" +
+         record + ".part' '" + record + "'\n";
 }
 
 inline std::vector<std::string> ReadRecordedArguments(const std::string& record) {

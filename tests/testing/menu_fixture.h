@@ -15,8 +15,8 @@
 #include "bridge/webview_relay.h"
 #include "families/menu/menu_family.h"
 #include "host/resource_table.h"
-#include "tests/testing/family_call.h"
 #include "tests/testing/fake_menu_backend.h"
+#include "tests/testing/family_call.h"
 
 namespace orvane::families::menu::testing {
 
@@ -64,14 +64,13 @@ class MenuFixture : public ::testing::Test {
   // The error text of a command that must fail.
   std::string Fails(const std::string& command, const nlohmann::json& args) {
     auto answer = Call(command, args);
-    EXPECT_TRUE(answer.handled && answer.answered && !answer.ok) << command << " " << args.dump() << ": "
-                                                                 << answer.data;
+    EXPECT_TRUE(answer.handled && answer.answered && !answer.ok)
+        << command << " " << args.dump() << ": " << answer.data;
     return answer.data;
   }
 
   // A new object: [rid, id].
-  nlohmann::json New(const std::string& kind, const nlohmann::json& options = nullptr,
-                     std::uint32_t channel = 900) {
+  nlohmann::json New(const std::string& kind, const nlohmann::json& options = nullptr, std::uint32_t channel = 900) {
     return Ok("new", {{"kind", kind}, {"options", options}, {"handler", Channel(channel)}});
   }
   static std::string Channel(std::uint32_t id) { return "__CHANNEL__:" + std::to_string(id); }

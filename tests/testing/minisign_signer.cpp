@@ -33,9 +33,12 @@ std::string MinisignKeyPair::Sign(std::span<const std::uint8_t> data, const Sign
 }
 
 std::string MinisignKeyPair::SignFile(const std::string& file, const SignOptions& options) const {
-  std::vector<std::string> argv = {"minisign", "-S", "-s", dir_.File("key.sec"), "-m", file,
-                                   "-x", file + ".minisig", "-t", options.trusted_comment,
-                                   "-c", options.untrusted_comment};
+  std::vector<std::string> argv = {"minisign", "-S",
+                                   "-s",       dir_.File("key.sec"),
+                                   "-m",       file,
+                                   "-x",       file + ".minisig",
+                                   "-t",       options.trusted_comment,
+                                   "-c",       options.untrusted_comment};
   if (options.legacy) argv.push_back("-l");
   if (RunProgram(argv, true) != 0) throw std::runtime_error("minisign -S failed for " + file);
   return ReadFile(file + ".minisig");

@@ -85,7 +85,8 @@ Result<std::unique_ptr<ServerProcess>> ServerProcess::Start(const std::string& s
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   bool done = false;
   while (!done) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{out_pipe[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

@@ -19,8 +19,7 @@ namespace orvane::testing {
 class ServerProcess {
  public:
   // Runs `python3 <script> --watch-stdin <args...>` and waits (up to 20 s) for the port.
-  static Result<std::unique_ptr<ServerProcess>> Start(const std::string& script,
-                                                      const std::vector<std::string>& args);
+  static Result<std::unique_ptr<ServerProcess>> Start(const std::string& script, const std::vector<std::string>& args);
 
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

@@ -34,8 +34,7 @@ Result<std::unique_ptr<UpdateServer>> UpdateServer::Start(const UpdateServerOpti
     if (!WriteFile(routes, options.routes.dump())) return Error("cannot write " + routes);
     args.insert(args.end(), {"--routes", routes});
   }
-  ORVANE_ASSIGN_OR_RETURN(server->process_,
-                          ServerProcess::Start(SourcePath("tests/servers/update_server.py"), args));
+  ORVANE_ASSIGN_OR_RETURN(server->process_, ServerProcess::Start(SourcePath("tests/servers/update_server.py"), args));
   return server;
 }
 
@@ -70,9 +69,8 @@ Status UpdateServer::ClearRequests() const {
 
 Result<std::unique_ptr<ConnectProxy>> ConnectProxy::Start() {
   std::unique_ptr<ConnectProxy> proxy(new ConnectProxy());
-  ORVANE_ASSIGN_OR_RETURN(proxy->process_,
-                          ServerProcess::Start(SourcePath("tests/servers/connect_proxy.py"),
-                                               {"--log", proxy->dir_.File("proxy.log")}));
+  ORVANE_ASSIGN_OR_RETURN(proxy->process_, ServerProcess::Start(SourcePath("tests/servers/connect_proxy.py"),
+                                                                {"--log", proxy->dir_.File("proxy.log")}));
   return proxy;
 }
 

@@ -19,12 +19,12 @@
 namespace orvane::testing {
 
 struct UpdateServerOptions {
-  int port = 0;              // 0: any free port
-  std::string cert;          // empty: $ORVANE_TEST_CA_DIR/server.pem
-  std::string key;           // empty: $ORVANE_TEST_CA_DIR/server.key
-  bool plain_http = false;   // serve http instead of https
+  int port = 0;                                      // 0: any free port
+  std::string cert;                                  // empty: $ORVANE_TEST_CA_DIR/server.pem
+  std::string key;                                   // empty: $ORVANE_TEST_CA_DIR/server.key
+  bool plain_http = false;                           // serve http instead of https
   nlohmann::json routes = nlohmann::json::object();  // the route table at start
-  std::string root;          // folder served under /files/ (empty: none)
+  std::string root;                                  // folder served under /files/ (empty: none)
 };
 
 class UpdateServer {

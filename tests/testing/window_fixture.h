@@ -8,11 +8,11 @@
 
 #include "app/application.h"
 #include "app/context.h"
+#include "families/window/webview_family.h"
 #include "families/window/window_family.h"
 #include "host/window_host.h"
-#include "families/window/webview_family.h"
-#include "tests/testing/family_call.h"
 #include "tests/testing/fake_engine.h"
+#include "tests/testing/family_call.h"
 #include "tests/testing/inline_event_loop.h"
 
 namespace orvane::host::testing {

@@ -81,8 +81,8 @@ std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntry>& entries) {
     switch (e.type) {
       case ZipEntry::Type::kFile:
         archive_entry_set_filetype(entry.get(), AE_IFREG);
-        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(
-                                                e.zero_bytes > 0 ? e.zero_bytes : e.content.size()));
+        archive_entry_set_size(entry.get(),
+                               static_cast<la_int64_t>(e.zero_bytes > 0 ? e.zero_bytes : e.content.size()));
         break;
       case ZipEntry::Type::kDirectory:
         archive_entry_set_filetype(entry.get(), AE_IFDIR);
@@ -105,9 +105,8 @@ std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntry>& entries) {
           }
           left -= n;
         }
-      } else if (!e.content.empty() &&
-                 archive_write_data(a.get(), e.content.data(), e.content.size()) !=
-                     static_cast<la_ssize_t>(e.content.size())) {
+      } else if (!e.content.empty() && archive_write_data(a.get(), e.content.data(), e.content.size()) !=
+                                           static_cast<la_ssize_t>(e.content.size())) {
         Fail(a.get(), "data");
       }
     }

@@ -13,7 +13,7 @@ struct ZipEntry {
 
   std::string name;
   Type type = Type::kFile;
-  std::string content;          // file data, or the link target of a symbolic link
+  std::string content;           // file data, or the link target of a symbolic link
   std::uint64_t zero_bytes = 0;  // a file of this many zero bytes (instead of `content`)
   int mode = 0644;
 

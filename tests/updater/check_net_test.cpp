@@ -52,7 +52,8 @@ class CheckEndpointsTest : public ::testing::Test {
 
   CheckContext Context(const std::vector<std::string>& paths, const std::string& current = "1.3.0") const {
     CheckContext context;
-    for (const auto& path : paths) context.settings.endpoints.push_back(path.rfind("https:", 0) == 0 ? path : Url(path));
+    for (const auto& path : paths)
+      context.settings.endpoints.push_back(path.rfind("https:", 0) == 0 ? path : Url(path));
     context.settings.pubkey = "cHVia2V5";
     context.current_version = *semver::Version::Parse(current);
     context.app_name = "Orvane";
@@ -134,8 +135,8 @@ TEST_F(CheckEndpointsTest, SendsGetWithAcceptAndTheUpdaterUserAgent) {
 TEST_F(CheckEndpointsTest, FillsTheEndpointTemplate) {
   Serve(json::object());
   CheckOptions options;
-  auto context = Context({"/u/{{target}}/{{arch}}/{{current_version}}?v={{current_version}}&k={{bundle_type}}"},
-                         "1.3.0+7");
+  auto context =
+      Context({"/u/{{target}}/{{arch}}/{{current_version}}?v={{current_version}}&k={{bundle_type}}"}, "1.3.0+7");
   ASSERT_FALSE(CheckForUpdate(context, options).ok());  // 404: nothing served there
   options.target = "custom";
   ASSERT_FALSE(CheckForUpdate(context, options).ok());
@@ -147,9 +148,9 @@ struct LoopCase {
   std::string name;
   json routes;
   std::vector<std::string> endpoints;
-  std::string error;                 // empty: the check succeeds
+  std::string error;                   // empty: the check succeeds
   std::optional<std::string> version;  // the pending update's version, or none
-  std::vector<std::string> asked;    // the paths the server saw, in order
+  std::vector<std::string> asked;      // the paths the server saw, in order
 };
 
 TEST_F(CheckEndpointsTest, AsksEndpointsInOrderUntilOneDecides) {
@@ -157,28 +158,54 @@ TEST_F(CheckEndpointsTest, AsksEndpointsInOrderUntilOneDecides) {
   const json no_version = {{"json", {{"notes", "x"}, {"url", kArtefactUrl}, {"signature", "s"}}}};
   const std::vector<LoopCase> cases = {
       {"204 ends at once", {{"/a", {{"status", 204}}}, {"/b", valid}}, {"/a", "/b"}, "", std::nullopt, {"/a"}},
-      {"404 everywhere", {{"/a", {{"status", 404}}}, {"/b", {{"status", 404}}}}, {"/a", "/b"},
-       "Could not fetch a valid release JSON from the remote", std::nullopt, {"/a", "/b"}},
-      {"500 then valid", {{"/a", {{"status", 500}, {"body", "oops"}}}, {"/b", valid}}, {"/a", "/b"}, "",
-       "1.4.0", {"/a", "/b"}},
-      {"3xx without a target goes on", {{"/a", {{"status", 304}}}, {"/b", valid}}, {"/a", "/b"}, "", "1.4.0",
+      {"404 everywhere",
+       {{"/a", {{"status", 404}}}, {"/b", {{"status", 404}}}},
+       {"/a", "/b"},
+       "Could not fetch a valid release JSON from the remote",
+       std::nullopt,
        {"/a", "/b"}},
-      {"missing version then 404", {{"/a", no_version}, {"/b", {{"status", 404}}}}, {"/a", "/b"},
-       "missing field `version`", std::nullopt, {"/a", "/b"}},
-      {"missing version then valid", {{"/a", no_version}, {"/b", valid}}, {"/a", "/b"}, "", "1.4.0",
+      {"500 then valid",
+       {{"/a", {{"status", 500}, {"body", "oops"}}}, {"/b", valid}},
+       {"/a", "/b"},
+       "",
+       "1.4.0",
        {"/a", "/b"}},
-      {"wrong type then 500", {{"/a", {{"json", {{"version", 140}}}}}, {"/b", {{"status", 500}}}}, {"/a", "/b"},
-       "invalid type: integer `140`, expected a string", std::nullopt, {"/a", "/b"}},
-      {"first valid wins", {{"/a", valid}, {"/b", {{"json", Manifest("2.0.0")}}}}, {"/a", "/b"}, "", "1.4.0",
-       {"/a"}},
+      {"3xx without a target goes on",
+       {{"/a", {{"status", 304}}}, {"/b", valid}},
+       {"/a", "/b"},
+       "",
+       "1.4.0",
+       {"/a", "/b"}},
+      {"missing version then 404",
+       {{"/a", no_version}, {"/b", {{"status", 404}}}},
+       {"/a", "/b"},
+       "missing field `version`",
+       std::nullopt,
+       {"/a", "/b"}},
+      {"missing version then valid", {{"/a", no_version}, {"/b", valid}}, {"/a", "/b"}, "", "1.4.0", {"/a", "/b"}},
+      {"wrong type then 500",
+       {{"/a", {{"json", {{"version", 140}}}}}, {"/b", {{"status", 500}}}},
+       {"/a", "/b"},
+       "invalid type: integer `140`, expected a string",
+       std::nullopt,
+       {"/a", "/b"}},
+      {"first valid wins", {{"/a", valid}, {"/b", {{"json", Manifest("2.0.0")}}}}, {"/a", "/b"}, "", "1.4.0", {"/a"}},
       {"other 2xx is read", {{"/a", {{"status", 203}, {"json", Manifest()}}}}, {"/a"}, "", "1.4.0", {"/a"}},
       {"not newer", {{"/a", {{"json", Manifest("1.3.0")}}}}, {"/a"}, "", std::nullopt, {"/a"}},
       {"build metadata breaks the tie", {{"/a", {{"json", Manifest("1.3.0+2")}}}}, {"/a"}, "", "1.3.0+2", {"/a"}},
       {"pre-release is older", {{"/a", {{"json", Manifest("1.3.0-beta.1")}}}}, {"/a"}, "", std::nullopt, {"/a"}},
-      {"ten redirects are followed", {{"/a", {{"redirect", "/redirect/9/b"}}}, {"/b", valid}}, {"/a"}, "",
-       "1.4.0", {"/a", "/redirect/9/b", "/redirect/8/b", "/redirect/7/b", "/redirect/6/b", "/redirect/5/b",
-                 "/redirect/4/b", "/redirect/3/b", "/redirect/2/b", "/redirect/1/b", "/b"}},
-      {"a redirect to 404 goes on", {{"/a", {{"redirect", "/gone"}}}, {"/b", valid}}, {"/a", "/b"}, "", "1.4.0",
+      {"ten redirects are followed",
+       {{"/a", {{"redirect", "/redirect/9/b"}}}, {"/b", valid}},
+       {"/a"},
+       "",
+       "1.4.0",
+       {"/a", "/redirect/9/b", "/redirect/8/b", "/redirect/7/b", "/redirect/6/b", "/redirect/5/b", "/redirect/4/b",
+        "/redirect/3/b", "/redirect/2/b", "/redirect/1/b", "/b"}},
+      {"a redirect to 404 goes on",
+       {{"/a", {{"redirect", "/gone"}}}, {"/b", valid}},
+       {"/a", "/b"},
+       "",
+       "1.4.0",
        {"/a", "/gone", "/b"}},
   };
   for (const auto& c : cases) {
@@ -214,8 +241,8 @@ TEST_F(CheckEndpointsTest, ABodyNestedWithoutBoundDoesNotDecode) {
   json* leaf = &nested_ok["extra"];
   // Nested exactly kMaxManifestNesting deep: the manifest, "extra", then the "x" chain.
   for (int i = 2; i < kMaxManifestNesting; ++i) leaf = &((*leaf)["x"] = json::object());
-  const std::string too_deep = "{\"version\":\"1.4.0\",\"x\":" + std::string(100000, '[') +
-                               std::string(100000, ']') + "}";
+  const std::string too_deep =
+      "{\"version\":\"1.4.0\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   Serve({{"/a", {{"body", too_deep}}}, {"/b", {{"json", nested_ok}}}});
   auto result = CheckForUpdate(Context({"/a", "/b"}), {});
   ASSERT_FALSE(result.ok());
@@ -318,12 +345,12 @@ TEST_F(CheckEndpointsTest, TheProxyOptionCarriesEveryRequestAndStaysWithTheUpdat
 TEST_F(CheckEndpointsTest, TheCertificateSwitchesReachTheClient) {
   // A server whose certificate no trusted authority signed.
   testing::TempDir dir;
-  ASSERT_EQ(testing::RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                 "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=localhost",
-                                 "-addext", "subjectAltName=DNS:localhost", "-keyout", dir.File("key.pem"),
-                                 "-out", dir.File("cert.pem")},
-                                /*quiet=*/true),
-            0);
+  ASSERT_EQ(
+      testing::RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                           "-days", "1", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout",
+                           dir.File("key.pem"), "-out", dir.File("cert.pem")},
+                          /*quiet=*/true),
+      0);
   UpdateServerOptions server_options;
   server_options.cert = dir.File("cert.pem");
   server_options.key = dir.File("key.pem");
@@ -347,17 +374,17 @@ TEST_F(CheckEndpointsTest, TheCertificateSwitchesReachTheClient) {
   const char* ca_dir = std::getenv("ORVANE_TEST_CA_DIR");
   ASSERT_NE(ca_dir, nullptr);
   ASSERT_TRUE(testing::WriteFile(dir.File("ext.cnf"), "subjectAltName=DNS:other.orvane.test\n"));
-  ASSERT_EQ(testing::RunProgram({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                                 "-nodes", "-subj", "/CN=other.orvane.test", "-keyout", dir.File("other.key"),
-                                 "-out", dir.File("other.csr")},
-                                true),
-            0);
-  ASSERT_EQ(testing::RunProgram({"openssl", "x509", "-req", "-in", dir.File("other.csr"), "-CA",
-                                 std::string(ca_dir) + "/ca.pem", "-CAkey", std::string(ca_dir) + "/ca.key",
-                                 "-set_serial", "7", "-days", "1", "-extfile", dir.File("ext.cnf"), "-out",
-                                 dir.File("other.pem")},
-                                true),
-            0);
+  ASSERT_EQ(
+      testing::RunProgram({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
+                           "/CN=other.orvane.test", "-keyout", dir.File("other.key"), "-out", dir.File("other.csr")},
+                          true),
+      0);
+  ASSERT_EQ(
+      testing::RunProgram({"openssl", "x509", "-req", "-in", dir.File("other.csr"), "-CA",
+                           std::string(ca_dir) + "/ca.pem", "-CAkey", std::string(ca_dir) + "/ca.key", "-set_serial",
+                           "7", "-days", "1", "-extfile", dir.File("ext.cnf"), "-out", dir.File("other.pem")},
+                          true),
+      0);
   server_options.cert = dir.File("other.pem");
   server_options.key = dir.File("other.key");
   auto misnamed = UpdateServer::Start(server_options);

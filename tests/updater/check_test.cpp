@@ -19,8 +19,8 @@ std::string Decide(const std::string& body, bool allow_downgrades, const std::op
   if (!json.ok()) return json.message();
   Result<ReleaseManifest> manifest = ConvertReleaseManifest(*json);
   if (!manifest.ok()) return manifest.message();
-  Result<std::optional<PlatformEntry>> decided = DecideOnRelease(
-      *manifest, semver::Version::Parse("1.3.0").value(), target, allow_downgrades, kThisBuild);
+  Result<std::optional<PlatformEntry>> decided =
+      DecideOnRelease(*manifest, semver::Version::Parse("1.3.0").value(), target, allow_downgrades, kThisBuild);
   if (!decided.ok()) return decided.message();
   return *decided ? (*decided)->url : "no update";
 }
@@ -50,8 +50,9 @@ TEST(ReleaseDecisionTest, ReadsTheBodyAndDecidesOnTheRelease) {
       {"platform by target", R"({"version":"2.0.0","platforms":{"x":{"url":"https://h.test/x","signature":"s"}}})",
        false, "x", "https://h.test/x"},
       // The entry is chosen even when the release is no update, so its absence fails the check.
-      {"no entry, no update", R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"https://h.test/l","signature":"s"}}})",
-       false, std::nullopt, kNoFallback},
+      {"no entry, no update",
+       R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"https://h.test/l","signature":"s"}}})", false,
+       std::nullopt, kNoFallback},
       {"not JSON", "{\"version\":", false, std::nullopt, "error decoding response body"},
       {"too deep", std::string(200, '[') + std::string(200, ']'), false, std::nullopt, "error decoding response body"},
       {"not a manifest", R"({"url":"https://h.test/a","signature":"s"})", false, std::nullopt,

@@ -66,8 +66,8 @@ class DownloadTest : public ::testing::Test {
         {"/artefact", {{"body_base64", body}}},
         {"/artefact-chunked", {{"body_base64", body}, {"length", "chunked"}}},
         {"/artefact-no-length", {{"body_base64", body}, {"length", "none"}}},
-        {"/artefact-slow", {{"body_base64", base64::Encode(std::string_view("hello"))},
-                            {"dribble", {{"piece", 1}, {"interval", 0.4}}}}},
+        {"/artefact-slow",
+         {{"body_base64", base64::Encode(std::string_view("hello"))}, {"dribble", {{"piece", 1}, {"interval", 0.4}}}}},
         {"/hello", {{"body", "hello"}}},
         {"/plus-length", {{"body", "hello"}, {"length", "none"}, {"headers", {{"Content-Length", "+5"}}}}},
         {"/huge-length",
@@ -217,8 +217,8 @@ TEST_F(DownloadTest, ReadsTheAnnouncedLengthByItsRules) {
     std::optional<std::uint64_t> content_length;
   };
   const Case cases[] = {
-      {"/plus-length", 5},               // a leading "+" is accepted
-      {"/huge-length", std::nullopt},   // does not fit in 64 bits
+      {"/plus-length", 5},             // a leading "+" is accepted
+      {"/huge-length", std::nullopt},  // does not fit in 64 bits
       {"/artefact-no-length", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -258,8 +258,8 @@ TEST_F(DownloadTest, ReportsASignatureFailureAfterTheFinish) {
   const Case cases[] = {
       {"signature of other bytes", *hello_signature_, key_->PublicKeyBase64(), kVerificationFailed},
       {"signature of another key", other_signature, key_->PublicKeyBase64(), kDifferentKey},
-      {"signature file text instead of its base64", SignatureFileText(),
-       key_->PublicKeyBase64(), "Invalid symbol 32, offset 9."},
+      {"signature file text instead of its base64", SignatureFileText(), key_->PublicKeyBase64(),
+       "Invalid symbol 32, offset 9."},
       {"key not minisign", *signature_, base64::Encode(std::string_view("untrusted comment: x\n")),
        minisign::kInvalidEncoding},
   };
@@ -336,8 +336,7 @@ TEST_F(DownloadTest, TheTimeoutBoundsTheBody) {
   PendingUpdate update = Update("/artefact-slow", *hello_signature_);
   update.timeout = std::chrono::milliseconds(500);
   Recording recording;
-  EXPECT_EQ(Failure(DownloadUpdate(update, recording.Callbacks())),
-            "request or response body error");
+  EXPECT_EQ(Failure(DownloadUpdate(update, recording.Callbacks())), "request or response body error");
   EXPECT_EQ(recording.finishes, 0);
 }
 

@@ -36,12 +36,11 @@ struct HookLog {
   std::vector<std::string> events;
 
   InstallHooks Hooks(const std::string& cleanup_marker = "") {
-    return InstallHooks{
-        [this, cleanup_marker] {
-          events.push_back("cleanup");
-          if (!cleanup_marker.empty()) WriteWholeFile(cleanup_marker, "done");
-        },
-        [this](int status) { events.push_back("exit " + std::to_string(status)); }};
+    return InstallHooks{[this, cleanup_marker] {
+                          events.push_back("cleanup");
+                          if (!cleanup_marker.empty()) WriteWholeFile(cleanup_marker, "done");
+                        },
+                        [this](int status) { events.push_back("exit " + std::to_string(status)); }};
   }
 };
 
@@ -51,8 +50,7 @@ class HandOffTest : public ::testing::Test {
     fs::create_directory(temp_ / "tmp");
   }
 
-  PendingUpdate Update(Args process_args, InstallMode mode = InstallMode::kPassive,
-                       Args installer_args = {}) {
+  PendingUpdate Update(Args process_args, InstallMode mode = InstallMode::kPassive, Args installer_args = {}) {
     PendingUpdate update;
     update.app_name = "Orvane";
     update.current_version = "1.3.0";
@@ -86,8 +84,8 @@ TEST_P(ZipHandOffTest, StartsTheUnpackedInstallerWithTheModesArguments) {
   const std::string record = records_ / "argv";
   const std::string marker = records_ / "cleanup";
   const std::string seen = records_ / "cleanup-seen";
-  const std::string script = RecorderScript(
-      record, "if [ -e '" + marker + "' ]; then echo before; else echo after; fi > '" + seen + "'\n");
+  const std::string script =
+      RecorderScript(record, "if [ -e '" + marker + "' ]; then echo before; else echo after; fi > '" + seen + "'\n");
   const std::vector<std::uint8_t> artefact = BuildZip({
       ZipEntry::File("README.txt", "Orvane 1.4.0"),
       ZipEntry::File("Orvane_1.4.0_x64-setup.exe", script, 0755),
@@ -95,8 +93,7 @@ TEST_P(ZipHandOffTest, StartsTheUnpackedInstallerWithTheModesArguments) {
   const Args process = {"--tab", "--profile=work", "C:\\Users\\me\\file.txt"};
   HookLog log;
 
-  Status status = Install(artefact, Update(process, GetParam().mode, GetParam().installer_args),
-                          log.Hooks(marker));
+  Status status = Install(artefact, Update(process, GetParam().mode, GetParam().installer_args), log.Hooks(marker));
   ASSERT_TRUE(status.ok()) << status.message();
   EXPECT_EQ(log.events, (std::vector<std::string>{"cleanup", "exit 0"}));
 
@@ -118,8 +115,8 @@ TEST_P(ZipHandOffTest, StartsTheUnpackedInstallerWithTheModesArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ZipHandOffTest,
     ::testing::Values(ModeCase{"passive", InstallMode::kPassive, {}, {"/P", "/R"}},
-                      ModeCase{"passive_with_installer_args", InstallMode::kPassive,
-                               {"/D=C:\\Apps\\Orvane"}, {"/P", "/R"}},
+                      ModeCase{
+                          "passive_with_installer_args", InstallMode::kPassive, {"/D=C:\\Apps\\Orvane"}, {"/P", "/R"}},
                       ModeCase{"basicUi", InstallMode::kBasicUi, {"/NCRC"}, {}},
                       ModeCase{"quiet", InstallMode::kQuiet, {"/NCRC", "/LOG"}, {"/S", "/R"}}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.label); });
@@ -129,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 // line after /ARGS).
 TEST_F(HandOffTest, PassesArgumentsToTheExecutableInstallerUnquoted) {
   const std::string record = records_ / "argv";
-  const std::vector<std::uint8_t> artefact =
-      BuildZip({ZipEntry::File("setup.exe", RecorderScript(record), 0755)});
+  const std::vector<std::uint8_t> artefact = BuildZip({ZipEntry::File("setup.exe", RecorderScript(record), 0755)});
   HookLog log;
   ASSERT_TRUE(Install(artefact, Update({"two words"}), log.Hooks()).ok());
   ASSERT_TRUE(WaitForFile(record));
@@ -163,9 +159,8 @@ TEST_F(HandOffTest, StartsMsiexecWithThePackagePathAsOneArgument) {
   EXPECT_EQ(ReadWholeFile(written), std::string(package.begin(), package.end()));
 
   ASSERT_TRUE(WaitForFile(record));
-  EXPECT_EQ(ReadRecordedArguments(record),
-            (Args{"/i", written, "/passive", "/promptrestart", "AUTOLAUNCHAPP=True",
-                  R"(LAUNCHAPPARGS=--tab "two words" "")"}));
+  EXPECT_EQ(ReadRecordedArguments(record), (Args{"/i", written, "/passive", "/promptrestart", "AUTOLAUNCHAPP=True",
+                                                 R"(LAUNCHAPPARGS=--tab "two words" "")"}));
 }
 
 // Bytes starting with MZ are written as the executable installer whatever they
@@ -195,8 +190,8 @@ TEST_F(HandOffTest, ACancelledHandOffLeavesNoWorkingFolderAndStartsNothing) {
   std::vector<std::uint8_t> package = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   package.resize(4096, 0x42);
   const std::vector<Case> cases = {
-      {"zip", BuildZip({ZipEntry::File("setup.exe", RecorderScript(record), 0755),
-                        ZipEntry::Directory("docs"), ZipEntry::File("docs/notes.txt", "notes")})},
+      {"zip", BuildZip({ZipEntry::File("setup.exe", RecorderScript(record), 0755), ZipEntry::Directory("docs"),
+                        ZipEntry::File("docs/notes.txt", "notes")})},
       {"executable", {'M', 'Z', 0x90, 0x00, 0x03, 0x00}},
       {"package", package},
   };
@@ -234,8 +229,7 @@ TEST_F(HandOffTest, FailsBeforeTheCleanUpAndKeepsTheApplicationRunning) {
       {"ELF program", {0x7F, 'E', 'L', 'F', 2, 1, 1, 0}, "invalid updater binary format", 0},
       {"ZIP without installer", BuildZip({ZipEntry::File("bin/setup.exe", "x")}),
        "binary for the current target not found in the archive", 1},
-      {"ZIP leaving its folder", BuildZip({ZipEntry::File("../setup.exe", "x")}), "Path contains '..'",
-       1},
+      {"ZIP leaving its folder", BuildZip({ZipEntry::File("../setup.exe", "x")}), "Path contains '..'", 1},
   };
   for (const Case& c : cases) {
     ScratchFolder temp;
@@ -254,8 +248,7 @@ TEST_F(HandOffTest, FailsBeforeTheCleanUpAndKeepsTheApplicationRunning) {
 TEST_F(HandOffTest, EndsTheProcessWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "fast");
   const std::string record = records_ / "argv";
-  const std::vector<std::uint8_t> artefact =
-      BuildZip({ZipEntry::File("setup.exe", RecorderScript(record), 0755)});
+  const std::vector<std::uint8_t> artefact = BuildZip({ZipEntry::File("setup.exe", RecorderScript(record), 0755)});
   EXPECT_EXIT(
       {
         InstallHooks hooks;

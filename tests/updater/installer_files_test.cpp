@@ -51,10 +51,8 @@ TEST(TempDirectoryTest, FollowsTmpdirAndFallsBackToTmp) {
 
 TEST(InstallerFileNameTest, NamesTheInstallerAfterApplicationAndVersion) {
   EXPECT_EQ(InstallerFileName("Orvane", "1.4.0", InstallerKind::kNsis), "Orvane-1.4.0-installer.exe");
-  EXPECT_EQ(InstallerFileName("Orvane", "1.4.0", InstallerKind::kWindowsInstaller),
-            "Orvane-1.4.0-installer.msi");
-  EXPECT_EQ(InstallerFileName("Orvane", "2.0.0-beta.1+7", InstallerKind::kNsis),
-            "Orvane-2.0.0-beta.1+7-installer.exe");
+  EXPECT_EQ(InstallerFileName("Orvane", "1.4.0", InstallerKind::kWindowsInstaller), "Orvane-1.4.0-installer.msi");
+  EXPECT_EQ(InstallerFileName("Orvane", "2.0.0-beta.1+7", InstallerKind::kNsis), "Orvane-2.0.0-beta.1+7-installer.exe");
   EXPECT_EQ(WorkingFolderName("Orvane", "1.4.0", "aB3dE9"), "Orvane-1.4.0-updater-aB3dE9");
 }
 
@@ -80,8 +78,8 @@ TEST(CreateWorkingFolderTest, MakesANewPrivateFolderInTheTemporaryFolder) {
   EXPECT_NE(*first, *second);
   for (const std::string& folder : {*first, *second}) {
     EXPECT_EQ(fs::path(folder).parent_path(), fs::path(temp.path()));
-    EXPECT_TRUE(std::regex_match(fs::path(folder).filename().string(),
-                                 std::regex("Orvane-1\\.4\\.0-updater-[A-Za-z0-9]{6}")))
+    EXPECT_TRUE(
+        std::regex_match(fs::path(folder).filename().string(), std::regex("Orvane-1\\.4\\.0-updater-[A-Za-z0-9]{6}")))
         << folder;
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
@@ -143,40 +141,37 @@ TEST(UnwritableTempFolderTest, KernelFolderFailsWithItsOsErrorNumber) {
   const std::vector<std::uint8_t> bytes = {'M', 'Z'};
   Status status = Install(bytes, update, InstallHooks{[] {}, [](int) {}});
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message(), std::string(std::strerror(expected_errno)) + " (os error " +
-                                  std::to_string(expected_errno) + ")");
+  EXPECT_EQ(status.message(),
+            std::string(std::strerror(expected_errno)) + " (os error " + std::to_string(expected_errno) + ")");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnwritableTempFolderTest,
-    ::testing::Values(
-        UnwritableCase{"missing folder",
-                       [](const ScratchFolder& s) { return s / "does-not-exist"; },
-                       "No such file or directory (os error 2)"},
-        UnwritableCase{"a file in its place",
-                       [](const ScratchFolder& s) {
-                         WriteWholeFile(s / "plain-file", "x");
-                         return s / "plain-file";
-                       },
-                       "Not a directory (os error 20)"},
-        UnwritableCase{"read-only folder",
-                       [](const ScratchFolder& s) {
-                         fs::create_directory(s / "read-only");
-                         ::chmod((s / "read-only").c_str(), 0555);
-                         return s / "read-only";
-                       },
-                       "Permission denied (os error 13)"}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& info) {
-      std::string name = info.param.label;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, UnwritableTempFolderTest,
+                         ::testing::Values(UnwritableCase{"missing folder",
+                                                          [](const ScratchFolder& s) { return s / "does-not-exist"; },
+                                                          "No such file or directory (os error 2)"},
+                                           UnwritableCase{"a file in its place",
+                                                          [](const ScratchFolder& s) {
+                                                            WriteWholeFile(s / "plain-file", "x");
+                                                            return s / "plain-file";
+                                                          },
+                                                          "Not a directory (os error 20)"},
+                                           UnwritableCase{"read-only folder",
+                                                          [](const ScratchFolder& s) {
+                                                            fs::create_directory(s / "read-only");
+                                                            ::chmod((s / "read-only").c_str(), 0555);
+                                                            return s / "read-only";
+                                                          },
+                                                          "Permission denied (os error 13)"}),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& info) {
+                           std::string name = info.param.label;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(WriteInstallerFileTest, WritesTheBytesUnderTheInstallerName) {
   ScratchFolder folder;
   const std::vector<std::uint8_t> bytes = {'M', 'Z', 1, 2, 3, 0, 255};
-  Result<std::string> path =
-      WriteInstallerFile(folder.path(), "Orvane", "1.4.0", InstallerKind::kNsis, bytes);
+  Result<std::string> path = WriteInstallerFile(folder.path(), "Orvane", "1.4.0", InstallerKind::kNsis, bytes);
   ASSERT_TRUE(path.ok()) << path.message();
   EXPECT_EQ(*path, folder / "Orvane-1.4.0-installer.exe");
   EXPECT_EQ(ReadWholeFile(*path), std::string(bytes.begin(), bytes.end()));
@@ -208,8 +203,7 @@ TEST(WriteInstallerFileTest, NeverWritesThroughANameThatIsAlreadyTaken) {
   ScratchFolder elsewhere;
   fs::create_symlink(elsewhere / "target", folder / "Orvane-1.4.0-installer.exe");
   const std::vector<std::uint8_t> bytes = {'M', 'Z'};
-  Result<std::string> path =
-      WriteInstallerFile(folder.path(), "Orvane", "1.4.0", InstallerKind::kNsis, bytes);
+  Result<std::string> path = WriteInstallerFile(folder.path(), "Orvane", "1.4.0", InstallerKind::kNsis, bytes);
   ASSERT_FALSE(path.ok());
   EXPECT_EQ(path.message(), "File exists (os error 17)");
   EXPECT_FALSE(fs::exists(elsewhere / "target"));

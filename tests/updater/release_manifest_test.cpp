@@ -11,9 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-Result<ReleaseManifest> Convert(const std::string& text) {
-  return ConvertReleaseManifest(json::parse(text));
-}
+Result<ReleaseManifest> Convert(const std::string& text) { return ConvertReleaseManifest(json::parse(text)); }
 
 struct Accepted {
   std::string body;
@@ -23,23 +21,19 @@ struct Accepted {
 
 TEST(ReleaseManifestTest, AcceptsBothFormsAndBothSpellings) {
   const std::vector<Accepted> cases = {
-      {R"({"version":"1.4.0","url":"https://h.test/a.zip","signature":"c2ln"})", "1.4.0",
-       "https://h.test/a.zip"},
-      {R"({"version":"v1.4.0","url":"https://h.test/a.zip","signature":"c2ln"})", "1.4.0",
-       "https://h.test/a.zip"},
-      {R"({"version":"vv1.4.0","url":"https://h.test/a.zip","signature":"c2ln"})", "1.4.0",
-       "https://h.test/a.zip"},
-      {R"({"name":"1.4.0-rc.1+5","url":"HTTPS://H.test/a b.zip","signature":"c2ln"})",
-       "1.4.0-rc.1+5", "https://h.test/a%20b.zip"},
-      {R"({"version":"1.4.0","platforms":null,"url":"https://h.test/a","signature":"s","extra":[1]})",
-       "1.4.0", "https://h.test/a"},
+      {R"({"version":"1.4.0","url":"https://h.test/a.zip","signature":"c2ln"})", "1.4.0", "https://h.test/a.zip"},
+      {R"({"version":"v1.4.0","url":"https://h.test/a.zip","signature":"c2ln"})", "1.4.0", "https://h.test/a.zip"},
+      {R"({"version":"vv1.4.0","url":"https://h.test/a.zip","signature":"c2ln"})", "1.4.0", "https://h.test/a.zip"},
+      {R"({"name":"1.4.0-rc.1+5","url":"HTTPS://H.test/a b.zip","signature":"c2ln"})", "1.4.0-rc.1+5",
+       "https://h.test/a%20b.zip"},
+      {R"({"version":"1.4.0","platforms":null,"url":"https://h.test/a","signature":"s","extra":[1]})", "1.4.0",
+       "https://h.test/a"},
       {R"({"version":"1.4.0","platforms":{"windows-x86_64":{"url":"https://h.test/w","signature":"s","size":3}},
           "url":"https://h.test/ignored","signature":"ignored"})",
        "1.4.0", "https://h.test/w"},
-      {R"(["1.4.0","notes","2024-05-01T12:30:00Z",null,"https://h.test/a","s"])", "1.4.0",
-       "https://h.test/a"},
-      {R"(["v2.0.0",null,null,{"windows-x86_64":{"url":"https://h.test/w","signature":"s"}},null,null])",
-       "2.0.0", "https://h.test/w"},
+      {R"(["1.4.0","notes","2024-05-01T12:30:00Z",null,"https://h.test/a","s"])", "1.4.0", "https://h.test/a"},
+      {R"(["v2.0.0",null,null,{"windows-x86_64":{"url":"https://h.test/w","signature":"s"}},null,null])", "2.0.0",
+       "https://h.test/w"},
       // A repeated member counts with its last value.
       {R"({"version":"1.0.0","version":"1.4.0","url":"https://h.test/a","signature":"s"})", "1.4.0",
        "https://h.test/a"},
@@ -72,7 +66,8 @@ TEST(ReleaseManifestTest, KeepsNotesAndDate) {
   EXPECT_EQ(manifest->pub_date->offset_seconds, 7200);
   EXPECT_EQ(*rfc3339::Format(*manifest->pub_date), "2024-05-01T12:30:00+02:00");
 
-  const auto bare = Convert(R"({"version":"1.4.0","notes":null,"pub_date":null,"url":"https://h.test/a","signature":"s"})");
+  const auto bare =
+      Convert(R"({"version":"1.4.0","notes":null,"pub_date":null,"url":"https://h.test/a","signature":"s"})");
   ASSERT_TRUE(bare.ok()) << bare.message();
   EXPECT_FALSE(bare->notes.has_value());
   EXPECT_FALSE(bare->pub_date.has_value());
@@ -100,26 +95,19 @@ TEST(ReleaseManifestTest, RefusesWithTheReadersTexts) {
        "invalid value for `pub_date`: day must be in the range 1..=29, given values of other parameters"},
       {R"({"version":"1.4.0","pub_date":"2024-05-01")" + tail,
        "invalid value for `pub_date`: a character literal was not valid"},
-      {R"({"version":"1.4.0","pub_date":1714566600)" + tail,
-       "invalid type: integer `1714566600`, expected a string"},
+      {R"({"version":"1.4.0","pub_date":1714566600)" + tail, "invalid type: integer `1714566600`, expected a string"},
       {R"({"version":"1.4.0"})", "the `url` field was not set on the updater response"},
-      {R"({"version":"1.4.0","url":null,"signature":"s"})",
-       "the `url` field was not set on the updater response"},
-      {R"({"version":"1.4.0","url":"https://h.test/a"})",
-       "the `signature` field was not set on the updater response"},
+      {R"({"version":"1.4.0","url":null,"signature":"s"})", "the `url` field was not set on the updater response"},
+      {R"({"version":"1.4.0","url":"https://h.test/a"})", "the `signature` field was not set on the updater response"},
       {R"({"version":"1.4.0","url":"https://h.test/a","signature":null})",
        "the `signature` field was not set on the updater response"},
       {R"({"version":"1.4.0","url":"/relative","signature":"s"})", "relative URL without a base"},
-      {R"({"version":"1.4.0","url":true,"signature":"s"})",
-       "invalid type: boolean `true`, expected a string"},
-      {R"({"version":"1.4.0","platforms":"windows"})",
-       "invalid type: string \"windows\", expected a map"},
+      {R"({"version":"1.4.0","url":true,"signature":"s"})", "invalid type: boolean `true`, expected a string"},
+      {R"({"version":"1.4.0","platforms":"windows"})", "invalid type: string \"windows\", expected a map"},
       {R"({"version":"1.4.0","platforms":{"windows-x86_64":"https://h.test/a"}})",
        "invalid type: string \"https://h.test/a\", expected struct PlatformEntry"},
-      {R"({"version":"1.4.0","platforms":{"windows-x86_64":{"url":"https://h.test/a"}}})",
-       "missing field `signature`"},
-      {R"({"version":"1.4.0","platforms":{"windows-x86_64":{"signature":"s"}}})",
-       "missing field `url`"},
+      {R"({"version":"1.4.0","platforms":{"windows-x86_64":{"url":"https://h.test/a"}}})", "missing field `signature`"},
+      {R"({"version":"1.4.0","platforms":{"windows-x86_64":{"signature":"s"}}})", "missing field `url`"},
       {R"({"version":"1.4.0","platforms":{"windows-x86_64":{"url":"https://h.test/a","signature":7.5}}})",
        "invalid type: floating point `7.5`, expected a string"},
       {R"(["1.4.0",null,null,null,"https://h.test/a"])",

@@ -103,8 +103,7 @@ TEST_F(SignatureTest, AcceptsAnEmptyArtefact) {
     SignOptions options;
     options.legacy = legacy;
     EXPECT_EQ(Verify({}, key_->Sign(std::string_view(), options), key_->PublicKeyFile()), "accepted");
-    EXPECT_EQ(Verify(Bytes("x"), key_->Sign(std::string_view(), options), key_->PublicKeyFile()),
-              kVerificationFailed);
+    EXPECT_EQ(Verify(Bytes("x"), key_->Sign(std::string_view(), options), key_->PublicKeyFile()), kVerificationFailed);
   }
 }
 
@@ -259,22 +258,17 @@ TEST_F(SignatureTest, RefusesMalformedSignatureFiles) {
       {"global signature 63 bytes", resized(3, 63), minisign::kInvalidEncoding},
       {"global signature 65 bytes", resized(3, 65), minisign::kInvalidEncoding},
       {"signature not base64", with_line(1, lines[1] + " "), minisign::kInvalidEncoding},
-      {"signature unpadded", with_line(1, lines[1].substr(0, lines[1].size() - 1)),
-       minisign::kInvalidEncoding},
+      {"signature unpadded", with_line(1, lines[1].substr(0, lines[1].size() - 1)), minisign::kInvalidEncoding},
       {"global signature not base64", with_line(3, "#" + lines[3]), minisign::kInvalidEncoding},
       {"no trusted comment prefix", with_line(2, "trusted comment:x"), minisign::kInvalidEncoding},
-      {"trusted comment prefix in capitals", with_line(2, "Trusted comment: x"),
-       minisign::kInvalidEncoding},
-      {"algorithm Xd",
-       EditBinaryLine(file, 1, [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }),
+      {"trusted comment prefix in capitals", with_line(2, "Trusted comment: x"), minisign::kInvalidEncoding},
+      {"algorithm Xd", EditBinaryLine(file, 1, [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }),
        minisign::kUnsupportedAlgorithm},
-      {"algorithm Ee",
-       EditBinaryLine(file, 1, [](std::vector<std::uint8_t>& b) { b[1] = 'e'; }),
+      {"algorithm Ee", EditBinaryLine(file, 1, [](std::vector<std::uint8_t>& b) { b[1] = 'e'; }),
        minisign::kUnsupportedAlgorithm},
       // Malformed lines are named before an unknown algorithm.
       {"algorithm Xd and no global signature",
-       JoinLines({lines[0],
-                  SplitLines(EditBinaryLine(file, 1, [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }))[1],
+       JoinLines({lines[0], SplitLines(EditBinaryLine(file, 1, [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }))[1],
                   lines[2]}),
        minisign::kInvalidEncoding},
   };
@@ -308,16 +302,14 @@ TEST_F(SignatureTest, RefusesMalformedPublicKeys) {
       {"key without comment line", lines[1] + "\n", minisign::kInvalidEncoding},
       {"key 41 bytes", resized(41), minisign::kUnsupportedAlgorithm},
       {"key 43 bytes", resized(43), minisign::kUnsupportedAlgorithm},
-      {"algorithm Xd",
-       EditBinaryLine(key_file, 1, [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }),
+      {"algorithm Xd", EditBinaryLine(key_file, 1, [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }),
        minisign::kUnsupportedAlgorithm},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Verify(data, signature, c.key), c.text) << c.what;
   }
   // The key's own algorithm field may read "ED" too.
-  EXPECT_EQ(Verify(data, signature,
-                   EditBinaryLine(key_file, 1, [](std::vector<std::uint8_t>& b) { b[1] = 'D'; })),
+  EXPECT_EQ(Verify(data, signature, EditBinaryLine(key_file, 1, [](std::vector<std::uint8_t>& b) { b[1] = 'D'; })),
             "accepted");
   // A bad key is named before a bad signature.
   EXPECT_EQ(Verify(data, "", resized(41)), minisign::kUnsupportedAlgorithm);

@@ -155,9 +155,10 @@ TEST_F(UpdateCommandsTest, CheckAnswersWithOrderedMetadataAndKeepsThePendingUpda
   ASSERT_TRUE(ok) << text;
   json metadata = json::parse(text);
   auto rid = metadata.at("rid").get<std::uint32_t>();
-  EXPECT_TRUE(text.starts_with("{\"rid\":" + std::to_string(rid) +
-                               ",\"currentVersion\":\"1.3.0\",\"version\":\"2.0.0\",\"date\":\"2024-05-01T12:30:00.25+02:00\","
-                               "\"body\":\"Notes of 2.0.0\",\"rawJson\":{"))
+  EXPECT_TRUE(
+      text.starts_with("{\"rid\":" + std::to_string(rid) +
+                       ",\"currentVersion\":\"1.3.0\",\"version\":\"2.0.0\",\"date\":\"2024-05-01T12:30:00.25+02:00\","
+                       "\"body\":\"Notes of 2.0.0\",\"rawJson\":{"))
       << text;
   EXPECT_EQ(metadata["rawJson"]["platforms"]["windows-x86_64"]["url"], server_->Url("/artefact"));
   EXPECT_TRUE(tables_->Webview("main")->Get<PendingUpdateResource>(rid).ok());
@@ -184,10 +185,13 @@ TEST_F(UpdateCommandsTest, CheckHeadersReplaceByNameAndAreValidated) {
       {{{"headers", Pairs({{"", "x"}})}}, "invalid HTTP header name"},
       {{{"headers", Pairs({{"X-A", "line\nbreak"}})}}, "failed to parse header value"},
       {{{"headers", Pairs({{"X-A", "del\x7f"}})}}, "failed to parse header value"},
-      {{{"headers", Pairs({{"X-A"}})}}, "invalid args `headers` for command `check`: invalid length 1, expected a tuple of size 2"},
-      {{{"headers", Pairs({{"X-A", 5}})}}, "invalid args `headers` for command `check`: invalid type: integer `5`, expected a string"},
+      {{{"headers", Pairs({{"X-A"}})}},
+       "invalid args `headers` for command `check`: invalid length 1, expected a tuple of size 2"},
+      {{{"headers", Pairs({{"X-A", 5}})}},
+       "invalid args `headers` for command `check`: invalid type: integer `5`, expected a string"},
       {{{"timeout", -1}}, "invalid args `timeout` for command `check`: invalid value: integer `-1`, expected u64"},
-      {{{"timeout", 1.5}}, "invalid args `timeout` for command `check`: invalid type: floating point `1.5`, expected u64"},
+      {{{"timeout", 1.5}},
+       "invalid args `timeout` for command `check`: invalid type: floating point `1.5`, expected u64"},
       {{{"proxy", "not a url"}}, "relative URL without a base"},
       {{{"allowDowngrades", "yes"}},
        "invalid args `allowDowngrades` for command `check`: invalid type: string \"yes\", expected a boolean"},
@@ -224,9 +228,8 @@ TEST_F(UpdateCommandsTest, DownloadStreamsProgressAndEachDownloadGetsItsOwnBytes
 
   // Headers given to a download replace the check's entirely, repeated names kept.
   ASSERT_TRUE(server_->ClearRequests().ok());
-  auto [ok2, second] = Run("download", {{"rid", rid},
-                                        {"onEvent", "__CHANNEL__:7"},
-                                        {"headers", Pairs({{"X-Dl", "a"}, {"X-Dl", "b"}})}});
+  auto [ok2, second] =
+      Run("download", {{"rid", rid}, {"onEvent", "__CHANNEL__:7"}, {"headers", Pairs({{"X-Dl", "a"}, {"X-Dl", "b"}})}});
   ASSERT_TRUE(ok2) << second;
   EXPECT_NE(first, second);
   EXPECT_TRUE(RequestHeaders("x-check").empty());
@@ -308,7 +311,8 @@ TEST(UpdateMetadataTest, DateThatCannotBeWrittenFailsTheCheck) {
   update.date.reset();
   metadata = UpdateMetadata(1, update);
   ASSERT_TRUE(metadata.ok());
-  EXPECT_EQ(metadata->dump(), R"({"rid":1,"currentVersion":"1.3.0","version":"2.0.0","date":null,"body":null,"rawJson":null})");
+  EXPECT_EQ(metadata->dump(),
+            R"({"rid":1,"currentVersion":"1.3.0","version":"2.0.0","date":null,"body":null,"rawJson":null})");
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ TEST(UpdaterSettingsTest, AcceptsCamelCaseAndKebabCaseKeys) {
     const json value = {
         {"endpoints", {"https://a.test/u", "https://b.test/u?v={{current_version}}"}},
         {"pubkey", "a2V5"},
-        {"windows", {{kebab ? "install-mode" : "installMode", "basicUi"},
-                     {kebab ? "installer-args" : "installerArgs", {"/D=x", "/S"}}}},
+        {"windows",
+         {{kebab ? "install-mode" : "installMode", "basicUi"},
+          {kebab ? "installer-args" : "installerArgs", {"/D=x", "/S"}}}},
         {kebab ? "dangerous-insecure-transport-protocol" : "dangerousInsecureTransportProtocol", true},
         {kebab ? "dangerous-accept-invalid-certs" : "dangerousAcceptInvalidCerts", true},
         {kebab ? "dangerous-accept-invalid-hostnames" : "dangerousAcceptInvalidHostnames", true},
@@ -53,8 +54,8 @@ TEST(UpdaterSettingsTest, ReadsEachInstallMode) {
   const std::vector<std::pair<std::string, InstallMode>> modes = {
       {"passive", InstallMode::kPassive}, {"basicUi", InstallMode::kBasicUi}, {"quiet", InstallMode::kQuiet}};
   for (const auto& [text, mode] : modes) {
-    const auto settings = ReadUpdaterSettings(
-        {{"endpoints", json::array()}, {"pubkey", "k"}, {"windows", {{"installMode", text}}}});
+    const auto settings =
+        ReadUpdaterSettings({{"endpoints", json::array()}, {"pubkey", "k"}, {"windows", {{"installMode", text}}}});
     ASSERT_TRUE(settings.ok()) << text;
     EXPECT_EQ(settings->windows.install_mode, mode) << text;
   }
@@ -92,8 +93,7 @@ TEST(UpdaterSettingsTest, RefusesWithExactTexts) {
        "invalid type: sequence, expected struct WindowsInstallSettings"},
       {R"({"endpoints":[],"pubkey":"k","dangerousAcceptInvalidCerts":"yes"})",
        "invalid type: string \"yes\", expected a boolean"},
-      {R"({"endpoints":[],"pubkey":"k","dangerousAcceptInvalidCerts":null})",
-       "invalid type: null, expected a boolean"},
+      {R"({"endpoints":[],"pubkey":"k","dangerousAcceptInvalidCerts":null})", "invalid type: null, expected a boolean"},
       {R"({"endpoints":[],"pubkey":"k","dangerousAcceptInvalidCerts":true,"dangerous-accept-invalid-certs":true})",
        "duplicate field `dangerousAcceptInvalidCerts`"},
       {R"(null)", "invalid type: null, expected struct UpdaterSettings"},
@@ -121,7 +121,8 @@ TEST(UpdaterSettingsTest, SecureCheckFollowsTheNormalisedScheme) {
       {{"httpss://a.test/"}, false, false},
   };
   for (const auto& c : cases) {
-    json value = {{"endpoints", c.endpoints}, {"pubkey", "k"}, {"dangerousInsecureTransportProtocol", c.insecure_allowed}};
+    json value = {
+        {"endpoints", c.endpoints}, {"pubkey", "k"}, {"dangerousInsecureTransportProtocol", c.insecure_allowed}};
     const auto settings = ReadUpdaterSettings(value);
     EXPECT_EQ(settings.ok(), c.accepted) << value.dump();
     if (!c.accepted) EXPECT_EQ(settings.message(), kInsecure);

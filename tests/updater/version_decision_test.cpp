@@ -11,8 +11,8 @@ namespace {
 struct DecisionCase {
   std::string current;
   std::string release;
-  bool update;                   // newer-only rule
-  bool update_with_downgrades;   // any-difference rule
+  bool update;                  // newer-only rule
+  bool update_with_downgrades;  // any-difference rule
 };
 
 TEST(VersionDecisionTest, DecidesByPrecedenceOrByDifference) {

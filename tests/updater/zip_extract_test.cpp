@@ -94,8 +94,8 @@ TEST_F(ZipInstallerTest, WithBothKindsTakesWhicheverTheFolderListsFirst) {
     }
   }
   EXPECT_EQ(prepared->path, first);
-  EXPECT_EQ(prepared->kind, fs::path(first).extension() == ".exe" ? InstallerKind::kNsis
-                                                                  : InstallerKind::kWindowsInstaller);
+  EXPECT_EQ(prepared->kind,
+            fs::path(first).extension() == ".exe" ? InstallerKind::kNsis : InstallerKind::kWindowsInstaller);
 }
 
 struct NotFoundCase {
@@ -103,8 +103,7 @@ struct NotFoundCase {
   std::vector<ZipEntry> entries;
 };
 
-class ZipWithoutInstallerTest : public ZipInstallerTest,
-                                public ::testing::WithParamInterface<NotFoundCase> {};
+class ZipWithoutInstallerTest : public ZipInstallerTest, public ::testing::WithParamInterface<NotFoundCase> {};
 
 TEST_P(ZipWithoutInstallerTest, FailsWithTheNotFoundText) {
   Result<PreparedInstaller> prepared = Prepare(GetParam().entries);
@@ -116,15 +115,14 @@ TEST_P(ZipWithoutInstallerTest, FailsWithTheNotFoundText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ZipWithoutInstallerTest,
-    ::testing::Values(
-        NotFoundCase{"installer_in_sub_folder_only",
-                     {ZipEntry::Directory("bin/"), ZipEntry::File("bin/setup.exe", "x")}},
-        NotFoundCase{"upper_case_extension", {ZipEntry::File("setup.EXE", "x")}},
-        NotFoundCase{"mixed_case_package", {ZipEntry::File("Orvane.Msi", "x")}},
-        NotFoundCase{"hidden_name_only", {ZipEntry::File(".exe", "x")}},
-        NotFoundCase{"folder_named_like_an_installer",
-                     {ZipEntry::Directory("setup.exe/"), ZipEntry::File("setup.exe/readme", "x")}},
-        NotFoundCase{"other_files", {ZipEntry::File("setup.exe.txt", "x"), ZipEntry::File("exe", "x")}}),
+    ::testing::Values(NotFoundCase{"installer_in_sub_folder_only",
+                                   {ZipEntry::Directory("bin/"), ZipEntry::File("bin/setup.exe", "x")}},
+                      NotFoundCase{"upper_case_extension", {ZipEntry::File("setup.EXE", "x")}},
+                      NotFoundCase{"mixed_case_package", {ZipEntry::File("Orvane.Msi", "x")}},
+                      NotFoundCase{"hidden_name_only", {ZipEntry::File(".exe", "x")}},
+                      NotFoundCase{"folder_named_like_an_installer",
+                                   {ZipEntry::Directory("setup.exe/"), ZipEntry::File("setup.exe/readme", "x")}},
+                      NotFoundCase{"other_files", {ZipEntry::File("setup.exe.txt", "x"), ZipEntry::File("exe", "x")}}),
     [](const ::testing::TestParamInfo<NotFoundCase>& info) { return std::string(info.param.label); });
 
 // Unsafe archives: refused with a message, nothing written outside the working
@@ -155,15 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnsafeCase{"dot_dot_entry",
                    {ZipEntry::File("setup.exe", "x"), ZipEntry::File("../evil.exe", "evil")},
                    "Path contains '..'"},
-        UnsafeCase{"dot_dot_inside_entry",
-                   {ZipEntry::File("a/../../evil.exe", "evil")},
-                   "Path contains '..'"},
-        UnsafeCase{"deep_dot_dot_entry",
-                   {ZipEntry::File("../../../evil.exe", "evil")},
-                   "Path contains '..'"},
-        UnsafeCase{"absolute_entry",
-                   {ZipEntry::File("/tmp/evil.exe", "evil")},
-                   "Path is absolute"},
+        UnsafeCase{"dot_dot_inside_entry", {ZipEntry::File("a/../../evil.exe", "evil")}, "Path contains '..'"},
+        UnsafeCase{"deep_dot_dot_entry", {ZipEntry::File("../../../evil.exe", "evil")}, "Path contains '..'"},
+        UnsafeCase{"absolute_entry", {ZipEntry::File("/tmp/evil.exe", "evil")}, "Path is absolute"},
         UnsafeCase{"absolute_link",
                    {ZipEntry::Symlink("setup.exe", "/etc/passwd")},
                    "symbolic link points outside the extraction folder: setup.exe -> /etc/passwd"},
@@ -176,10 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnsafeCase{"link_climbing_after_a_name",
                    {ZipEntry::Symlink("here", "."), ZipEntry::Symlink("out", "here/..")},
                    "symbolic link points outside the extraction folder: out -> here/.."},
-        UnsafeCase{"entry_through_a_link",
-                   {ZipEntry::Directory("real/"), ZipEntry::Symlink("alias", "real"),
-                    ZipEntry::File("alias/setup.exe", "x")},
-                   "Cannot extract through symlink alias/setup.exe"}),
+        UnsafeCase{
+            "entry_through_a_link",
+            {ZipEntry::Directory("real/"), ZipEntry::Symlink("alias", "real"), ZipEntry::File("alias/setup.exe", "x")},
+            "Cannot extract through symlink alias/setup.exe"}),
     [](const ::testing::TestParamInfo<UnsafeCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ZipInstallerTest, RefusesALinkToAFolderOutsideEvenWhenNothingFollowsIt) {
@@ -210,10 +202,9 @@ void AnnounceUncompressedSize(std::vector<std::uint8_t>& zip, std::uint32_t size
     std::uint8_t signature[4];
     std::size_t size_offset;
   };
-  for (const Record& record : {Record{{'P', 'K', 3, 4}, 22}, Record{{'P', 'K', 7, 8}, 12},
-                               Record{{'P', 'K', 1, 2}, 24}}) {
-    auto at = std::search(zip.begin(), zip.end(), std::begin(record.signature),
-                          std::end(record.signature));
+  for (const Record& record :
+       {Record{{'P', 'K', 3, 4}, 22}, Record{{'P', 'K', 7, 8}, 12}, Record{{'P', 'K', 1, 2}, 24}}) {
+    auto at = std::search(zip.begin(), zip.end(), std::begin(record.signature), std::end(record.signature));
     ASSERT_NE(at, zip.end());
     const std::size_t field = static_cast<std::size_t>(at - zip.begin()) + record.size_offset;
     for (int i = 0; i < 4; ++i) zip[field + i] = static_cast<std::uint8_t>(size >> (8 * i));
@@ -233,8 +224,7 @@ TEST_F(ZipInstallerTest, CountsTheLargerOfTheDataAndTheAnnouncedSize) {
   };
   const std::vector<Lie> lies = {
       {"data beyond the announced size", {ZipEntry::Zeros("setup.exe", 4u << 20)}, 1000, {10, 1u << 20}},
-      {"announced beyond the data", {ZipEntry::Zeros("a.bin", 16), ZipEntry::Zeros("setup.exe", 600)}, 600,
-       {10, 1000}},
+      {"announced beyond the data", {ZipEntry::Zeros("a.bin", 16), ZipEntry::Zeros("setup.exe", 600)}, 600, {10, 1000}},
   };
   for (const Lie& lie : lies) {
     std::vector<std::uint8_t> zip = BuildZip(lie.entries);
@@ -242,8 +232,8 @@ TEST_F(ZipInstallerTest, CountsTheLargerOfTheDataAndTheAnnouncedSize) {
     ScratchFolder folder;
     Status status = ExtractZip(zip, folder.path(), lie.limits);
     ASSERT_FALSE(status.ok()) << lie.label;
-    EXPECT_EQ(status.message(), "archive unpacks to more than " + std::to_string(lie.limits.max_total_bytes) +
-                                    " bytes") << lie.label;
+    EXPECT_EQ(status.message(), "archive unpacks to more than " + std::to_string(lie.limits.max_total_bytes) + " bytes")
+        << lie.label;
     EXPECT_EQ(Listing(folder.path()), std::vector<std::string>{}) << lie.label;
   }
 }
@@ -288,8 +278,7 @@ TEST_F(ZipInstallerTest, PassesOnTheReadersMessageForDamagedArchives) {
 TEST(ExtractZipTest, LeavesTheProcessCurrentDirectoryAlone) {
   const fs::path before = fs::current_path();
   ScratchFolder folder;
-  ASSERT_TRUE(ExtractZip(BuildZip({ZipEntry::File("a.exe", "x")}), folder.path(),
-                         LimitsForArchive(1)).ok());
+  ASSERT_TRUE(ExtractZip(BuildZip({ZipEntry::File("a.exe", "x")}), folder.path(), LimitsForArchive(1)).ok());
   EXPECT_EQ(fs::current_path(), before);
   EXPECT_TRUE(fs::exists(folder / "a.exe"));
   EXPECT_FALSE(fs::exists(before / "a.exe"));

@@ -66,7 +66,7 @@ TEST(OriginClassTest, TheEngineDecidesWhichFormsAreServed) {
   // An engine that served the app scheme over http would name that form, port included.
   OriginClassifier classifier = MakeClassifier({"http://bridge.localhost", "https://bridge.localhost"});
   const Case cases[] = {
-      {"http://bridge.localhost/x", true}, {"https://bridge.localhost", true},
+      {"http://bridge.localhost/x", true},     {"https://bridge.localhost", true},
       {"http://bridge.localhost:1234", false}, {"https://bridge.localhost:443", true},
       {"bridge://localhost", false},
   };

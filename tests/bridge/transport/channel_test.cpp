@@ -65,8 +65,8 @@ TEST(ChannelTest, InlinesBelowTheLimitsParksAtThemAndEndsWithTheCount) {
   }
   const auto& scripts = world.webviews->scripts;
   ASSERT_EQ(scripts.size(), 5u);
-  EXPECT_EQ(scripts[0], "window.__BRIDGE_INTERNALS__.runCallback(5, { message: \"" + std::string(8189, 'a') +
-                            "\", index: 0 })");
+  EXPECT_EQ(scripts[0],
+            "window.__BRIDGE_INTERNALS__.runCallback(5, { message: \"" + std::string(8189, 'a') + "\", index: 0 })");
   EXPECT_EQ(scripts[1],
             "window.__BRIDGE_INTERNALS__.invoke('plugin:__BRIDGE_CHANNEL__|fetch', null, { headers: { "
             "'Bridge-Channel-Id': '0' } }).then((response) => window.__BRIDGE_INTERNALS__.runCallback(5, { "

@@ -17,19 +17,19 @@ using namespace orvane::bridge::testing;
 constexpr char kPage[] = "https://app.orvane.test/home";
 
 nlohmann::json Envelope(const std::string& cmd, nlohmann::json options = nullptr) {
-  nlohmann::json e = {{"cmd", cmd}, {"callback", 11}, {"error", 22}, {"payload", {{"a", 1}}},
-                      {"__BRIDGE_INVOKE_KEY__", kKey}};
+  nlohmann::json e = {
+      {"cmd", cmd}, {"callback", 11}, {"error", 22}, {"payload", {{"a", 1}}}, {"__BRIDGE_INVOKE_KEY__", kKey}};
   if (!options.is_null()) e["options"] = options;
   return e;
 }
 
 class MessageHandlerTest : public ::testing::Test {
  protected:
-  void Post(const std::string& text, const std::string& label = "main",
-            engine::MessageSource source = {kPage, true}) {
+  void Post(const std::string& text, const std::string& label = "main", engine::MessageSource source = {kPage, true}) {
     Dispatcher dispatcher = bridge.MakeDispatcher();
-    HandleMessage(label, text, source, [this](std::string script) { bridge.webviews.scripts.push_back(script); },
-                  MessageServices{bridge.webviews, dispatcher, bridge.channel_data, console});
+    HandleMessage(
+        label, text, source, [this](std::string script) { bridge.webviews.scripts.push_back(script); },
+        MessageServices{bridge.webviews, dispatcher, bridge.channel_data, console});
   }
   void Post(const nlohmann::json& envelope) { Post(envelope.dump()); }
   void Post(const char* text) { Post(std::string(text)); }
@@ -109,9 +109,10 @@ TEST_F(MessageHandlerTest, RefusalsRunTheErrorCallbackAndTheDocumentUrlIsClassif
   bridge.answer = std::nullopt;
   Post(Envelope("plugin:test|echo"));
   Post(Envelope("hello"));
-  EXPECT_THAT(scripts(), ElementsAre(
-                             "window.__BRIDGE_INTERNALS__.runCallback(22, \"Command plugin:test|echo not allowed by ACL\")",
-                             "window.__BRIDGE_INTERNALS__.runCallback(22, \"Command hello not found\")"));
+  EXPECT_THAT(
+      scripts(),
+      ElementsAre("window.__BRIDGE_INTERNALS__.runCallback(22, \"Command plugin:test|echo not allowed by ACL\")",
+                  "window.__BRIDGE_INTERNALS__.runCallback(22, \"Command hello not found\")"));
   EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|echo|main-window|main|https://app.orvane.test/home",
                                           "hello|main-window|main|https://app.orvane.test/home"));
 }
@@ -176,13 +177,15 @@ TEST_F(MessageHandlerTest, LargeStructuredRepliesGoThroughAResponseChannel) {
   const Case cases[] = {
       {InvokeResponse::OkJson(small), nullptr, "window.__BRIDGE_INTERNALS__.runCallback(11, " + small + ")"},
       {InvokeResponse::OkJson(large), nullptr, fetch0},
-      {InvokeResponse::OkJson(large), {{"customProtocolIpcBlocked", true}},
+      {InvokeResponse::OkJson(large),
+       {{"customProtocolIpcBlocked", true}},
        "window.__BRIDGE_INTERNALS__.runCallback(11, " + large + ")"},
       {InvokeResponse::OkJson(long_string), nullptr,
        "window.__BRIDGE_INTERNALS__.runCallback(11, " + long_string + ")"},
       {InvokeResponse::OkRaw(std::string("\x00\xFF", 2)), nullptr,
        "window.__BRIDGE_INTERNALS__.runCallback(11, new Uint8Array([0,255]).buffer)"},
-      {InvokeResponse::OkRaw(std::string("\x00\xFF", 2)), {{"customProtocolIpcBlocked", true}},
+      {InvokeResponse::OkRaw(std::string("\x00\xFF", 2)),
+       {{"customProtocolIpcBlocked", true}},
        "window.__BRIDGE_INTERNALS__.runCallback(11, [0,255])"},
       {InvokeResponse::OkJson("{\"a\":1} x"), nullptr,
        "window.__BRIDGE_INTERNALS__.runCallback(22, \"the command's reply is not valid JSON\")"},

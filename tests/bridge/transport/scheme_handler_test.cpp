@@ -33,7 +33,7 @@ class SchemeHandlerTest : public ::testing::Test {
   }
 
   std::optional<engine::SchemeResponse> Post(const HeaderList& headers, const std::string& body = "{}",
-                                           const std::string& path = "/plugin%3Atest%7Cecho") {
+                                             const std::string& path = "/plugin%3Atest%7Cecho") {
     return Send(SchemeRequestFor(path, headers), body);
   }
 
@@ -66,7 +66,8 @@ TEST_F(SchemeHandlerTest, ParseFailuresAnswer500WithTheFirstFailingStepsText) {
        "Origin header is not a valid URL"},
       {"missing callback", With(ok, "Bridge-Callback", std::nullopt), "missing Bridge-Callback header"},
       {"callback not text", With(ok, "Bridge-Callback", "1\x7F"), "Bridge callback header value must be a string"},
-      {"callback minus one", With(ok, "Bridge-Callback", "-1"), "Bridge callback header value must be a numeric string"},
+      {"callback minus one", With(ok, "Bridge-Callback", "-1"),
+       "Bridge callback header value must be a numeric string"},
       {"callback 2^32", With(ok, "Bridge-Callback", "4294967296"),
        "Bridge callback header value must be a numeric string"},
       {"callback empty", With(ok, "Bridge-Callback", ""), "Bridge callback header value must be a numeric string"},
@@ -86,8 +87,9 @@ TEST_F(SchemeHandlerTest, ParseFailuresAnswer500WithTheFirstFailingStepsText) {
     ASSERT_TRUE(reply) << c.what;
     EXPECT_EQ(reply->status, 500) << c.what;
     EXPECT_EQ(reply->body, c.text) << c.what;
-    EXPECT_THAT(reply->headers, ElementsAre(Pair("Content-Type", "text/plain"), Pair("Access-Control-Allow-Origin", "*"),
-                                            Pair("Access-Control-Expose-Headers", "Bridge-Response")))
+    EXPECT_THAT(reply->headers,
+                ElementsAre(Pair("Content-Type", "text/plain"), Pair("Access-Control-Allow-Origin", "*"),
+                            Pair("Access-Control-Expose-Headers", "Bridge-Response")))
         << c.what;
   }
   EXPECT_EQ(body_reads, 0) << "no failing head reads the body";
@@ -239,10 +241,9 @@ TEST_F(SchemeHandlerTest, RepliesCarryTheResponseKindAndCorsHeadersLast) {
     ASSERT_TRUE(reply) << c.path;
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->body, c.body);
-    EXPECT_THAT(reply->headers,
-                ElementsAre(Pair("Content-Type", c.type), Pair("Bridge-Response", c.kind),
-                            Pair("Access-Control-Allow-Origin", "*"),
-                            Pair("Access-Control-Expose-Headers", "Bridge-Response")))
+    EXPECT_THAT(reply->headers, ElementsAre(Pair("Content-Type", c.type), Pair("Bridge-Response", c.kind),
+                                            Pair("Access-Control-Allow-Origin", "*"),
+                                            Pair("Access-Control-Expose-Headers", "Bridge-Response")))
         << c.path;
   }
 }

@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bridge/command_registry.h"
 #include "bridge/command_name.h"
+#include "bridge/command_registry.h"
 #include "bridge/invoke_args.h"
 #include "bridge/transport/message_envelope.h"
-#include "engine/request_limits.h"
 #include "bridge/transport/request_headers.h"
 #include "bridge/transport/scheme_request.h"
+#include "engine/request_limits.h"
 #include "support/json_nesting.h"
 #include "support/media_type_syntax.h"
 
@@ -48,8 +48,8 @@ TEST(MediaTypeSyntaxTest, ParsesTypeSubtypeAndParameters) {
   EXPECT_EQ(media->essence(), "application/json");
   EXPECT_THAT(media->parameters, ElementsAre(std::pair<std::string, std::string>("charset", "utf-8"),
                                              std::pair<std::string, std::string>("q", "1")));
-  for (const char* bad : {"", "json", "/json", "application/", "application/json x", "a/b; c", "a/b; c=",
-                          "a/b; c=\"open", "a b/c", "a/b;;c=d"}) {
+  for (const char* bad : {"", "json", "/json", "application/", "application/json x", "a/b; c",
+                          "a/b; c=", "a/b; c=\"open", "a b/c", "a/b;;c=d"}) {
     EXPECT_FALSE(ParseMediaType(bad)) << bad;
   }
   EXPECT_TRUE(ParseMediaType("text/plain;"));
@@ -137,8 +137,8 @@ TEST(PageJsonNestingTest, DeepBodiesAndEnvelopesAreRefusedBeforeParsing) {
 // A page message longer than the limit is refused before it is parsed; one of
 // exactly the limit is read.
 TEST(PageMessageSizeTest, MessagesOverTheLimitAreRefusedBeforeParsing) {
-  nlohmann::json envelope = {{"cmd", "plugin:test|echo"}, {"callback", 1}, {"error", 2}, {"payload", ""},
-                             {"__BRIDGE_INVOKE_KEY__", "k"}};
+  nlohmann::json envelope = {
+      {"cmd", "plugin:test|echo"}, {"callback", 1}, {"error", 2}, {"payload", ""}, {"__BRIDGE_INVOKE_KEY__", "k"}};
   const std::size_t frame = envelope.dump().size();
   envelope["payload"] = std::string(engine::kMaxMessageBytes - frame, 'a');
   const std::string at_limit = envelope.dump();

@@ -70,7 +70,8 @@ TEST(ImageArgumentTest, RawPixelsAndIds) {
   ASSERT_TRUE(by_id.ok()) << by_id.message();
   EXPECT_EQ((*by_id)->rgba(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 
-  auto raw = families::ResolveImageArgument(json::parse(R"({"rgba":[5,6,7,8,9,10,11,12],"width":2,"height":1})"), table);
+  auto raw =
+      families::ResolveImageArgument(json::parse(R"({"rgba":[5,6,7,8,9,10,11,12],"width":2,"height":1})"), table);
   ASSERT_TRUE(raw.ok()) << raw.message();
   EXPECT_EQ((*raw)->rgba().size(), 8u);
   EXPECT_EQ((*raw)->width(), 2u);

@@ -14,7 +14,7 @@ TEST(AcceleratorTest, AcceptedTextsAndTheirWindowsForm) {
   const std::vector<Case> cases = {
       {"Ctrl+S", "Ctrl+S"},
       {"ctrl+shift+s", "Ctrl+Shift+S"},
-      {"Shift + Alt + K", "Shift+Alt+K"},  // spaces around "+"
+      {"Shift + Alt + K", "Shift+Alt+K"},                          // spaces around "+"
       {"Alt+Shift+Ctrl+Super+F12", "Ctrl+Shift+Alt+Windows+F12"},  // shown in the fixed order
       {"CommandOrControl+Q", "Ctrl+Q"},
       {"CmdOrCtrl+KeyQ", "Ctrl+Q"},
@@ -53,10 +53,12 @@ TEST(AcceleratorTest, AcceptedTextsAndTheirWindowsForm) {
 }
 
 TEST(AcceleratorTest, RefusedTextsWithTheirMessages) {
-  const std::string report = " as a valid key for accelerator, if you feel like it should be, please report this to the "
-                             "Orvane Desktop developers";
-  const std::string format = "\", an accelerator should have the modifiers first and only one main key, for example: "
-                             "\"Shift + Alt + K\"";
+  const std::string report =
+      " as a valid key for accelerator, if you feel like it should be, please report this to the "
+      "Orvane Desktop developers";
+  const std::string format =
+      "\", an accelerator should have the modifiers first and only one main key, for example: "
+      "\"Shift + Alt + K\"";
   const std::vector<Case> cases = {
       {"Ctrl+Foo", "Couldn't recognize \"Foo\"" + report},
       {"Ctrl+F25", "Couldn't recognize \"F25\"" + report},

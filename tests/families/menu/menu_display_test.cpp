@@ -6,8 +6,8 @@
 
 #include "engine/gtk_window_queries.h"
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <string>
 #include <vector>
@@ -108,7 +108,8 @@ TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
   EXPECT_EQ(content_below.y, 0);
   EXPECT_EQ(content_below.height, with_bar.height);
 
-  ASSERT_TRUE(engine::gtk::SetWindowGeometry(window, engine::WindowGeometry::kSize, engine::LogicalRect{0, 0, 300, 200}).ok());
+  ASSERT_TRUE(
+      engine::gtk::SetWindowGeometry(window, engine::WindowGeometry::kSize, engine::LogicalRect{0, 0, 300, 200}).ok());
   auto [resized, content_resized] = measure();
   EXPECT_EQ(resized.width, 300);
   EXPECT_EQ(resized.height, 200);

@@ -35,8 +35,9 @@ TEST_F(MenuFamilyTest, AnItemWithoutIdGetsOneAndGetFindsIt) {
 }
 
 TEST_F(MenuFamilyTest, GetLooksIntoSubmenus) {
-  json menu = New("Menu", {{"items", json::array({{{"text", "File"},
-                                                   {"items", json::array({{{"id", "deep"}, {"text", "Deep"}}})}}})}});
+  json menu =
+      New("Menu",
+          {{"items", json::array({{{"text", "File"}, {"items", json::array({{{"id", "deep"}, {"text", "Deep"}}})}}})}});
   json found = Ok("get", {{"rid", menu[0]}, {"kind", "Menu"}, {"id", "deep"}});
   EXPECT_EQ(found[2], "MenuItem");
 }
@@ -97,11 +98,12 @@ TEST_F(MenuFamilyTest, KindsMustMatchTheObjectAndTheCommand) {
   json menu = New("Menu");
   json item = New("MenuItem", {{"text", "x"}});
   json predefined = New("Predefined", {{"item", "Separator"}});
-  auto bad = [](const json& pair) { return "The resource id " + std::to_string(pair[0].get<std::uint32_t>()) +
-                                           " is invalid."; };
-  EXPECT_EQ(Fails("text", {{"rid", item[0]}, {"kind", "Check"}}), bad(item));       // another kind
-  EXPECT_EQ(Fails("text", {{"rid", menu[0]}, {"kind", "Menu"}}), bad(menu));        // a menu has no text
-  EXPECT_EQ(Fails("items", {{"rid", item[0]}, {"kind", "MenuItem"}}), bad(item));   // an item has no items
+  auto bad = [](const json& pair) {
+    return "The resource id " + std::to_string(pair[0].get<std::uint32_t>()) + " is invalid.";
+  };
+  EXPECT_EQ(Fails("text", {{"rid", item[0]}, {"kind", "Check"}}), bad(item));      // another kind
+  EXPECT_EQ(Fails("text", {{"rid", menu[0]}, {"kind", "Menu"}}), bad(menu));       // a menu has no text
+  EXPECT_EQ(Fails("items", {{"rid", item[0]}, {"kind", "MenuItem"}}), bad(item));  // an item has no items
   EXPECT_EQ(Fails("set_accelerator", {{"rid", predefined[0]}, {"kind", "Predefined"}, {"accelerator", "F1"}}),
             bad(predefined));
   EXPECT_EQ(Fails("set_as_window_menu", {{"rid", item[0]}, {"window", nullptr}}), bad(item));
@@ -150,9 +152,10 @@ TEST_F(MenuFamilyTest, IconsAreCheckedAgainstTheirSize) {
   EXPECT_EQ(Fails("set_icon", {{"rid", item[0]}, {"kind", "Icon"}, {"icon", "icon.png"}}),
             "expected RGBA image data, found a file path");
   backend->icon_error = "OS error when instantiating the icon: refused";
-  EXPECT_EQ(Fails("set_icon", {{"rid", item[0]}, {"kind", "Icon"}, {"icon", {{"rgba", {1, 2, 3, 4}}, {"width", 1},
-                                                                              {"height", 1}}}}),
-            "OS error when instantiating the icon: refused");
+  EXPECT_EQ(
+      Fails("set_icon",
+            {{"rid", item[0]}, {"kind", "Icon"}, {"icon", {{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}}}}),
+      "OS error when instantiating the icon: refused");
   backend->icon_error.clear();
   Ok("set_icon", {{"rid", item[0]}, {"kind", "Icon"}, {"icon", {{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}}}});
   Ok("set_icon", {{"rid", item[0]}, {"kind", "Icon"}, {"icon", nullptr}});
@@ -183,12 +186,14 @@ TEST_F(MenuFamilyTest, CreateDefaultHasFourSubmenusWithTheWindowAndHelpIds) {
 }
 
 TEST_F(MenuFamilyTest, AWindowMenuSendsTheActivatedItemsIdThroughItsChannel) {
-  json menu = New("Menu", {{"items", json::array({
-                               {{"id", "go"}, {"text", "&Go"}, {"handler", Channel(41)}, {"accelerator", "Ctrl+G"}},
-                               {{"text", "&View"},
-                                {"items", json::array({{{"id", "grid"}, {"text", "Grid"}, {"checked", false},
-                                                        {"handler", Channel(42)}}})}},
-                           })}});
+  json menu = New(
+      "Menu", {{"items",
+                json::array({
+                    {{"id", "go"}, {"text", "&Go"}, {"handler", Channel(41)}, {"accelerator", "Ctrl+G"}},
+                    {{"text", "&View"},
+                     {"items",
+                      json::array({{{"id", "grid"}, {"text", "Grid"}, {"checked", false}, {"handler", Channel(42)}}})}},
+                })}});
   EXPECT_EQ(Ok("set_as_window_menu", {{"rid", menu[0]}, {"window", nullptr}}), nullptr);
   const MenuEntryView* go = backend->BarEntry("main", {0});
   ASSERT_NE(go, nullptr);
@@ -258,7 +263,8 @@ TEST_F(MenuFamilyTest, WindowAndApplicationMenusReturnThePreviousOne) {
 TEST_F(MenuFamilyTest, PopupAtAPositionOrTheCursor) {
   json menu = New("Menu", {{"items", json::array({{{"text", "Cut"}, {"id", "cut"}, {"handler", Channel(7)}}})}});
   Ok("popup", {{"rid", menu[0]}, {"kind", "Menu"}, {"window", nullptr}, {"at", nullptr}});
-  Ok("popup", {{"rid", menu[0]}, {"kind", "Menu"}, {"window", "main"}, {"at", {{"Logical", {{"x", 10.5}, {"y", 20}}}}}});
+  Ok("popup",
+     {{"rid", menu[0]}, {"kind", "Menu"}, {"window", "main"}, {"at", {{"Logical", {{"x", 10.5}, {"y", 20}}}}}});
   Ok("popup", {{"rid", menu[0]}, {"kind", "Menu"}, {"at", {{"Physical", {{"x", -3}, {"y", 40}}}}}});
   ASSERT_EQ(backend->popups.size(), 3u);
   EXPECT_EQ(backend->popups[0].window, "main");
@@ -330,8 +336,9 @@ TEST_F(MenuFamilyTest, NestingIsBoundedFromAboveAndBelow) {
   // Nested payloads deeper than the limit are refused while decoding.
   json payload = {{"text", "leaf"}};
   for (int i = 0; i < 40; ++i) payload = {{"text", "s"}, {"items", json::array({payload})}};
-  EXPECT_THAT(Fails("new", {{"kind", "Menu"}, {"options", {{"items", json::array({payload})}}}, {"handler", Channel(1)}}),
-              HasSubstr("items nested deeper than 32 levels"));
+  EXPECT_THAT(
+      Fails("new", {{"kind", "Menu"}, {"options", {{"items", json::array({payload})}}}, {"handler", Channel(1)}}),
+      HasSubstr("items nested deeper than 32 levels"));
 }
 
 TEST_F(MenuFamilyTest, SharedSubmenusOnManyPathsStayCheap) {
@@ -340,7 +347,8 @@ TEST_F(MenuFamilyTest, SharedSubmenusOnManyPathsStayCheap) {
   for (int level = 0; level < 30; ++level) {
     std::vector<json> above = {New("Submenu", {{"text", "a"}}), New("Submenu", {{"text", "b"}})};
     for (const json& s : above) {
-      Ok("append", {{"rid", s[0]}, {"kind", "Submenu"}, {"items", {{below[0][0], "Submenu"}, {below[1][0], "Submenu"}}}});
+      Ok("append",
+         {{"rid", s[0]}, {"kind", "Submenu"}, {"items", {{below[0][0], "Submenu"}, {below[1][0], "Submenu"}}}});
     }
     below = above;
   }
@@ -378,78 +386,114 @@ TEST_F(MenuFamilyTest, BadArgumentsEachGetTheirText) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"new", {{"kind", "Window"}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "Window"}, {"handler", Channel(1)}},
        "invalid args `kind` for command `new`: unknown variant `Window`, expected one of `Menu`, `MenuItem`, "
        "`Predefined`, `Submenu`, `Check`, `Icon`"},
-      {"new", {{"kind", 3}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", 3}, {"handler", Channel(1)}},
        "invalid args `kind` for command `new`: invalid type: integer `3`, expected a string"},
       {"new", {{"kind", "MenuItem"}}, "invalid args `handler` for command `new`: missing required key handler"},
-      {"new", {{"kind", "MenuItem"}, {"handler", "__CHANNEL__:abc"}},
+      {"new",
+       {{"kind", "MenuItem"}, {"handler", "__CHANNEL__:abc"}},
        "invalid args `handler` for command `new`: invalid channel value `__CHANNEL__:abc`, expected a string in the "
        "`__CHANNEL__:ID` format"},
-      {"new", {{"kind", "MenuItem"}, {"options", {{"enabled", "yes"}}}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "MenuItem"}, {"options", {{"enabled", "yes"}}}, {"handler", Channel(1)}},
        "invalid args `options` for command `new`: `enabled`: invalid type: string \"yes\", expected a boolean"},
-      {"new", {{"kind", "MenuItem"}, {"options", {{"text", nullptr}, {"id", 5}}}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "MenuItem"}, {"options", {{"text", nullptr}, {"id", 5}}}, {"handler", Channel(1)}},
        "invalid args `options` for command `new`: `id`: invalid type: integer `5`, expected a string"},
-      {"new", {{"kind", "MenuItem"}, {"options", "x"}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "MenuItem"}, {"options", "x"}, {"handler", Channel(1)}},
        "invalid args `options` for command `new`: invalid type: string \"x\", expected the options of a menu object"},
-      {"new", {{"kind", "Predefined"}, {"options", json::object()}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "Predefined"}, {"options", json::object()}, {"handler", Channel(1)}},
        "invalid args `options` for command `new`: missing field `item`"},
-      {"new", {{"kind", "MenuItem"}, {"options", {{"accelerator", "Ctrl+Nope"}}}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "MenuItem"}, {"options", {{"accelerator", "Ctrl+Nope"}}}, {"handler", Channel(1)}},
        "Couldn't recognize \"Nope\" as a valid key for accelerator, if you feel like it should be, please report this "
        "to the Orvane Desktop developers"},
-      {"new", {{"kind", "Menu"}, {"options", {{"items", {{1, "MenuItem", 3}}}}}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "Menu"}, {"options", {{"items", {{1, "MenuItem", 3}}}}}, {"handler", Channel(1)}},
        "invalid args `options` for command `new`: `items`: item 0: invalid length 3, expected a pair [rid, kind]"},
-      {"new", {{"kind", "Menu"}, {"options", {{"items", {7}}}}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "Menu"}, {"options", {{"items", {7}}}}, {"handler", Channel(1)}},
        "invalid args `options` for command `new`: `items`: item 0: invalid type: integer `7`, expected a pair "
        "[rid, kind] or an item payload"},
-      {"new", {{"kind", "Menu"}, {"options", {{"items", json::array({{{"text", "x"}, {"handler", 5}}})}}},
-               {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "Menu"},
+        {"options", {{"items", json::array({{{"text", "x"}, {"handler", 5}}})}}},
+        {"handler", Channel(1)}},
        "invalid args `options` for command `new`: `items`: item 0: `handler`: type must be string, but is number"},
-      {"new", {{"kind", "Menu"}, {"options", {{"items", {{4000000000u, "MenuItem"}}}}}, {"handler", Channel(1)}},
+      {"new",
+       {{"kind", "Menu"}, {"options", {{"items", {{4000000000u, "MenuItem"}}}}}, {"handler", Channel(1)}},
        "The resource id 4000000000 is invalid."},
-      {"append", {{"rid", -1}, {"kind", "Menu"}, {"items", json::array()}},
+      {"append",
+       {{"rid", -1}, {"kind", "Menu"}, {"items", json::array()}},
        "invalid args `rid` for command `append`: invalid value: integer `-1`, expected u32"},
-      {"append", {{"rid", 1e300}, {"kind", "Menu"}, {"items", json::array()}},
+      {"append",
+       {{"rid", 1e300}, {"kind", "Menu"}, {"items", json::array()}},
        "invalid args `rid` for command `append`: invalid type: floating point `1e+300`, expected u32"},
-      {"append", {{"rid", nullptr}, {"kind", "Menu"}, {"items", json::array()}},  // NaN from a page arrives as null
+      {"append",
+       {{"rid", nullptr}, {"kind", "Menu"}, {"items", json::array()}},  // NaN from a page arrives as null
        "invalid args `rid` for command `append`: invalid type: null, expected u32"},
-      {"append", {{"rid", rid}, {"items", json::array()}}, "invalid args `kind` for command `append`: missing "
-                                                           "required key kind"},
-      {"append", {{"rid", rid}, {"kind", "Menu"}}, "invalid args `items` for command `append`: missing required key "
-                                                   "items"},
-      {"append", {{"rid", rid}, {"kind", "Menu"}, {"items", json::array({json::array({"1", "MenuItem"})})}},
+      {"append",
+       {{"rid", rid}, {"items", json::array()}},
+       "invalid args `kind` for command `append`: missing "
+       "required key kind"},
+      {"append",
+       {{"rid", rid}, {"kind", "Menu"}},
+       "invalid args `items` for command `append`: missing required key "
+       "items"},
+      {"append",
+       {{"rid", rid}, {"kind", "Menu"}, {"items", json::array({json::array({"1", "MenuItem"})})}},
        "invalid args `items` for command `append`: item 0: invalid type: string \"1\", expected u32"},
-      {"insert", {{"rid", rid}, {"kind", "Menu"}, {"items", json::array()}, {"position", 0.5}},
+      {"insert",
+       {{"rid", rid}, {"kind", "Menu"}, {"items", json::array()}, {"position", 0.5}},
        "invalid args `position` for command `insert`: invalid type: floating point `0.5`, expected usize"},
-      {"insert", {{"rid", rid}, {"kind", "Menu"}, {"items", json::array()}, {"position", -2}},
+      {"insert",
+       {{"rid", rid}, {"kind", "Menu"}, {"items", json::array()}, {"position", -2}},
        "invalid args `position` for command `insert`: invalid value: integer `-2`, expected usize"},
-      {"remove", {{"rid", rid}, {"kind", "Menu"}, {"item", {item[0]}}},
+      {"remove",
+       {{"rid", rid}, {"kind", "Menu"}, {"item", {item[0]}}},
        "invalid args `item` for command `remove`: invalid length 1, expected a pair [rid, kind]"},
-      {"get", {{"rid", rid}, {"kind", "Menu"}, {"id", nullptr}},
+      {"get",
+       {{"rid", rid}, {"kind", "Menu"}, {"id", nullptr}},
        "invalid args `id` for command `get`: invalid type: null, expected a string"},
-      {"popup", {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Logical", {{"x", "1"}, {"y", 2}}}}}},
+      {"popup",
+       {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Logical", {{"x", "1"}, {"y", 2}}}}}},
        "invalid args `at` for command `popup`: `x`: invalid type: string \"1\", expected f64"},
-      {"popup", {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Physical", {{"x", 1.5}, {"y", 2}}}}}},
+      {"popup",
+       {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Physical", {{"x", 1.5}, {"y", 2}}}}}},
        "invalid args `at` for command `popup`: `x`: invalid type: floating point `1.5`, expected i32"},
-      {"popup", {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Physical", {{"x", 3000000000u}, {"y", 2}}}}}},
+      {"popup",
+       {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Physical", {{"x", 3000000000u}, {"y", 2}}}}}},
        "invalid args `at` for command `popup`: `x`: invalid value: integer `3000000000`, expected i32"},
-      {"popup", {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Logical", {{"x", 1}}}}}},
+      {"popup",
+       {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Logical", {{"x", 1}}}}}},
        "invalid args `at` for command `popup`: missing field `y`"},
-      {"popup", {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Elsewhere", {{"x", 1}, {"y", 1}}}}}},
+      {"popup",
+       {{"rid", rid}, {"kind", "Menu"}, {"at", {{"Elsewhere", {{"x", 1}, {"y", 1}}}}}},
        "invalid args `at` for command `popup`: unknown variant `Elsewhere`, expected `Logical` or `Physical`"},
-      {"popup", {{"rid", rid}, {"kind", "Menu"}, {"window", 5}},
+      {"popup",
+       {{"rid", rid}, {"kind", "Menu"}, {"window", 5}},
        "invalid args `window` for command `popup`: invalid type: integer `5`, expected a string"},
-      {"set_text", {{"rid", item[0]}, {"kind", "MenuItem"}, {"text", nullptr}},
+      {"set_text",
+       {{"rid", item[0]}, {"kind", "MenuItem"}, {"text", nullptr}},
        "invalid args `text` for command `set_text`: invalid type: null, expected a string"},
-      {"set_enabled", {{"rid", item[0]}, {"kind", "MenuItem"}},
+      {"set_enabled",
+       {{"rid", item[0]}, {"kind", "MenuItem"}},
        "invalid args `enabled` for command `set_enabled`: missing required key enabled"},
-      {"set_accelerator", {{"rid", item[0]}, {"kind", "MenuItem"}, {"accelerator", 5}},
+      {"set_accelerator",
+       {{"rid", item[0]}, {"kind", "MenuItem"}, {"accelerator", 5}},
        "invalid args `accelerator` for command `set_accelerator`: invalid type: integer `5`, expected a string"},
-      {"set_accelerator", {{"rid", item[0]}, {"kind", "MenuItem"}, {"accelerator", "Ctrl+Shift"}},
+      {"set_accelerator",
+       {{"rid", item[0]}, {"kind", "MenuItem"}, {"accelerator", "Ctrl+Shift"}},
        "Invalid accelerator format: \"Ctrl+Shift\", an accelerator should have the modifiers first and only one main "
        "key, for example: \"Shift + Alt + K\""},
-      {"set_checked", {{"rid", check[0]}, {"checked", 1}},
+      {"set_checked",
+       {{"rid", check[0]}, {"checked", 1}},
        "invalid args `checked` for command `set_checked`: invalid type: integer `1`, expected a boolean"},
   };
   for (const Case& c : cases) EXPECT_EQ(Fails(c.command, c.args), c.text) << c.command << " " << c.args.dump();

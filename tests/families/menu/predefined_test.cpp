@@ -9,9 +9,8 @@ namespace {
 
 TEST(MnemonicTest, WindowsMarksBecomeUnderscores) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"&File", "_File"},         {"Cu&t", "Cu_t"},         {"Save && Quit", "Save & Quit"},
-      {"snake_case", "snake__case"}, {"Trailing&", "Trailing&"}, {"", ""},
-      {"No marks", "No marks"},
+      {"&File", "_File"},         {"Cu&t", "Cu_t"}, {"Save && Quit", "Save & Quit"}, {"snake_case", "snake__case"},
+      {"Trailing&", "Trailing&"}, {"", ""},         {"No marks", "No marks"},
   };
   for (const auto& [windows, underscored] : cases) EXPECT_EQ(UnderscoreMnemonics(windows), underscored) << windows;
 }
@@ -33,9 +32,10 @@ TEST(PredefinedTest, WrittenAsNamesAndAboutAsAnObject) {
   EXPECT_TRUE(ReadPredefinedItem(nlohmann::json::parse(R"({"About": null})")).ok());
 
   const std::vector<std::pair<std::string, std::string>> faults = {
-      {R"("Paste2")", "unknown variant `Paste2`, expected one of `Separator`, `Copy`, `Cut`, `Paste`, `SelectAll`, "
-                      "`Undo`, `Redo`, `Minimize`, `Maximize`, `Fullscreen`, `Hide`, `HideOthers`, `ShowAll`, "
-                      "`CloseWindow`, `Quit`, `About`, `Services`"},
+      {R"("Paste2")",
+       "unknown variant `Paste2`, expected one of `Separator`, `Copy`, `Cut`, `Paste`, `SelectAll`, "
+       "`Undo`, `Redo`, `Minimize`, `Maximize`, `Fullscreen`, `Hide`, `HideOthers`, `ShowAll`, "
+       "`CloseWindow`, `Quit`, `About`, `Services`"},
       {"5", "invalid type: integer `5`, expected a predefined item name or an object with the member `About`"},
       {R"({"Copy": null})", "invalid type: map, expected a predefined item name or an object with the member `About`"},
       {R"({"About": {"authors": "me"}})", "`About`: `authors`: invalid type: string \"me\", expected a sequence"},

@@ -7,8 +7,8 @@
 namespace orvane::host {
 namespace {
 
-using platform::KnownFolder;
 using nlohmann::json;
+using platform::KnownFolder;
 
 constexpr char kIdentifier[] = "test.orvane.desktop";
 
@@ -96,7 +96,8 @@ TEST(BaseDirectoryTest, JoinsThePath) {
       {families::BaseDirectory::kAudio, "sub/x", "C:\\Users\\ana\\Music\\sub/x"},
       {families::BaseDirectory::kAudio, "D:\\elsewhere", "D:\\elsewhere"},
       {families::BaseDirectory::kAudio, "\\top", "C:\\top"},
-      {families::BaseDirectory::kAppLog, "today.log", "C:\\Users\\ana\\AppData\\Local\\test.orvane.desktop\\logs\\today.log"},
+      {families::BaseDirectory::kAppLog, "today.log",
+       "C:\\Users\\ana\\AppData\\Local\\test.orvane.desktop\\logs\\today.log"},
       {families::BaseDirectory::kTemp, "x", "C:\\Users\\ana\\AppData\\Local\\Temp\\x"},
       {families::BaseDirectory::kHome, "", "C:\\Users\\ana\\"},
   };
@@ -114,8 +115,9 @@ TEST(BaseDirectoryTest, FolderThatCannotBeFoundIsUnknown) {
     return "C:\\x";
   };
   folders.executable_dir = [] { return std::optional<std::string>(); };
-  for (families::BaseDirectory directory : {families::BaseDirectory::kAudio, families::BaseDirectory::kCache, families::BaseDirectory::kAppLog,
-                                  families::BaseDirectory::kAppCache, families::BaseDirectory::kResource}) {
+  for (families::BaseDirectory directory :
+       {families::BaseDirectory::kAudio, families::BaseDirectory::kCache, families::BaseDirectory::kAppLog,
+        families::BaseDirectory::kAppCache, families::BaseDirectory::kResource}) {
     auto folder = families::ResolveDirectory(directory, "sub", kIdentifier, folders);
     ASSERT_FALSE(folder.ok()) << static_cast<int>(directory);
     EXPECT_EQ(folder.message(), "unknown path");

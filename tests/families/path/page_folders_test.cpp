@@ -51,9 +51,9 @@ class KnownFoldersTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(home_.path().empty());
     env_.Set("HOME", home_.path());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_MUSIC_DIR", "XDG_DOCUMENTS_DIR",
-                             "XDG_DOWNLOAD_DIR", "XDG_PICTURES_DIR", "XDG_PUBLICSHARE_DIR", "XDG_VIDEOS_DIR",
-                             "XDG_DESKTOP_DIR", "XDG_TEMPLATES_DIR"}) {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_MUSIC_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR",
+          "XDG_PICTURES_DIR", "XDG_PUBLICSHARE_DIR", "XDG_VIDEOS_DIR", "XDG_DESKTOP_DIR", "XDG_TEMPLATES_DIR"}) {
       env_.Unset(name);
     }
   }
@@ -82,8 +82,8 @@ TEST_F(KnownFoldersTest, UserDirsFile) {
   EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kTemplates), Home(""));
   EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kPublic), "/srv/public");
   EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kDocuments), Home("/My \"Docs\""));
-  EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kMusic), std::nullopt);     // not a valid value
-  EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kPictures), std::nullopt);  // "$HOME" must end or go on with "/"
+  EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kMusic), std::nullopt);      // not a valid value
+  EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kPictures), std::nullopt);   // "$HOME" must end or go on with "/"
   EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kVideos), Home("/Videos"));  // the last line wins
   EXPECT_EQ(platform::KnownFolderPath(KnownFolder::kProfile), Home(""));
 }

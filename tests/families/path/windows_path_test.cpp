@@ -21,7 +21,7 @@ TEST(WindowsPathTest, Join) {
       {{"a", ".."}, "."},
       {{"C:\\", "Users", "ana"}, "C:\\Users\\ana"},
       {{"C:/x/", "/y"}, "C:\\x\\y"},  // no replacement: "/y" is appended
-      {{"a", "C:\\b"}, "a\\C:\\b"},     // nor by a drive in the middle
+      {{"a", "C:\\b"}, "a\\C:\\b"},   // nor by a drive in the middle
       {{"..", "..", "a"}, "a"},
       {{"a//b", "c\\\\d"}, "a\\b\\c\\d"},
       {{"\\\\server\\share", "x"}, "\\\\server\\share\\x"},
@@ -99,12 +99,32 @@ TEST(WindowsPathTest, VerbatimSimplification) {
       {"\\\\?\\C:\\" + std::string(255, 'x'), "C:\\" + std::string(255, 'x')},
       {"\\\\?\\C:\\" + std::string(256, 'x'), "\\\\?\\C:\\" + std::string(256, 'x')},
       // 255 characters of two and three UTF-8 bytes each are still 255 UTF-16 units.
-      {"\\\\?\\C:\\" + [] { std::string s; for (int i = 0; i < 255; ++i) s += "é"; return s; }(),
-       "C:\\" + [] { std::string s; for (int i = 0; i < 255; ++i) s += "é"; return s; }()},
+      {"\\\\?\\C:\\" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 255; ++i) s += "é";
+             return s;
+           }(),
+       "C:\\" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 255; ++i) s += "é";
+             return s;
+           }()},
       // ...but a character outside the basic plane is two units.
-      {"\\\\?\\C:\\" + [] { std::string s; for (int i = 0; i < 128; ++i) s += "😀"; return s; }(),
-       "\\\\?\\C:\\" + [] { std::string s; for (int i = 0; i < 128; ++i) s += "😀"; return s; }()},
-      {"\\\\?\\C:", "\\\\?\\C:"},                      // no root
+      {"\\\\?\\C:\\" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 128; ++i) s += "😀";
+             return s;
+           }(),
+       "\\\\?\\C:\\" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 128; ++i) s += "😀";
+             return s;
+           }()},
+      {"\\\\?\\C:", "\\\\?\\C:"},                              // no root
       {"\\\\?\\UNC\\s\\share\\x", "\\\\?\\UNC\\s\\share\\x"},  // only drive paths are simplified
       {"\\\\?\\Volume{1}\\x", "\\\\?\\Volume{1}\\x"},
       {"C:\\dir\\CON", "C:\\dir\\CON"},  // not verbatim: unchanged
@@ -203,8 +223,8 @@ TEST(WindowsPathTest, Dirname) {
     ASSERT_TRUE(parent.ok()) << "«" << input << "»: " << parent.message();
     EXPECT_EQ(*parent, expected) << "«" << input << "»";
   }
-  for (const std::string input : {"C:\\", "", "C:", "/", "\\\\server\\share", "\\\\server\\share\\", "\\\\?\\C:\\",
-                                  "\\\\.\\COM1"}) {
+  for (const std::string input :
+       {"C:\\", "", "C:", "/", "\\\\server\\share", "\\\\server\\share\\", "\\\\?\\C:\\", "\\\\.\\COM1"}) {
     auto parent = Dirname(input);
     ASSERT_FALSE(parent.ok()) << "«" << input << "» gave «" << *parent << "»";
     EXPECT_EQ(parent.message(), "path does not have a parent");
@@ -213,8 +233,13 @@ TEST(WindowsPathTest, Dirname) {
 
 TEST(WindowsPathTest, Extname) {
   const std::vector<std::pair<std::string, std::string>> ok = {
-      {"archive.tar.gz", "gz"}, {"C:\\a\\file.txt", "txt"}, {"a.", ""},   {"..a", "a"},
-      {".a.b", "b"},            {"dir.d/file.x/", "x"},     {"a/b.c", "c"},
+      {"archive.tar.gz", "gz"},
+      {"C:\\a\\file.txt", "txt"},
+      {"a.", ""},
+      {"..a", "a"},
+      {".a.b", "b"},
+      {"dir.d/file.x/", "x"},
+      {"a/b.c", "c"},
   };
   for (const auto& [input, expected] : ok) {
     auto ext = Extname(input);
@@ -260,11 +285,21 @@ TEST(WindowsPathTest, Basename) {
 
 TEST(WindowsPathTest, IsAbsolute) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"C:\\x", true},         {"c:/x", true},           {"C:\\", true},
-      {"\\\\server\\share", true}, {"//server/share/x", true}, {"\\\\?\\C:\\x", true},
-      {"\\\\?\\UNC\\s\\sh", true}, {"\\\\.\\COM1", true},    {"\\x", false},
-      {"/x", false},           {"C:x", false},           {"C:", false},
-      {"x", false},            {"", false},              {"\\\\server", false},
+      {"C:\\x", true},
+      {"c:/x", true},
+      {"C:\\", true},
+      {"\\\\server\\share", true},
+      {"//server/share/x", true},
+      {"\\\\?\\C:\\x", true},
+      {"\\\\?\\UNC\\s\\sh", true},
+      {"\\\\.\\COM1", true},
+      {"\\x", false},
+      {"/x", false},
+      {"C:x", false},
+      {"C:", false},
+      {"x", false},
+      {"", false},
+      {"\\\\server", false},
       {"1:\\x", false},
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(IsAbsolute(input), expected) << "«" << input << "»";

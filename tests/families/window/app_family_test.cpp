@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/bundle_type.h"
-#include "families/window/app_family.h"
 #include "families/image/image.h"
+#include "families/window/app_family.h"
 #include "tests/testing/family_call.h"
 
 namespace orvane::host::testing {
@@ -56,13 +56,29 @@ TEST_F(AppFamilyTest, BadListenerArgumentsGetTheirText) {
     json args;
     std::string text;
   } cases[] = {
-      {"register_listener", {{"handler", "__CHANNEL__:1"}}, "invalid args `event` for command `register_listener`: missing required key event"},
-      {"register_listener", {{"event", "x"}, {"handler", "channel 1"}}, "invalid args `handler` for command `register_listener`: invalid channel value `channel 1`, expected a string in the `__CHANNEL__:ID` format"},
-      {"register_listener", {{"event", "x"}, {"handler", "__CHANNEL__:4294967296"}}, "invalid args `handler` for command `register_listener`: invalid channel value `__CHANNEL__:4294967296`, expected a string in the `__CHANNEL__:ID` format"},
-      {"remove_listener", {{"event", "x"}, {"channelId", -1}}, "invalid args `channelId` for command `remove_listener`: invalid value: integer `-1`, expected u32"},
-      {"remove_listener", {{"event", 2}, {"channelId", 1}}, "invalid args `event` for command `remove_listener`: invalid type: integer `2`, expected a string"},
-      {"set_app_theme", {{"theme", "sepia"}}, "invalid args `theme` for command `set_app_theme`: unknown variant `sepia`, expected `light` or `dark`"},
-      {"remove_data_store", {{"uuid", {1, 2, 3}}}, "invalid args `uuid` for command `remove_data_store`: invalid length 3, expected an array of 16 bytes"},
+      {"register_listener",
+       {{"handler", "__CHANNEL__:1"}},
+       "invalid args `event` for command `register_listener`: missing required key event"},
+      {"register_listener",
+       {{"event", "x"}, {"handler", "channel 1"}},
+       "invalid args `handler` for command `register_listener`: invalid channel value `channel 1`, expected a string "
+       "in the `__CHANNEL__:ID` format"},
+      {"register_listener",
+       {{"event", "x"}, {"handler", "__CHANNEL__:4294967296"}},
+       "invalid args `handler` for command `register_listener`: invalid channel value `__CHANNEL__:4294967296`, "
+       "expected a string in the `__CHANNEL__:ID` format"},
+      {"remove_listener",
+       {{"event", "x"}, {"channelId", -1}},
+       "invalid args `channelId` for command `remove_listener`: invalid value: integer `-1`, expected u32"},
+      {"remove_listener",
+       {{"event", 2}, {"channelId", 1}},
+       "invalid args `event` for command `remove_listener`: invalid type: integer `2`, expected a string"},
+      {"set_app_theme",
+       {{"theme", "sepia"}},
+       "invalid args `theme` for command `set_app_theme`: unknown variant `sepia`, expected `light` or `dark`"},
+      {"remove_data_store",
+       {{"uuid", {1, 2, 3}}},
+       "invalid args `uuid` for command `remove_data_store`: invalid length 3, expected an array of 16 bytes"},
   };
   for (const Case& c : cases) {
     Answer a = App(c.command, c.args);

@@ -56,15 +56,31 @@ TEST_F(WebviewFamilyTest, BadArgumentsGetTheirText) {
     json args;
     std::string text;
   } cases[] = {
-      {"webview_size", {{"label", 1}}, "invalid args `label` for command `webview_size`: invalid type: integer `1`, expected a string"},
-      {"set_webview_zoom", {{"value", "2"}}, "invalid args `value` for command `set_webview_zoom`: invalid type: string \"2\", expected f64"},
-      {"set_webview_zoom", {{"value", -1}}, "invalid args `value` for command `set_webview_zoom`: invalid value: -1.0, expected a positive zoom factor"},
-      {"set_webview_auto_resize", json::object(), "invalid args `value` for command `set_webview_auto_resize`: missing required key value"},
-      {"set_webview_background_color", {{"color", {1, 2}}}, "invalid args `color` for command `set_webview_background_color`: invalid length 2, expected 3 or 4 elements"},
-      {"set_webview_background_color", {{"color", {1, 2, 300}}}, "invalid args `color` for command `set_webview_background_color`: invalid value: integer `300`, expected u8"},
+      {"webview_size",
+       {{"label", 1}},
+       "invalid args `label` for command `webview_size`: invalid type: integer `1`, expected a string"},
+      {"set_webview_zoom",
+       {{"value", "2"}},
+       "invalid args `value` for command `set_webview_zoom`: invalid type: string \"2\", expected f64"},
+      {"set_webview_zoom",
+       {{"value", -1}},
+       "invalid args `value` for command `set_webview_zoom`: invalid value: -1.0, expected a positive zoom factor"},
+      {"set_webview_auto_resize", json::object(),
+       "invalid args `value` for command `set_webview_auto_resize`: missing required key value"},
+      {"set_webview_background_color",
+       {{"color", {1, 2}}},
+       "invalid args `color` for command `set_webview_background_color`: invalid length 2, expected 3 or 4 elements"},
+      {"set_webview_background_color",
+       {{"color", {1, 2, 300}}},
+       "invalid args `color` for command `set_webview_background_color`: invalid value: integer `300`, expected u8"},
       {"reparent", {{"label", "main"}}, "invalid args `window` for command `reparent`: missing required key window"},
-      {"create_webview", {{"options", {{"label", "x"}}}}, "invalid args `windowLabel` for command `create_webview`: missing required key windowLabel"},
-      {"create_webview_window", {{"options", 3}}, "invalid args `options` for command `create_webview_window`: invalid type: integer `3`, expected struct WebviewConfig"},
+      {"create_webview",
+       {{"options", {{"label", "x"}}}},
+       "invalid args `windowLabel` for command `create_webview`: missing required key windowLabel"},
+      {"create_webview_window",
+       {{"options", 3}},
+       "invalid args `options` for command `create_webview_window`: invalid type: integer `3`, expected struct "
+       "WebviewConfig"},
   };
   for (const Case& c : cases) {
     engine.calls.clear();

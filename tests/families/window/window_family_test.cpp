@@ -22,12 +22,9 @@ TEST_F(WindowFamilyTest, LabelNamesTheWindowOrDefaultsToTheCallersWindow) {
     bool ok;
     std::string data;
   } cases[] = {
-      {json::object(), true, "\"Orvane\""},
-      {{{"label", "main"}}, true, "\"Orvane\""},
-      {{{"label", nullptr}}, true, "\"Orvane\""},
-      {{{"label", "other"}}, false, "window not found"},
-      {{{"label", ""}}, false, "window not found"},
-      {{{"label", "Main"}}, false, "window not found"},
+      {json::object(), true, "\"Orvane\""},         {{{"label", "main"}}, true, "\"Orvane\""},
+      {{{"label", nullptr}}, true, "\"Orvane\""},   {{{"label", "other"}}, false, "window not found"},
+      {{{"label", ""}}, false, "window not found"}, {{{"label", "Main"}}, false, "window not found"},
   };
   for (const Case& c : cases) {
     Answer a = Window("title", c.args);
@@ -128,9 +125,8 @@ TEST_F(WindowFamilyTest, MonitorsArePhysicalAndAPointOutsideEveryDisplayHasNone)
     double x, y;
     json name;  // the monitor found, or "none"
   } cases[] = {
-      {-1, 0, "DP-1"},       {-1280, 1023, "DP-1"}, {0, 0, nullptr},      {2559.5, 1439, nullptr},
-      {2560, 0, "none"},     {-1281, 5, "none"},    {0, 1440, "none"},    {-5, 1024, "none"},
-      {1e308, 1e308, "none"}, {-1e308, 0, "none"},
+      {-1, 0, "DP-1"},    {-1280, 1023, "DP-1"}, {0, 0, nullptr},    {2559.5, 1439, nullptr}, {2560, 0, "none"},
+      {-1281, 5, "none"}, {0, 1440, "none"},     {-5, 1024, "none"}, {1e308, 1e308, "none"},  {-1e308, 0, "none"},
   };
   for (const Case& c : cases) {
     Answer a = Window("monitor_from_point", {{"x", c.x}, {"y", c.y}});
@@ -157,34 +153,67 @@ TEST_F(WindowFamilyTest, BadArgumentsGetTheirTextAndChangeNothing) {
     bridge::InvokeBody body;
     std::string text;
   } cases[] = {
-      {"title", json{{"label", 5}}, "invalid args `label` for command `title`: invalid type: integer `5`, expected a string"},
-      {"title", json{{"label", json::array()}}, "invalid args `label` for command `title`: invalid type: sequence, expected a string"},
-      {"title", json::array(), "invalid args `label` for command `title`: expected a JSON object of arguments, found array"},
-      {"title", bridge::RawBytes{"xy"}, "invalid args `label` for command `title`: expected a JSON object of arguments, found raw bytes"},
-      {"monitor_from_point", json{{"y", 1}}, "invalid args `x` for command `monitor_from_point`: missing required key x"},
-      {"monitor_from_point", json{{"x", 1}}, "invalid args `y` for command `monitor_from_point`: missing required key y"},
+      {"title", json{{"label", 5}},
+       "invalid args `label` for command `title`: invalid type: integer `5`, expected a string"},
+      {"title", json{{"label", json::array()}},
+       "invalid args `label` for command `title`: invalid type: sequence, expected a string"},
+      {"title", json::array(),
+       "invalid args `label` for command `title`: expected a JSON object of arguments, found array"},
+      {"title", bridge::RawBytes{"xy"},
+       "invalid args `label` for command `title`: expected a JSON object of arguments, found raw bytes"},
+      {"monitor_from_point", json{{"y", 1}},
+       "invalid args `x` for command `monitor_from_point`: missing required key x"},
+      {"monitor_from_point", json{{"x", 1}},
+       "invalid args `y` for command `monitor_from_point`: missing required key y"},
       // JSON.stringify turns NaN and infinities into null.
-      {"monitor_from_point", json{{"x", nullptr}, {"y", 1}}, "invalid args `x` for command `monitor_from_point`: invalid type: null, expected f64"},
-      {"monitor_from_point", json{{"x", "1"}, {"y", 1}}, "invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", expected f64"},
-      {"monitor_from_point", json{{"label", "other"}, {"x", true}, {"y", 1}}, "invalid args `x` for command `monitor_from_point`: invalid type: boolean `true`, expected f64"},
+      {"monitor_from_point", json{{"x", nullptr}, {"y", 1}},
+       "invalid args `x` for command `monitor_from_point`: invalid type: null, expected f64"},
+      {"monitor_from_point", json{{"x", "1"}, {"y", 1}},
+       "invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", expected f64"},
+      {"monitor_from_point", json{{"label", "other"}, {"x", true}, {"y", 1}},
+       "invalid args `x` for command `monitor_from_point`: invalid type: boolean `true`, expected f64"},
       {"set_title", json::object(), "invalid args `value` for command `set_title`: missing required key value"},
-      {"set_resizable", json{{"value", 1}}, "invalid args `value` for command `set_resizable`: invalid type: integer `1`, expected a boolean"},
-      {"set_size", json{{"value", {{"Inches", {{"width", 1}, {"height", 1}}}}}}, "invalid args `value` for command `set_size`: unknown variant `Inches`, expected `Physical` or `Logical`"},
-      {"set_size", json{{"value", {{"Physical", {{"width", 4294967296LL}, {"height", 1}}}}}}, "invalid args `value` for command `set_size`: invalid value: integer `4294967296`, expected u32"},
-      {"set_size", json{{"value", {{"Physical", {{"width", -1}, {"height", 1}}}}}}, "invalid args `value` for command `set_size`: invalid value: integer `-1`, expected u32"},
-      {"set_size", json{{"value", {{"Physical", {{"width", 1.5}, {"height", 1}}}}}}, "invalid args `value` for command `set_size`: invalid type: floating point `1.5`, expected u32"},
-      {"set_size", json{{"value", {{"Logical", {{"width", 1}}}}}}, "invalid args `value` for command `set_size`: missing field `height`"},
-      {"set_size", json{{"value", {{"Logical", {{"width", -1}, {"height", 1}}}}}}, "invalid args `value` for command `set_size`: invalid value: floating point `-1.0`, expected a finite non-negative number"},
-      {"set_size", json{{"value", nullptr}}, "invalid args `value` for command `set_size`: invalid type: null, expected enum Size"},
-      {"set_position", json{{"value", {{"Physical", {{"x", 2147483648LL}, {"y", 0}}}}}}, "invalid args `value` for command `set_position`: invalid value: integer `2147483648`, expected i32"},
-      {"set_position", json{{"value", {{"Logical", {{"x", 1}, {"y", 2}}}, {"Physical", {{"x", 1}, {"y", 2}}}}}}, "invalid args `value` for command `set_position`: invalid value: map with 2 entries, expected enum Position with one variant"},
-      {"set_theme", json{{"value", "blue"}}, "invalid args `value` for command `set_theme`: unknown variant `blue`, expected `light` or `dark`"},
-      {"request_user_attention", json{{"value", {{"type", "Loud"}}}}, "invalid args `value` for command `request_user_attention`: unknown variant `Loud`, expected `Critical` or `Informational`"},
-      {"set_cursor_icon", json{{"value", "pointer"}}, "invalid args `value` for command `set_cursor_icon`: unknown variant `pointer`, expected one of `default`, `crosshair`, `hand`, `arrow`, `move`, `text`, `wait`, `help`, `progress`, `notAllowed`, `contextMenu`, `cell`, `verticalText`, `alias`, `copy`, `noDrop`, `grab`, `grabbing`, `allScroll`, `zoomIn`, `zoomOut`, `eResize`, `nResize`, `neResize`, `nwResize`, `sResize`, `seResize`, `swResize`, `wResize`, `ewResize`, `nsResize`, `neswResize`, `nwseResize`, `colResize`, `rowResize`"},
-      {"set_badge_count", json{{"value", 1.5}}, "invalid args `value` for command `set_badge_count`: invalid type: floating point `1.5`, expected i64"},
-      {"set_background_color", json{{"color", "#12"}}, "invalid args `color` for command `set_background_color`: invalid value: string \"#12\", expected a color"},
-      {"set_size_constraints", json{{"value", {{"minWidth", {{"Logical", "a"}}}}}}, "invalid args `value` for command `set_size_constraints`: invalid type: string \"a\", expected f64"},
-      {"create", json{{"options", {{"title", "x"}}}}, "invalid args `options` for command `create`: missing field `label`"},
+      {"set_resizable", json{{"value", 1}},
+       "invalid args `value` for command `set_resizable`: invalid type: integer `1`, expected a boolean"},
+      {"set_size", json{{"value", {{"Inches", {{"width", 1}, {"height", 1}}}}}},
+       "invalid args `value` for command `set_size`: unknown variant `Inches`, expected `Physical` or `Logical`"},
+      {"set_size", json{{"value", {{"Physical", {{"width", 4294967296LL}, {"height", 1}}}}}},
+       "invalid args `value` for command `set_size`: invalid value: integer `4294967296`, expected u32"},
+      {"set_size", json{{"value", {{"Physical", {{"width", -1}, {"height", 1}}}}}},
+       "invalid args `value` for command `set_size`: invalid value: integer `-1`, expected u32"},
+      {"set_size", json{{"value", {{"Physical", {{"width", 1.5}, {"height", 1}}}}}},
+       "invalid args `value` for command `set_size`: invalid type: floating point `1.5`, expected u32"},
+      {"set_size", json{{"value", {{"Logical", {{"width", 1}}}}}},
+       "invalid args `value` for command `set_size`: missing field `height`"},
+      {"set_size", json{{"value", {{"Logical", {{"width", -1}, {"height", 1}}}}}},
+       "invalid args `value` for command `set_size`: invalid value: floating point `-1.0`, expected a finite "
+       "non-negative number"},
+      {"set_size", json{{"value", nullptr}},
+       "invalid args `value` for command `set_size`: invalid type: null, expected enum Size"},
+      {"set_position", json{{"value", {{"Physical", {{"x", 2147483648LL}, {"y", 0}}}}}},
+       "invalid args `value` for command `set_position`: invalid value: integer `2147483648`, expected i32"},
+      {"set_position", json{{"value", {{"Logical", {{"x", 1}, {"y", 2}}}, {"Physical", {{"x", 1}, {"y", 2}}}}}},
+       "invalid args `value` for command `set_position`: invalid value: map with 2 entries, expected enum Position "
+       "with one variant"},
+      {"set_theme", json{{"value", "blue"}},
+       "invalid args `value` for command `set_theme`: unknown variant `blue`, expected `light` or `dark`"},
+      {"request_user_attention", json{{"value", {{"type", "Loud"}}}},
+       "invalid args `value` for command `request_user_attention`: unknown variant `Loud`, expected `Critical` or "
+       "`Informational`"},
+      {"set_cursor_icon", json{{"value", "pointer"}},
+       "invalid args `value` for command `set_cursor_icon`: unknown variant `pointer`, expected one of `default`, "
+       "`crosshair`, `hand`, `arrow`, `move`, `text`, `wait`, `help`, `progress`, `notAllowed`, `contextMenu`, `cell`, "
+       "`verticalText`, `alias`, `copy`, `noDrop`, `grab`, `grabbing`, `allScroll`, `zoomIn`, `zoomOut`, `eResize`, "
+       "`nResize`, `neResize`, `nwResize`, `sResize`, `seResize`, `swResize`, `wResize`, `ewResize`, `nsResize`, "
+       "`neswResize`, `nwseResize`, `colResize`, `rowResize`"},
+      {"set_badge_count", json{{"value", 1.5}},
+       "invalid args `value` for command `set_badge_count`: invalid type: floating point `1.5`, expected i64"},
+      {"set_background_color", json{{"color", "#12"}},
+       "invalid args `color` for command `set_background_color`: invalid value: string \"#12\", expected a color"},
+      {"set_size_constraints", json{{"value", {{"minWidth", {{"Logical", "a"}}}}}},
+       "invalid args `value` for command `set_size_constraints`: invalid type: string \"a\", expected f64"},
+      {"create", json{{"options", {{"title", "x"}}}},
+       "invalid args `options` for command `create`: missing field `label`"},
   };
   for (const Case& c : cases) {
     engine.calls.clear();
@@ -207,11 +236,10 @@ TEST_F(WindowFamilyTest, SettersActOnTheEngineInLogicalPixels) {
   EXPECT_TRUE(Window("set_resizable", {{"value", false}}).ok);
   EXPECT_TRUE(Window("request_user_attention", {{"value", {{"type", "Critical"}}}}).ok);
   EXPECT_TRUE(Window("set_theme", {{"value", nullptr}}).ok);
-  EXPECT_THAT(engine.calls, ::testing::ElementsAre("SetWindowTitle Renamed", "SetWindowGeometry Size 400.000000x300.000000",
-                                                   "SetWindowGeometry MinSize none",
-                                                   "SetWindowGeometry Position -10.500000,20.000000",
-                                                   "SetWindowFlag Resizable=off", "SetWindowFlag Urgent=on",
-                                                   "ClearWindowTheme"));
+  EXPECT_THAT(engine.calls, ::testing::ElementsAre(
+                                "SetWindowTitle Renamed", "SetWindowGeometry Size 400.000000x300.000000",
+                                "SetWindowGeometry MinSize none", "SetWindowGeometry Position -10.500000,20.000000",
+                                "SetWindowFlag Resizable=off", "SetWindowFlag Urgent=on", "ClearWindowTheme"));
 }
 
 TEST_F(WindowFamilyTest, UnknownCommandsAreLeftToTheRouter) {

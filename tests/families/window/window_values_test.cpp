@@ -19,12 +19,15 @@ TEST(WindowValuesTest, PhysicalIsLogicalTimesScaleRoundedAndHeldInRange) {
       {-10.25, 3.3, 2, {-21, 7}},
       {0.5, -0.5, 1, {1, -1}},  // halves round away from zero
       {1e12, -1e12, 1, {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}},
-      {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1,
+      {std::numeric_limits<double>::quiet_NaN(),
+       std::numeric_limits<double>::infinity(),
+       1,
        {0, std::numeric_limits<std::int32_t>::max()}},
   };
   for (const Case& c : positions) EXPECT_EQ(families::ToPhysicalPosition(c.x, c.y, c.scale), c.position) << c.x;
   EXPECT_EQ(families::ToPhysicalSize(1280, 800, 1.25), (families::PhysicalSize{1600, 1000}));
-  EXPECT_EQ(families::ToPhysicalSize(-5, 1e11, 1), (families::PhysicalSize{0, std::numeric_limits<std::uint32_t>::max()}));
+  EXPECT_EQ(families::ToPhysicalSize(-5, 1e11, 1),
+            (families::PhysicalSize{0, std::numeric_limits<std::uint32_t>::max()}));
 }
 
 TEST(WindowValuesTest, SizeAndPositionArgumentsBecomeLogical) {
@@ -59,7 +62,8 @@ TEST(WindowValuesTest, ArgumentsOfTheWrongShapeSayWhy) {
       {json{{"Logical", {{"width", 1}, {"height", nullptr}}}}, true, "invalid type: null, expected f64"},
       {json{{"Physical", {{"x", 1}}}}, false, "missing field `y`"},
       {json{{"Physical", {{"x", 1}, {"y", 1.0}}}}, false, "invalid type: floating point `1.0`, expected i32"},
-      {json{{"Physical", {{"x", -2147483649LL}, {"y", 0}}}}, false, "invalid value: integer `-2147483649`, expected i32"},
+      {json{{"Physical", {{"x", -2147483649LL}, {"y", 0}}}}, false,
+       "invalid value: integer `-2147483649`, expected i32"},
       {json{{"Logical", {{"x", 1}, {"y", "2"}}}}, false, "invalid type: string \"2\", expected f64"},
       {json{{"Logical", {{"x", std::numeric_limits<double>::infinity()}, {"y", 0}}}}, false,
        "invalid value: floating point `inf`, expected a finite number"},

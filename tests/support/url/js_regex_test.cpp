@@ -33,34 +33,40 @@ struct MatchCase {
 
 TEST(JsRegexTest, KeepsJavaScriptMeaning) {
   const MatchCase cases[] = {
-      {"^a$", false, "a\n", false},                 // $ is the end of input only
-      {"^a.c$", false, "a\nc", false},              // . stops at line terminators
-      {"^a.c$", false, "a\xE2\x80\xA8" "c", false}, // ... including U+2028
-      {"^a.c$", false, "a\xF0\x9F\x98\x80" "c", true},  // and matches a whole code point
-      {"^(?s:a.c)$", false, "a\nc", true},          // the s modifier
-      {"^[^]$", false, "\n", true},                 // [^] is any code point
-      {"^[]$", false, "a", false},                  // [] is nothing
-      {"^\\d+$", false, "\xD9\xA3", false},         // \d is ASCII only
-      {"^\\w+$", false, "\xC3\xA9", false},         // \w too
-      {"^\\s$", false, "\xC2\xA0", true},           // \s includes U+00A0
-      {"^\\s$", false, "\xEF\xBB\xBF", true},       // and U+FEFF
-      {"^[[a-z]--a]$", false, "a", false},          // set subtraction
+      {"^a$", false, "a\n", false},     // $ is the end of input only
+      {"^a.c$", false, "a\nc", false},  // . stops at line terminators
+      {"^a.c$", false,
+       "a\xE2\x80\xA8"
+       "c",
+       false},  // ... including U+2028
+      {"^a.c$", false,
+       "a\xF0\x9F\x98\x80"
+       "c",
+       true},                                  // and matches a whole code point
+      {"^(?s:a.c)$", false, "a\nc", true},     // the s modifier
+      {"^[^]$", false, "\n", true},            // [^] is any code point
+      {"^[]$", false, "a", false},             // [] is nothing
+      {"^\\d+$", false, "\xD9\xA3", false},    // \d is ASCII only
+      {"^\\w+$", false, "\xC3\xA9", false},    // \w too
+      {"^\\s$", false, "\xC2\xA0", true},      // \s includes U+00A0
+      {"^\\s$", false, "\xEF\xBB\xBF", true},  // and U+FEFF
+      {"^[[a-z]--a]$", false, "a", false},     // set subtraction
       {"^[[a-z]--a]$", false, "z", true},
-      {"^[\\d&&[0-1]]$", false, "1", true},         // set intersection
+      {"^[\\d&&[0-1]]$", false, "1", true},  // set intersection
       {"^[\\d&&[0-1]]$", false, "3", false},
-      {"^[\\q{abc|d}]$", false, "abc", true},       // class strings
+      {"^[\\q{abc|d}]$", false, "abc", true},  // class strings
       {"^[\\q{abc|d}]$", false, "ab", false},
-      {"^\\p{Lu}$", false, "\xC3\x89", true},       // property escapes
+      {"^\\p{Lu}$", false, "\xC3\x89", true},  // property escapes
       {"^\\P{Lu}$", false, "\xC3\x89", false},
       {"^\\p{Script=Greek}$", false, "\xCE\xB1", true},
-      {"^[^a]$", true, "A", false},                 // complement after case closure
+      {"^[^a]$", true, "A", false},  // complement after case closure
       {"^[^a]$", true, "b", true},
       {"^abc$", true, "ABC", true},
       {"^\\u{1F600}$", false, "\xF0\x9F\x98\x80", true},
       {"^\\uD83D\\uDE00$", false, "\xF0\x9F\x98\x80", true},  // a surrogate pair in escapes
-      {"^(a)|\\1b$", false, "b", true},             // a group that did not take part matches empty
+      {"^(a)|\\1b$", false, "b", true},                       // a group that did not take part matches empty
       {"^(?<x>a)\\k<x>$", false, "aa", true},
-      {"^\\k<x>(?<x>a)$", false, "a", true},        // a forward reference
+      {"^\\k<x>(?<x>a)$", false, "a", true},  // a forward reference
       {"^a{2,3}$", false, "aaaa", false},
       {"^\\/\\.$", false, "/.", true},
       {"^\\x41\\cJ$", false, "A\n", true},
@@ -74,10 +80,33 @@ TEST(JsRegexTest, KeepsJavaScriptMeaning) {
 
 TEST(JsRegexTest, RefusesWhatJavaScriptRefuses) {
   const char* const invalid[] = {
-      "(?R)",      "\\H",      "\\m",        "a{",      "a}",        "]",         "*a",
-      "a**",       "(?=a)*",   "\\1",        "(a)\\2",  "\\k<x>",    "(?<x>a)(?<x>b)",
-      "[a-]",      "[z-a]",    "[a&&&b]",    "[^\\q{ab}]", "a{2,1}", "(",         ")",
-      "\\p{Nope}", "\\u{110000}", "\\00",    "[a--]",   "(?ii:a)",   "(?q:a)",    "\\",
+      "(?R)",
+      "\\H",
+      "\\m",
+      "a{",
+      "a}",
+      "]",
+      "*a",
+      "a**",
+      "(?=a)*",
+      "\\1",
+      "(a)\\2",
+      "\\k<x>",
+      "(?<x>a)(?<x>b)",
+      "[a-]",
+      "[z-a]",
+      "[a&&&b]",
+      "[^\\q{ab}]",
+      "a{2,1}",
+      "(",
+      ")",
+      "\\p{Nope}",
+      "\\u{110000}",
+      "\\00",
+      "[a--]",
+      "(?ii:a)",
+      "(?q:a)",
+      "\\",
   };
   for (const char* source : invalid) {
     Result<TranslatedRegex> translated = TranslateJsRegex(source, false);

@@ -148,14 +148,16 @@ std::string RunCase(const json& entry) {
   if (args.size() >= 3 || (args.size() == 2 && args[1].is_string())) {
     base_url = args[1].is_string() ? args[1].get<std::string>() : std::string("[object Object]");
     if (args.size() >= 3) {
-      if (!args[2].is_object()) bad_arguments = true;
-      else options.ignore_case = args[2].value("ignoreCase", false);
+      if (!args[2].is_object())
+        bad_arguments = true;
+      else
+        options.ignore_case = args[2].value("ignoreCase", false);
     }
   } else if (args.size() == 2) {
     options.ignore_case = args[1].value("ignoreCase", false);
   }
-  Result<UrlPattern> pattern = bad_arguments ? Result<UrlPattern>(Error("bad arguments"))
-                                             : UrlPattern::Create(input, base_url, options);
+  Result<UrlPattern> pattern =
+      bad_arguments ? Result<UrlPattern>(Error("bad arguments")) : UrlPattern::Create(input, base_url, options);
   if (entry.contains("expected_obj") && entry["expected_obj"] == "error") {
     return pattern.ok() ? "expected a construction error" : "";
   }

@@ -46,8 +46,8 @@ TEST(UrlTest, ExposesComponentsAndGetters) {
 
   Result<Url> empty_parts = Url::Parse("https://example.com:443/?#");
   ASSERT_TRUE(empty_parts.ok());
-  EXPECT_EQ(empty_parts->port(), "");              // the default port is dropped
-  EXPECT_EQ(empty_parts->search(), "");            // empty, though present
+  EXPECT_EQ(empty_parts->port(), "");    // the default port is dropped
+  EXPECT_EQ(empty_parts->search(), "");  // empty, though present
   EXPECT_EQ(empty_parts->query(), std::string());
   EXPECT_EQ(empty_parts->href(), "https://example.com/?#");
 
@@ -72,12 +72,9 @@ TEST(UrlTest, ResolvesAgainstBase) {
   Result<Url> base = Url::Parse("https://example.com/dir/page?x#y");
   ASSERT_TRUE(base.ok());
   const std::pair<const char*, const char*> cases[] = {
-      {"other", "https://example.com/dir/other"},
-      {"../up", "https://example.com/up"},
-      {"?z", "https://example.com/dir/page?z"},
-      {"#w", "https://example.com/dir/page?x#w"},
-      {"//other.test/p", "https://other.test/p"},
-      {"\\\\other.test\\p", "https://other.test/p"},
+      {"other", "https://example.com/dir/other"}, {"../up", "https://example.com/up"},
+      {"?z", "https://example.com/dir/page?z"},   {"#w", "https://example.com/dir/page?x#w"},
+      {"//other.test/p", "https://other.test/p"}, {"\\\\other.test\\p", "https://other.test/p"},
   };
   for (const auto& [input, href] : cases) {
     Result<Url> url = Url::Parse(input, &*base);
@@ -87,7 +84,9 @@ TEST(UrlTest, ResolvesAgainstBase) {
 }
 
 TEST(UrlTest, ReadsInvalidUtf8AsReplacementCharacters) {
-  Result<Url> url = Url::Parse("https://example.com/a\xFF" "b?\xC3#\xE2\x82");
+  Result<Url> url = Url::Parse(
+      "https://example.com/a\xFF"
+      "b?\xC3#\xE2\x82");
   ASSERT_TRUE(url.ok());
   EXPECT_EQ(url->pathname(), "/a%EF%BF%BDb");
   EXPECT_EQ(url->search(), "?%EF%BF%BD");
