@@ -6,6 +6,9 @@ every other include with its file and line. It also keeps GTK and WebKit in
 the files named for them: a .cpp that includes a GTK, GDK, GLib or WebKit
 header is named *_gtk.cpp or *_webkit.cpp (or is a web process module under
 webext/), and a header that includes one is included only by such files.
+Names follow the floors too: a file opens the namespace of its own floor
+(`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
+and another floor's only to declare a name of a floor it may include.
 """
 import os
 import re
@@ -31,6 +34,7 @@ ALLOWED = {
 }
 
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+(orvane(?:::\w+)*)\s*\{")
 DESKTOP_INCLUDE = re.compile(r"^\s*#\s*include\s+<(gtk|gdk|glib|gio|webkit2|JavaScriptCore|jsc)[/-]")
 
 
@@ -66,6 +70,23 @@ class LayersTest(unittest.TestCase):
                     continue
                 if target not in ALLOWED[floor]:
                     wrong.append(f"{rel}:{number}: {floor}/ may not include {m.group(1)}")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_each_floor_names_its_own_namespace(self):
+        wrong = []
+        for floor, rel, path in source_files():
+            for number, line in enumerate(lines_of(path), 1):
+                m = NAMESPACE_OPEN.match(line)
+                if not m:
+                    continue
+                parts = m.group(1).split("::")
+                named = parts[1] if len(parts) > 1 else None
+                if floor == "support":
+                    ok = named not in ALLOWED or named == "support"
+                else:
+                    ok = named == floor or named in ALLOWED[floor]
+                if not ok:
+                    wrong.append(f"{rel}:{number}: {floor}/ opens namespace {m.group(1)}")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_the_allowed_table_has_no_cycle(self):
