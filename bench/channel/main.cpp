@@ -1,24 +1,32 @@
 // The channel benchmark's two programs in one binary.
 //
-//   orvane_bench_channel program
+//   orvane_bench_channel program BULK
 //     Orvane with the test front-end and one extra command of its own,
 //     `bench_stream` {onEvent, count, size, binary}: on a background task it
 //     sends `count` messages of `size` bytes (a JSON string, or raw bytes) on the
-//     page's channel, then releases the channel (the end marker follows).
+//     page's channel, then releases the channel (the end marker follows). The
+//     BULK bytes of the one large binary message are made when the program
+//     starts, as the floor makes its body, so that both time only the transfer.
 //
 //   orvane_bench_channel floor REPORT_URL COUNT SIZE BULK
 //     The reference: the smallest GTK + WebKitGTK program doing the same work
 //     without the bridge: the host evaluates COUNT scripts that each hand the
 //     page one JSON string of SIZE bytes, then the page fetches BULK bytes from
-//     a custom scheme; both timed in the page and posted to REPORT_URL.
+//     a custom scheme; both timed in the page and posted to REPORT_URL. Between
+//     the two, as the program's page does, COUNT / 5 messages at the parking
+//     size: the host evaluates one script per message that fetches its 8 KiB
+//     of JSON from the custom scheme, as the bridge has its page fetch a
+//     parked body (without the command protocol around the fetch).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +41,9 @@ namespace {
 
 using namespace orvane;
 
+// The size of a message the benchmark page has parked: the inline limit, at which a body is parked.
+constexpr std::size_t kParkedSize = 8192;
+
 // --- the program -------------------------------------------------------------
 
 Result<std::pair<bridge::Channel, nlohmann::json>> StreamArguments(const bridge::Invoke& invoke,
@@ -44,21 +55,36 @@ Result<std::pair<bridge::Channel, nlohmann::json>> StreamArguments(const bridge:
   return std::pair(std::move(channel), nlohmann::json{{"count", count}, {"size", size}, {"binary", binary}});
 }
 
-bridge::CommandHandler StreamCommand(app::Application& app) {
-  return [&app](bridge::Invoke& invoke) {
+// The bytes of the one large binary message, made at start; taken by the
+// command that sends a message of that size.
+struct PreparedBulk {
+  std::mutex mutex;
+  std::string bytes;
+};
+
+std::string BinaryMessage(PreparedBulk& prepared, std::uint32_t size) {
+  std::lock_guard lock(prepared.mutex);
+  if (prepared.bytes.size() == size) return std::move(prepared.bytes);
+  return std::string(size, '\x5a');
+}
+
+bridge::CommandHandler StreamCommand(app::Application& app, const std::shared_ptr<PreparedBulk>& prepared) {
+  return [&app, prepared](bridge::Invoke& invoke) {
     if (invoke.command != "bench_stream") return false;
     auto args = StreamArguments(invoke, app.channel_route());
     if (!args.ok()) {
       invoke.responder.Reject(args.message());
       return true;
     }
-    app.tasks().Spawn([args = std::move(args).value()]() mutable {
+    app.tasks().Spawn([args = std::move(args).value(), prepared]() mutable {
       auto& [channel, request] = args;
       const auto count = request["count"].get<std::uint32_t>();
       const auto size = request["size"].get<std::uint32_t>();
       if (request["binary"].get<bool>()) {
-        const std::string bytes(size, '\x5a');
-        for (std::uint32_t i = 0; i < count; ++i) (void)channel.SendBytes(bytes);
+        std::string bytes = BinaryMessage(*prepared, size);
+        // The last message takes the bytes themselves, as a command hands over what it made.
+        for (std::uint32_t i = 0; i + 1 < count; ++i) (void)channel.SendBytes(bytes);
+        if (count > 0) (void)channel.SendBytes(std::move(bytes));
       } else {
         const std::string text = "\"" + std::string(size < 2 ? 0 : size - 2, 'a') + "\"";
         for (std::uint32_t i = 0; i < count; ++i) (void)channel.SendJson(text);
@@ -69,9 +95,11 @@ bridge::CommandHandler StreamCommand(app::Application& app) {
   };
 }
 
-int RunProgram(std::vector<std::string> args) {
-  int status = program::RunWithWebKit(program::ThisProgram(), std::move(args), [](app::Application& app) {
-    return program::BridgeOptions{.app_commands = StreamCommand(app)};
+int RunProgram(std::size_t bulk) {
+  auto prepared = std::make_shared<PreparedBulk>();
+  prepared->bytes.assign(bulk, '\x5a');
+  int status = program::RunWithWebKit(program::ThisProgram(), {}, [prepared](app::Application& app) {
+    return program::BridgeOptions{.app_commands = StreamCommand(app, prepared)};
   });
   std::fflush(nullptr);
   std::_Exit(status);
@@ -83,19 +111,31 @@ constexpr char kFloorPage[] = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Orvane</title></head><body>
 <script>
 (function () {
-  const count = %COUNT%, bulk = %BULK%;
+  const count = %COUNT%, parked = %PARKED%, bulk = %BULK%;
+  const result = {};
   let received = 0, bytes = 0, start = 0;
   window.__deliver = function (value) {
     if (received === 0) start = performance.now();
     received += 1;
     bytes += value.message.length;
     if (received === count) {
-      const small_ms = performance.now() - start;
+      result.small = {count: received, bytes, ms: performance.now() - start};
+      received = 0;
+      bytes = 0;
+      start = performance.now();
+      document.title = 'parked';  // the host now starts the parked fetches
+    }
+  };
+  // A parked message as the bridge's page gets it: fetched, its JSON read, then handed on.
+  window.__arrived = function (value) {
+    received += 1;
+    bytes += value.message.length;
+    if (received === parked) {
+      result.parked = {count: received, bytes, ms: performance.now() - start};
       const t0 = performance.now();
       fetch('ipc://localhost/bulk').then((r) => r.arrayBuffer()).then((buffer) => {
-        const bulk_ms = performance.now() - t0;
-        fetch('%REPORT%', {method: 'POST', body: JSON.stringify({floor: {
-          small: {count: received, bytes, ms: small_ms}, bulk: {bytes: buffer.byteLength, ms: bulk_ms}}})});
+        result.bulk = {bytes: buffer.byteLength, ms: performance.now() - t0};
+        fetch('%REPORT%', {method: 'POST', body: JSON.stringify({floor: result})});
       });
     }
   };
@@ -107,8 +147,10 @@ constexpr char kFloorPage[] = R"(<!doctype html>
 struct Floor {
   std::string page;
   unsigned count = 0;
-  std::string text;  // one message's JSON text
-  std::string bulk;  // the bulk body
+  unsigned parked = 0;
+  std::string text;         // one small message's JSON text
+  std::string parked_text;  // one parked message's JSON text
+  std::string bulk;         // the bulk body
   WebKitWebView* view = nullptr;
 };
 
@@ -140,8 +182,12 @@ int RunFloor(int argc, char** argv) {
   floor.count = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
   const auto size = std::strtoul(argv[4], nullptr, 10);
   floor.text = "\"" + std::string(size < 2 ? 0 : size - 2, 'a') + "\"";
+  // The program's benchmark page streams a fifth as many messages at the parking size.
+  floor.parked = std::max(1U, floor.count / 5);
+  floor.parked_text = "\"" + std::string(kParkedSize - 2, 'a') + "\"";
   floor.bulk.assign(std::strtoull(argv[5], nullptr, 10), '\x5a');
   Replace(floor.page, "%COUNT%", argv[3]);
+  Replace(floor.page, "%PARKED%", std::to_string(floor.parked));
   Replace(floor.page, "%BULK%", argv[5]);
   Replace(floor.page, "%REPORT%", argv[2]);
 
@@ -150,7 +196,14 @@ int RunFloor(int argc, char** argv) {
       context, "bridge", +[](WebKitURISchemeRequest* r, gpointer) { Reply(r, "text/html", floor.page); }, nullptr,
       nullptr);
   webkit_web_context_register_uri_scheme(
-      context, "ipc", +[](WebKitURISchemeRequest* r, gpointer) { Reply(r, "application/octet-stream", floor.bulk); },
+      context, "ipc",
+      +[](WebKitURISchemeRequest* r, gpointer) {
+        if (std::strcmp(webkit_uri_scheme_request_get_path(r), "/parked") == 0) {
+          Reply(r, "application/json", floor.parked_text);
+        } else {
+          Reply(r, "application/octet-stream", floor.bulk);
+        }
+      },
       nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const char* scheme : {"bridge", "ipc"}) {
@@ -166,10 +219,21 @@ int RunFloor(int argc, char** argv) {
   // the bridge does from its main loop.
   g_signal_connect(
       floor.view, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer) {
-        if (g_strcmp0(webkit_web_view_get_title(view), "ready") != 0) return;
-        for (unsigned i = 0; i < floor.count; ++i) {
-          std::string script = "window.__deliver({ message: " + floor.text + ", index: " + std::to_string(i) + " })";
-          webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        const char* title = webkit_web_view_get_title(view);
+        if (g_strcmp0(title, "ready") == 0) {
+          for (unsigned i = 0; i < floor.count; ++i) {
+            std::string script = "window.__deliver({ message: " + floor.text + ", index: " + std::to_string(i) + " })";
+            webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+          }
+        } else if (g_strcmp0(title, "parked") == 0) {
+          // Each message too large to paste: a script that fetches it, as the bridge parks it.
+          for (unsigned i = 0; i < floor.parked; ++i) {
+            std::string script =
+                "fetch('ipc://localhost/parked').then((r) => r.json()).then((m) => window.__arrived({ message: m, "
+                "index: " +
+                std::to_string(i) + " }))";
+            webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+          }
         }
       }),
       nullptr);
@@ -183,7 +247,7 @@ int RunFloor(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "floor") == 0) return RunFloor(argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "program") == 0) return RunProgram({});
-  std::fprintf(stderr, "usage: orvane_bench_channel program | floor REPORT_URL COUNT SIZE BULK\n");
+  if (argc == 3 && std::strcmp(argv[1], "program") == 0) return RunProgram(std::strtoull(argv[2], nullptr, 10));
+  std::fprintf(stderr, "usage: orvane_bench_channel program BULK | floor REPORT_URL COUNT SIZE BULK\n");
   return 2;
 }

@@ -12,7 +12,10 @@
 //      process per round (this program with --once), so its peak memory is that
 //      of one download and nothing carries over; the reference side is `curl -s
 //      -o FILE URL` then `minisign -V` on FILE, each timed from the driver.
-// Printed: every pair, the medians, the pair-by-pair ratios, and the targets.
+// Printed: every pair, the medians, the pair-by-pair ratios, and the targets;
+// besides the whole reference pipeline, our request-to-verified time is set
+// against `curl` alone (the transfer with no verification at all), which shows
+// how much of the verification is left outside the transfer.
 //
 //   orvane_bench_download [--host NAME] [--mib N] [PAIRS]   driver (256 MiB; 5 pairs, at least 5)
 //   orvane_bench_download --once URL SIG_FILE PUB_FILE SIZE   one download, one line of figures
@@ -119,6 +122,7 @@ int Once(const std::string& url, const fs::path& signature_file, const fs::path&
 struct Finished {
   int status = 0;        // exit status, 128 + signal number when killed
   double seconds = 0;    // fork to reaped
+  double cpu = 0;        // processor time of the child, user and system, seconds
   long max_rss_kib = 0;  // of the child, from the kernel
   std::string output;    // its standard output, when captured
 };
@@ -156,6 +160,8 @@ Finished Run(const std::vector<std::string>& argv, bool capture) {
   done.seconds = Seconds(Clock::now() - start);
   done.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   done.max_rss_kib = usage.ru_maxrss;
+  done.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return done;
 }
 
@@ -207,6 +213,20 @@ class UpdateServer {
   }
   int port() const { return port_; }
 
+  // Processor time the server has used so far (user and system), seconds.
+  double cpu() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which ends at the last ')'): utime is the 12th, stime the 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+      if (i >= 12) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
  private:
   pid_t pid_ = -1;
   int stdin_ = -1;
@@ -247,34 +267,44 @@ struct Ours {
   double after_last;    // last piece to verdict, seconds
   long peak_kib;        // VmHWM after the download
   long floor_kib;       // VmHWM before it
+  double cpu;           // processor time of the whole process, seconds
+  double server_cpu;    // the server's processor time while it ran, seconds
 };
 
-Ours RunOurs(const std::string& self, const std::string& url, const fs::path& signature, const fs::path& public_key,
-             std::size_t size) {
+Ours RunOurs(const UpdateServer& server, const std::string& self, const std::string& url, const fs::path& signature,
+             const fs::path& public_key, std::size_t size) {
+  const double server_before = server.cpu();
   Finished done = MustRun({self, "--once", url, signature.string(), public_key.string(), std::to_string(size)}, true);
   Ours ours{};
   std::istringstream line(done.output);
   line >> ours.download >> ours.after_finish >> ours.after_last >> ours.peak_kib >> ours.floor_kib;
   if (!line) throw std::runtime_error("unreadable figures from --once: " + done.output);
   ours.process = done.seconds;
+  ours.cpu = done.cpu;
+  ours.server_cpu = server.cpu() - server_before;
   return ours;
 }
 
 struct Reference {
   double curl;
   double minisign;
-  long peak_kib;  // the larger of the two processes' peaks
+  double curl_cpu;    // processor time of curl, seconds
+  double server_cpu;  // the server's processor time while curl ran, seconds
+  long peak_kib;      // the larger of the two processes' peaks
   double total() const { return curl + minisign; }
 };
 
-Reference RunReference(const std::string& url, const fs::path& file, const fs::path& signature,
-                       const fs::path& public_key, std::size_t size) {
+Reference RunReference(const UpdateServer& server, const std::string& url, const fs::path& file,
+                       const fs::path& signature, const fs::path& public_key, std::size_t size) {
+  const double server_before = server.cpu();
   Finished fetched = MustRun({"curl", "-s", "-o", file.string(), url});
+  const double server_cpu = server.cpu() - server_before;
   Finished checked =
       MustRun({"minisign", "-V", "-q", "-p", public_key.string(), "-m", file.string(), "-x", signature.string()});
   if (fs::file_size(file) != size) throw std::runtime_error("curl fetched the wrong size");
   fs::remove(file);
-  return {fetched.seconds, checked.seconds, std::max(fetched.max_rss_kib, checked.max_rss_kib)};
+  return {fetched.seconds, checked.seconds, fetched.cpu, server_cpu,
+          std::max(fetched.max_rss_kib, checked.max_rss_kib)};
 }
 
 double LoadAverage() {
@@ -305,19 +335,19 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
   const std::string url = "https://" + host + ":" + std::to_string(server.port()) + "/files/artefact.bin";
 
   // Warm-up: page cache of the artefact, the server's first connections, both programs.
-  RunOurs(self, url, signature, public_key, size);
-  RunReference(url, fetched, signature, public_key, size);
+  RunOurs(server, self, url, signature, public_key, size);
+  RunReference(server, url, fetched, signature, public_key, size);
 
   const double load_before = LoadAverage();
   std::vector<Ours> ours;
   std::vector<Reference> reference;
   for (int pair = 0; pair < pairs; ++pair) {
     if (pair % 2 == 0) {
-      ours.push_back(RunOurs(self, url, signature, public_key, size));
-      reference.push_back(RunReference(url, fetched, signature, public_key, size));
+      ours.push_back(RunOurs(server, self, url, signature, public_key, size));
+      reference.push_back(RunReference(server, url, fetched, signature, public_key, size));
     } else {
-      reference.push_back(RunReference(url, fetched, signature, public_key, size));
-      ours.push_back(RunOurs(self, url, signature, public_key, size));
+      reference.push_back(RunReference(server, url, fetched, signature, public_key, size));
+      ours.push_back(RunOurs(server, self, url, signature, public_key, size));
     }
   }
   const double load_after = LoadAverage();
@@ -334,13 +364,14 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
               sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("%4s %10s %11s %9s %11s %10s %7s %12s %12s %10s %10s\n", "pair", "ours (s)", "ours proc", "curl (s)",
               "minisig (s)", "ref (s)", "ratio", "finish->ok", "last->ok", "peak MiB", "ref peak");
-  std::vector<double> ratios, process_ratios, downloads, processes, refs, curls, minisigns, after_finish, after_last,
-      peaks;
+  std::vector<double> ratios, curl_ratios, process_ratios, downloads, processes, refs, curls, minisigns, after_finish,
+      after_last, peaks;
   for (int i = 0; i < pairs; ++i) {
     const Ours& o = ours[static_cast<std::size_t>(i)];
     const Reference& r = reference[static_cast<std::size_t>(i)];
     const double ratio = o.download / r.total();
     ratios.push_back(ratio);
+    curl_ratios.push_back(o.download / r.curl);
     process_ratios.push_back(o.process / r.total());
     downloads.push_back(o.download);
     processes.push_back(o.process);
@@ -363,6 +394,31 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
               Median(downloads) / Median(refs), Median(processes) / Median(refs));
   std::printf("pair ratios:");
   for (double r : ratios) std::printf(" %.2f", r);
+  std::printf("\npair ratios to curl alone (ours, verified / curl, not verified):");
+  for (double r : curl_ratios) std::printf(" %.3f", r);
+  std::printf("; median %.3f (%.3f-%.3f)", Median(curl_ratios),
+              *std::min_element(curl_ratios.begin(), curl_ratios.end()),
+              *std::max_element(curl_ratios.begin(), curl_ratios.end()));
+  std::vector<double> our_cpu, our_server_cpu, curl_cpu, curl_server_cpu, bounds;
+  for (int i = 0; i < pairs; ++i) {
+    const Ours& o = ours[static_cast<std::size_t>(i)];
+    const Reference& r = reference[static_cast<std::size_t>(i)];
+    our_cpu.push_back(o.cpu);
+    our_server_cpu.push_back(o.server_cpu);
+    curl_cpu.push_back(r.curl_cpu);
+    curl_server_cpu.push_back(r.server_cpu);
+    // The client and the server share this machine's cores: our side cannot end
+    // before their processor time, spread over every core, has been spent.
+    std::printf("pair %d: processor time ours %.3f s, server %.3f s; curl %.3f s, server %.3f s\n", i + 1, o.cpu,
+                o.server_cpu, r.curl_cpu, r.server_cpu);
+    bounds.push_back((o.cpu + o.server_cpu) / static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN)) / r.curl);
+  }
+  std::printf(
+      "\nprocessor time (medians): ours %.3f s with the server %.3f s; curl %.3f s with the server %.3f s\n"
+      "least ratio to curl alone that %ld cores allow our side (its and the server's processor time over "
+      "every core): %.3f\n",
+      Median(our_cpu), Median(our_server_cpu), Median(curl_cpu), Median(curl_server_cpu), sysconf(_SC_NPROCESSORS_ONLN),
+      Median(bounds));
   std::printf("\nthroughput, request to verified bytes: %.0f MB/s ours, %.0f MB/s reference\n",
               static_cast<double>(size) / Median(downloads) / 1e6, static_cast<double>(size) / Median(refs) / 1e6);
   std::printf("peak memory before the download (libraries, heap): %.1f MiB\n",
@@ -372,6 +428,8 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
   std::printf("\ntargets:\n");
   std::printf("  median pair ratio <= 1.00:             %.2f  %s\n", Median(ratios),
               Median(ratios) <= 1.0 ? "met" : "MISSED");
+  std::printf("  median ratio to curl alone <= 1.05:    %.3f  %s\n", Median(curl_ratios),
+              Median(curl_ratios) <= 1.05 ? "met" : "MISSED");
   std::printf(
       "  last byte to verdict < 5 ms:           finish callback to verdict: median %.3f ms, worst "
       "%.3f ms  %s\n",

@@ -9,7 +9,7 @@ from harness import BINARY_DIR, WebAppServer  # noqa: E402
 from report_run import run_for_report  # noqa: E402
 
 PROGRAM = os.path.join(BINARY_DIR, "bench", "orvane_bench_invoke")
-TARGET = 1.25  # invoke over the command scheme: per-call time at most this times the floor's
+TARGETS = {"scheme": 1.10, "message": 0.65}  # per-call time of invoke at most this times the floor's
 PAGES = {"scheme": "", "message": "csp.html"}  # csp.html blocks ipc:, so invoke uses the message transport
 
 
@@ -46,8 +46,9 @@ def main():
         print(f"  {label:34s} {invoke_us:7.1f} us/call {1e6 / invoke_us:6.0f} calls/s | floor beside it "
               f"{floor_us:6.1f} us/call | ratio {statistics.median(ratios):.3f} "
               f"(runs {min(ratios):.3f}-{max(ratios):.3f})")
-    ratio = statistics.median(r["ratio"] for r in runs["scheme"])
-    print(f"  target: command scheme / floor <= {TARGET}: {'met' if ratio <= TARGET else 'NOT met'}")
+    for t, label in (("scheme", "command scheme"), ("message", "message transport")):
+        ratio = statistics.median(r["ratio"] for r in runs[t])
+        print(f"  target: {label} / floor <= {TARGETS[t]}: {'met' if ratio <= TARGETS[t] else 'NOT met'}")
     print(f"  load average: {open('/proc/loadavg').read().strip()}")
 
 

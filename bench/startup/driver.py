@@ -74,6 +74,8 @@ def main():
     programs = {
         "orvane": [ORVANE],
         "bare-webkitgtk": [os.path.join(BINARY_DIR, "bench", "orvane_bench_startup"), url, "@PROFILE@"],
+        # The same bare program with the web process sandbox Orvane always turns on.
+        "bare-sandboxed": [os.path.join(BINARY_DIR, "bench", "orvane_bench_startup"), "--sandbox", url, "@PROFILE@"],
         "chromium-app": ["chromium", f"--app={url}", "--user-data-dir=@PROFILE@", "--no-sandbox", "--no-first-run",
                          "--disable-background-networking", "--disable-component-update", "--disable-sync",
                          "--window-size=1280,800", "--disable-gpu",
@@ -99,9 +101,10 @@ def main():
         print(f"  {name:15s} {med(name, 0) * 1000:8.0f} ms  {med(name, 1):7.1f} MiB PSS  "
               f"{statistics.median(r[2] for r in results[name]):.0f} processes")
     for other in [n for n in programs if n != "orvane"]:
-        t = statistics.median(a[0] / b[0] for a, b in zip(results["orvane"], results[other]))
-        m = statistics.median(a[1] / b[1] for a, b in zip(results["orvane"], results[other]))
-        print(f"  orvane / {other}: time ratio {t:.3f}, memory ratio {m:.3f} (medians of pair ratios)")
+        ts = sorted(a[0] / b[0] for a, b in zip(results["orvane"], results[other]))
+        ms = sorted(a[1] / b[1] for a, b in zip(results["orvane"], results[other]))
+        print(f"  orvane / {other}: time ratio {statistics.median(ts):.3f} ({ts[0]:.3f}-{ts[-1]:.3f}), "
+              f"memory ratio {statistics.median(ms):.3f} ({ms[0]:.3f}-{ms[-1]:.3f}) (medians of pair ratios, range)")
 
 
 if __name__ == "__main__":

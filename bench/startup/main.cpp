@@ -1,14 +1,23 @@
 // The reference of the start-up benchmark: the smallest GTK + WebKitGTK program
 // that shows a page in a 1280 x 800 window with a persistent profile folder.
+// With --sandbox its web process runs in WebKit's sandbox, as Orvane's does:
+// the same bare program, plus the one engine setting whose cost is not ours.
 //
-//   orvane_bench_startup URL PROFILE_DIR
+//   orvane_bench_startup [--sandbox] URL PROFILE_DIR
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
+  const bool sandbox = argc == 4 && std::strcmp(argv[1], "--sandbox") == 0;
+  if (sandbox) {
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
   if (argc != 3) return 2;
   gtk_init(&argc, &argv);
   std::string data = argv[2];
@@ -18,6 +27,7 @@ int main(int argc, char** argv) {
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  if (sandbox) webkit_web_context_set_sandbox_enabled(context, TRUE);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   GtkWidget* view = webkit_web_view_new_with_context(context);

@@ -7,7 +7,9 @@
 // separate process, as a user would run it). Medians and the ratio ours/minisign
 // are printed. For prehashed signatures the time from the last piece to the
 // verdict (only the digest's end and the two Ed25519 checks, the body having
-// been hashed as it arrived) is printed as well.
+// been hashed as it arrived) is printed as well, and so is the floor: one bare
+// libsodium BLAKE2b-512 over the same bytes in memory, timed in the same
+// rounds, with our throughput as a share of it.
 //
 //   orvane_bench_verify [rounds]     (default 7)
 
@@ -78,7 +80,17 @@ struct Row {
   double ours;
   double minisign;
   double tail;  // last piece to verdict (prehashed only), seconds
+  double raw;   // one bare BLAKE2b-512 over the bytes (prehashed only), seconds
 };
+
+// The floor of a prehashed verification: the digest alone, straight from libsodium.
+void RawDigest(const std::vector<std::uint8_t>& data) {
+  unsigned char digest[crypto_generichash_blake2b_BYTES_MAX];
+  crypto_generichash_blake2b(digest, sizeof digest, data.data(), data.size(), nullptr, 0);
+  // Keeps the call from being dropped as dead code.
+  volatile unsigned char sink = digest[0];
+  (void)sink;
+}
 
 Row Measure(const std::string& label, const std::vector<std::uint8_t>& data, const fs::path& file,
             const fs::path& signature_file, const fs::path& public_key_file, bool prehashed, int rounds) {
@@ -92,8 +104,14 @@ Row Measure(const std::string& label, const std::vector<std::uint8_t>& data, con
   }
   MustRun(minisign);
 
-  std::vector<double> ours, theirs, tail;
+  std::vector<double> ours, theirs, tail, raw;
   for (int round = 0; round < rounds; ++round) {
+    if (prehashed) {
+      // Just before ours, so both find the bytes in the same state of the caches.
+      Clock::time_point r0 = Clock::now();
+      RawDigest(data);
+      raw.push_back(Seconds(Clock::now() - r0));
+    }
     Clock::time_point t0 = Clock::now();
     orvane::Status status = orvane::updater::VerifySignature(data, signature, public_key);
     Clock::time_point t1 = Clock::now();
@@ -117,7 +135,7 @@ Row Measure(const std::string& label, const std::vector<std::uint8_t>& data, con
       tail.push_back(Seconds(f1 - f0));
     }
   }
-  return {label, Median(ours), Median(theirs), prehashed ? Median(tail) : -1};
+  return {label, Median(ours), Median(theirs), prehashed ? Median(tail) : -1, prehashed ? Median(raw) : -1};
 }
 
 }  // namespace
@@ -179,9 +197,12 @@ int main(int argc, char** argv) {
     }
     for (const Row& row : rows) {
       if (row.label.find("prehashed") != std::string::npos) {
-        std::printf("%s: %.0f MB/s ours, %.0f MB/s minisign\n", row.label.c_str(),
-                    static_cast<double>(std::stoul(row.label) << 20) / row.ours / 1e6,
-                    static_cast<double>(std::stoul(row.label) << 20) / row.minisign / 1e6);
+        const auto bytes = static_cast<double>(std::stoul(row.label) << 20);
+        std::printf(
+            "%s: %.0f MB/s ours, %.0f MB/s bare BLAKE2b-512 (libsodium), %.0f MB/s minisign; "
+            "ours / bare %.3f\n",
+            row.label.c_str(), bytes / row.ours / 1e6, bytes / row.raw / 1e6, bytes / row.minisign / 1e6,
+            row.raw / row.ours);
       }
     }
     return 0;
