@@ -54,6 +54,8 @@ class InvokeResponse {
   bool ok() const { return kind_ != Kind::kErr; }
   // The JSON text (kOkJson), the bytes (kOkRaw) or the error value as JSON text (kErr).
   const std::string& data() const { return data_; }
+  // The same, taken out of a response that is done with (no copy of a large body).
+  std::string TakeData() && { return std::move(data_); }
 
  private:
   InvokeResponse(Kind kind, std::string data) : kind_(kind), data_(std::move(data)) {}

@@ -5,16 +5,31 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "support/handoff.h"
 
 namespace orvane::engine::webkit {
 
 namespace {
 
+// The body as bytes the engine reads in place: the string moves into the
+// GBytes, which frees it when the engine lets go, so even a large reply is
+// never copied on its way out.
+GBytes* BodyBytes(std::string body) {
+  if (body.empty()) return g_bytes_new(nullptr, 0);
+  auto held = std::make_unique<std::string>(std::move(body));
+  const char* data = held->data();
+  const gsize size = held->size();
+  return g_bytes_new_with_free_func(data, size, DeleteHandedOff<std::string>, HandOff(std::move(held)));
+}
+
 // Replies to `request` with `reply`. The headers go on the response itself:
 // fetch sees no content type set only through the request's own setter.
-void FinishWithResponse(WebKitURISchemeRequest* request, const SchemeResponse& reply) {
-  gsize size = reply.body.size();
-  GBytes* bytes = g_bytes_new(reply.body.data(), size);
+void FinishWithResponse(WebKitURISchemeRequest* request, SchemeResponse reply) {
+  const gsize size = reply.body.size();
+  GBytes* bytes = BodyBytes(std::move(reply.body));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
@@ -84,11 +99,11 @@ class PendingSchemeRequest {
   void Finish(SchemeResponse response) {
     if (finished_.exchange(true)) return;
     auto* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request_));
-    OnMainThread([request, response = std::move(response)] {
+    OnMainThread([request, response = std::move(response)]() mutable {
       if (response.refused) {
         FinishRefused(request);
       } else {
-        FinishWithResponse(request, response);
+        FinishWithResponse(request, std::move(response));
       }
       g_object_unref(request);
     });

@@ -41,7 +41,7 @@ Result<std::uint32_t> ParseChannelValue(const nlohmann::json& value) {
   return id;
 }
 
-std::string BodyDeliveryScript(std::uint32_t callback, std::optional<std::uint32_t> index, const ParkedBody& body,
+std::string BodyDeliveryScript(std::uint32_t callback, std::optional<std::uint32_t> index, ParkedBody body,
                                std::string_view webview_label, ChannelDataQueue& queue) {
   if (body.is_json && body.data.size() < kInlineJsonLimit) {
     return RunCallbackScript(callback, Wrapped(body.data, index));
@@ -49,7 +49,7 @@ std::string BodyDeliveryScript(std::uint32_t callback, std::optional<std::uint32
   if (!body.is_json && body.data.size() < kInlineBytesLimit) {
     return RunCallbackScript(callback, Wrapped("new Uint8Array(" + BytesAsJsonArray(body.data) + ").buffer", index));
   }
-  std::uint32_t data_id = queue.Park(webview_label, body);
+  std::uint32_t data_id = queue.Park(webview_label, std::move(body));
   return std::string("window.__BRIDGE_INTERNALS__.invoke('") + kChannelDataFetch +
          "', null, { headers: { 'Bridge-Channel-Id': '" + std::to_string(data_id) +
          "' } }).then((response) => window.__BRIDGE_INTERNALS__.runCallback(" + std::to_string(callback) + ", " +
@@ -64,7 +64,7 @@ Channel::State::~State() {
   if (route.webviews) (void)route.webviews->EvaluateScript(webview_label, RunCallbackScript(id, end));
 }
 
-Status Channel::SendBody(const ParkedBody& body) const {
+Status Channel::SendBody(ParkedBody body) const {
   // A JSON body is pasted into a script when small: anything but one
   // well-formed JSON value could run as code in the page.
   if (body.is_json && body.data.size() < kInlineJsonLimit && !nlohmann::json::accept(body.data)) {
@@ -73,7 +73,8 @@ Status Channel::SendBody(const ParkedBody& body) const {
   // The index is taken before the body may be parked, so indexes follow the
   // order of the calls even when two threads send at once.
   std::uint32_t index = state_->next_index.fetch_add(1);
-  std::string script = BodyDeliveryScript(state_->id, index, body, state_->webview_label, *state_->route.queue);
+  std::string script =
+      BodyDeliveryScript(state_->id, index, std::move(body), state_->webview_label, *state_->route.queue);
   if (!state_->route.webviews->EvaluateScript(state_->webview_label, std::move(script))) {
     return Error("webview not found");
   }

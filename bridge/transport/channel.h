@@ -59,7 +59,7 @@ class Channel {
     std::atomic<std::uint32_t> next_index{0};
     ~State();  // sends the end marker
   };
-  Status SendBody(const ParkedBody& body) const;
+  Status SendBody(ParkedBody body) const;
   std::shared_ptr<State> state_;
 };
 
@@ -72,7 +72,7 @@ Result<Channel> ChannelArgument(const Invoke& invoke, std::string_view name, con
 // parked in `queue` for that web view and fetched by its page. With an index
 // the value is wrapped as `{ message: <body>, index: <index> }` (a channel
 // message); without one it is the body itself (a response channel).
-std::string BodyDeliveryScript(std::uint32_t callback, std::optional<std::uint32_t> index, const ParkedBody& body,
+std::string BodyDeliveryScript(std::uint32_t callback, std::optional<std::uint32_t> index, ParkedBody body,
                                std::string_view webview_label, ChannelDataQueue& queue);
 
 }  // namespace orvane::bridge

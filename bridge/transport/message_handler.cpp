@@ -44,8 +44,8 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   ChannelDataQueue& channel_data = services.channel_data;
   services.dispatcher.Dispatch(
       *webview, std::move(request),
-      InvokeResponder([&channel_data, reply = std::move(reply), target](const InvokeResponse& response) {
-        reply(MessageReplyScript(response, target, channel_data));
+      InvokeResponder([&channel_data, reply = std::move(reply), target](InvokeResponse response) {
+        reply(MessageReplyScript(std::move(response), target, channel_data));
       }));
 }
 

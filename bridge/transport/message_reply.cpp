@@ -26,15 +26,15 @@ std::string BytesAsJsonArray(std::string_view bytes) {
   return out;
 }
 
-std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body, std::string_view webview_label,
+std::string ResponseChannelScript(std::uint32_t callback, ParkedBody body, std::string_view webview_label,
                                   ChannelDataQueue& queue) {
-  return BodyDeliveryScript(callback, std::nullopt, body, webview_label, queue);
+  return BodyDeliveryScript(callback, std::nullopt, std::move(body), webview_label, queue);
 }
 
-std::string MessageReplyScript(const InvokeResponse& response, const MessageReplyTarget& target,
-                               ChannelDataQueue& queue) {
-  const std::string& data = response.data();
-  switch (response.kind()) {
+std::string MessageReplyScript(InvokeResponse response, const MessageReplyTarget& target, ChannelDataQueue& queue) {
+  const InvokeResponse::Kind kind = response.kind();
+  std::string data = std::move(response).TakeData();
+  switch (kind) {
     case InvokeResponse::Kind::kErr:
       return RunCallbackScript(target.error, data);
     case InvokeResponse::Kind::kOkJson: {
@@ -45,13 +45,13 @@ std::string MessageReplyScript(const InvokeResponse& response, const MessageRepl
       }
       bool structured = !data.empty() && (data.front() == '{' || data.front() == '[');
       if (target.channels_allowed && structured) {
-        return ResponseChannelScript(target.callback, ParkedBody{true, data}, target.webview_label, queue);
+        return ResponseChannelScript(target.callback, ParkedBody{true, std::move(data)}, target.webview_label, queue);
       }
       return RunCallbackScript(target.callback, data);
     }
     case InvokeResponse::Kind::kOkRaw:
       if (target.channels_allowed) {
-        return ResponseChannelScript(target.callback, ParkedBody{false, data}, target.webview_label, queue);
+        return ResponseChannelScript(target.callback, ParkedBody{false, std::move(data)}, target.webview_label, queue);
       }
       return RunCallbackScript(target.callback, BytesAsJsonArray(data));
   }

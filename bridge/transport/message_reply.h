@@ -30,7 +30,7 @@ std::string BytesAsJsonArray(std::string_view bytes);
 // The script that delivers the body of a response channel bound to `callback`
 // in the web view `webview_label`: inline under the limits, otherwise parked in
 // `queue` for that web view and fetched by its page.
-std::string ResponseChannelScript(std::uint32_t callback, const ParkedBody& body, std::string_view webview_label,
+std::string ResponseChannelScript(std::uint32_t callback, ParkedBody body, std::string_view webview_label,
                                   ChannelDataQueue& queue);
 
 struct MessageReplyTarget {
@@ -41,7 +41,6 @@ struct MessageReplyTarget {
 };
 
 // The script that answers one message-transport request with `response`.
-std::string MessageReplyScript(const InvokeResponse& response, const MessageReplyTarget& target,
-                               ChannelDataQueue& queue);
+std::string MessageReplyScript(InvokeResponse response, const MessageReplyTarget& target, ChannelDataQueue& queue);
 
 }  // namespace orvane::bridge

@@ -33,8 +33,8 @@ void HandleSchemeRequest(const engine::SchemeRequest& request, const engine::Sch
   invoke.body = std::move(*body);
   invoke.headers = std::move(head->headers);
   invoke.invoke_key = std::move(head->invoke_key);
-  dispatcher.Dispatch(*webview, std::move(invoke), InvokeResponder([respond](const InvokeResponse& response) {
-    respond(WithCors(ReplyFor(response)));
+  dispatcher.Dispatch(*webview, std::move(invoke), InvokeResponder([respond](InvokeResponse response) {
+    respond(WithCors(ReplyFor(std::move(response))));
   }));
 }
 

@@ -29,20 +29,11 @@ engine::SchemeResponse Reply(int status, std::string content_type, std::string b
 
 }  // namespace
 
-engine::SchemeResponse ReplyFor(const InvokeResponse& response) {
-  engine::SchemeResponse reply;
-  switch (response.kind()) {
-    case InvokeResponse::Kind::kOkJson:
-      reply = Reply(200, "application/json", response.data());
-      break;
-    case InvokeResponse::Kind::kOkRaw:
-      reply = Reply(200, "application/octet-stream", response.data());
-      break;
-    case InvokeResponse::Kind::kErr:
-      reply = Reply(200, "application/json", response.data());
-      break;
-  }
-  reply.headers.emplace_back("Bridge-Response", response.ok() ? "ok" : "error");
+engine::SchemeResponse ReplyFor(InvokeResponse response) {
+  const bool ok = response.ok();
+  const char* type = response.kind() == InvokeResponse::Kind::kOkRaw ? "application/octet-stream" : "application/json";
+  engine::SchemeResponse reply = Reply(200, type, std::move(response).TakeData());
+  reply.headers.emplace_back("Bridge-Response", ok ? "ok" : "error");
   return reply;
 }
 

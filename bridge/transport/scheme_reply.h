@@ -16,7 +16,7 @@ inline constexpr char kWebviewGoneText[] = "failed to acquire webview reference"
 
 // 200 with `Bridge-Response` ok (JSON text as application/json, bytes as
 // application/octet-stream) or error (the error value as application/json).
-engine::SchemeResponse ReplyFor(const InvokeResponse& response);
+engine::SchemeResponse ReplyFor(InvokeResponse response);
 // A protocol failure: `status` with a text/plain body.
 engine::SchemeResponse TextReply(int status, std::string text);
 // The answer to OPTIONS: 200, empty, `Access-Control-Allow-Headers: *`.

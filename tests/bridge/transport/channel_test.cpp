@@ -87,6 +87,19 @@ TEST(ChannelTest, InlinesBelowTheLimitsParksAtThemAndEndsWithTheCount) {
   EXPECT_FALSE(world.queue->Take("main", 1).has_value());
 }
 
+// A parked body is fetched in the storage it was sent in: moved, never copied.
+TEST(ChannelTest, AParkedBodyKeepsTheSendersStorage) {
+  ChannelWorld world;
+  Channel channel(5, "main", world.route());
+  std::string bytes(std::size_t{4} << 20, '\x5a');
+  const char* sent = bytes.data();
+  ASSERT_TRUE(channel.SendBytes(std::move(bytes)).ok());
+  std::optional<ParkedBody> parked = world.queue->Take("main", 0);
+  ASSERT_TRUE(parked.has_value());
+  EXPECT_EQ(parked->data.size(), std::size_t{4} << 20);
+  EXPECT_EQ(parked->data.data(), sent);
+}
+
 TEST(ChannelTest, TextThatIsNotOneJsonValueIsNeverPasted) {
   ChannelWorld world;
   {

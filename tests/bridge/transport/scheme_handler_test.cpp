@@ -248,6 +248,22 @@ TEST_F(SchemeHandlerTest, RepliesCarryTheResponseKindAndCorsHeadersLast) {
   }
 }
 
+// A large reply reaches the engine in the storage the command filled: moved
+// all the way, never copied.
+TEST_F(SchemeHandlerTest, ALargeReplyKeepsTheCommandsStorage) {
+  const char* filled = nullptr;
+  bridge.plugin_handler = [&filled](Invoke& invoke) {
+    std::string bytes(std::size_t{4} << 20, '\x5a');
+    filled = bytes.data();
+    invoke.responder.Respond(InvokeResponse::OkRaw(std::move(bytes)));
+    return true;
+  };
+  auto reply = Post(SenderHeaders());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body.size(), std::size_t{4} << 20);
+  EXPECT_EQ(reply->body.data(), filled);
+}
+
 TEST_F(SchemeHandlerTest, TheCommandNameIsThePercentDecodedPath) {
   bridge.answer = std::nullopt;  // refusals name the decoded command
   struct Case {
