@@ -59,11 +59,13 @@ def measure(server, argv, env=None):
     if report is None:
         raise SystemExit(f"{argv[0]} never loaded the page")
     elapsed = report["received_at"] - start
+    homes = [r["received_at"] for r in server.requests() if r["path"] == "/home"]
+    to_home = (min(homes) - start) if homes else float("nan")
     mem, procs = pss_mib(proc.pid)
     os.killpg(proc.pid, 9)
     proc.wait()
     shutil.rmtree(profile, ignore_errors=True)
-    return elapsed, mem, procs
+    return elapsed, mem, procs, to_home
 
 
 def main():
@@ -99,7 +101,8 @@ def main():
     print(f"start-up until the page's onload, {pairs} rounds (medians)")
     for name in programs:
         print(f"  {name:15s} {med(name, 0) * 1000:8.0f} ms  {med(name, 1):7.1f} MiB PSS  "
-              f"{statistics.median(r[2] for r in results[name]):.0f} processes")
+              f"{statistics.median(r[2] for r in results[name]):.0f} processes  "
+              f"first byte of /home requested after {med(name, 3) * 1000:6.0f} ms")
     for other in [n for n in programs if n != "orvane"]:
         ts = sorted(a[0] / b[0] for a, b in zip(results["orvane"], results[other]))
         ms = sorted(a[1] / b[1] for a, b in zip(results["orvane"], results[other]))

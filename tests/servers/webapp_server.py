@@ -15,7 +15,8 @@ Routes:
   POST /report               pages post JSON here; kept in order (objects get
                              "received_at", CLOCK_MONOTONIC seconds)
   GET  /api/desktop/update   204 (no update) unless a scenario sets a manifest
-  GET  /__requests           JSON list of every request seen (method, path, headers)
+  GET  /__requests           JSON list of every request seen (method, path, headers,
+                             received_at)
   GET  /__reports            JSON list of the reports posted so far
   DELETE /__reports          forget the reports and requests
   POST /__scenario           JSON object replacing the scenario:
@@ -117,7 +118,8 @@ class Handler(BaseHTTPRequestHandler):
     def _record(self):
         with STATE.lock:
             STATE.requests.append({"method": self.command, "path": self.path,
-                                   "headers": [[k, v] for k, v in self.headers.items()]})
+                                   "headers": [[k, v] for k, v in self.headers.items()],
+                                   "received_at": time.monotonic()})
 
     def _send(self, status, body=b"", ctype="text/html; charset=utf-8", extra=None):
         self.send_response(status)
