@@ -366,6 +366,8 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
               "minisig (s)", "ref (s)", "ratio", "finish->ok", "last->ok", "peak MiB", "ref peak");
   std::vector<double> ratios, curl_ratios, process_ratios, downloads, processes, refs, curls, minisigns, after_finish,
       after_last, peaks;
+  std::vector<double> our_cpu, our_server_cpu, curl_cpu, curl_server_cpu, bounds;
+  const auto cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
   for (int i = 0; i < pairs; ++i) {
     const Ours& o = ours[static_cast<std::size_t>(i)];
     const Reference& r = reference[static_cast<std::size_t>(i)];
@@ -381,6 +383,13 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
     after_finish.push_back(o.after_finish);
     after_last.push_back(o.after_last);
     peaks.push_back(static_cast<double>(o.peak_kib) / 1024);
+    our_cpu.push_back(o.cpu);
+    our_server_cpu.push_back(o.server_cpu);
+    curl_cpu.push_back(r.curl_cpu);
+    curl_server_cpu.push_back(r.server_cpu);
+    // The client and the server share this machine's cores: our side cannot end
+    // before their processor time, spread over every core, has been spent.
+    bounds.push_back((o.cpu + o.server_cpu) / cores / r.curl);
     std::printf("%4d %10.3f %11.3f %9.3f %11.3f %10.3f %7.2f %9.3f ms %9.3f ms %10.1f %10.1f\n", i + 1, o.download,
                 o.process, r.curl, r.minisign, r.total(), ratio, o.after_finish * 1000, o.after_last * 1000,
                 static_cast<double>(o.peak_kib) / 1024, static_cast<double>(r.peak_kib) / 1024);
@@ -399,25 +408,17 @@ int Drive(const std::string& self, const std::string& host, int pairs, std::size
   std::printf("; median %.3f (%.3f-%.3f)", Median(curl_ratios),
               *std::min_element(curl_ratios.begin(), curl_ratios.end()),
               *std::max_element(curl_ratios.begin(), curl_ratios.end()));
-  std::vector<double> our_cpu, our_server_cpu, curl_cpu, curl_server_cpu, bounds;
+  std::printf("\n");
   for (int i = 0; i < pairs; ++i) {
-    const Ours& o = ours[static_cast<std::size_t>(i)];
-    const Reference& r = reference[static_cast<std::size_t>(i)];
-    our_cpu.push_back(o.cpu);
-    our_server_cpu.push_back(o.server_cpu);
-    curl_cpu.push_back(r.curl_cpu);
-    curl_server_cpu.push_back(r.server_cpu);
-    // The client and the server share this machine's cores: our side cannot end
-    // before their processor time, spread over every core, has been spent.
-    std::printf("pair %d: processor time ours %.3f s, server %.3f s; curl %.3f s, server %.3f s\n", i + 1, o.cpu,
-                o.server_cpu, r.curl_cpu, r.server_cpu);
-    bounds.push_back((o.cpu + o.server_cpu) / static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN)) / r.curl);
+    std::printf("pair %d: processor time ours %.3f s, server %.3f s; curl %.3f s, server %.3f s\n", i + 1,
+                our_cpu[static_cast<std::size_t>(i)], our_server_cpu[static_cast<std::size_t>(i)],
+                curl_cpu[static_cast<std::size_t>(i)], curl_server_cpu[static_cast<std::size_t>(i)]);
   }
   std::printf(
-      "\nprocessor time (medians): ours %.3f s with the server %.3f s; curl %.3f s with the server %.3f s\n"
+      "processor time (medians): ours %.3f s with the server %.3f s; curl %.3f s with the server %.3f s\n"
       "least ratio to curl alone that %ld cores allow our side (its and the server's processor time over "
       "every core): %.3f\n",
-      Median(our_cpu), Median(our_server_cpu), Median(curl_cpu), Median(curl_server_cpu), sysconf(_SC_NPROCESSORS_ONLN),
+      Median(our_cpu), Median(our_server_cpu), Median(curl_cpu), Median(curl_server_cpu), static_cast<long>(cores),
       Median(bounds));
   std::printf("\nthroughput, request to verified bytes: %.0f MB/s ours, %.0f MB/s reference\n",
               static_cast<double>(size) / Median(downloads) / 1e6, static_cast<double>(size) / Median(refs) / 1e6);
