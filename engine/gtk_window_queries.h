@@ -21,6 +21,10 @@ void RememberWindowParams(GtkWidget* window, const WindowParams& params);
 // The theme set for the window; nullopt lets it follow the system again.
 void RememberWindowTheme(GtkWidget* window, std::optional<config::Theme> theme);
 std::optional<config::Theme> RememberedWindowTheme(GtkWidget* window);
+// GTK 3's one dark-variant switch for the whole process (WebKitGTK derives the
+// pages' prefers-color-scheme from it). Set only when it changes: every set
+// reloads the theme's style sheets, which costs tens of milliseconds.
+void PreferDarkVariant(bool dark);
 
 WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container);
 // The view's rectangle relative to the container, in logical pixels, and its scale.

@@ -93,6 +93,13 @@ void RememberWindowParams(GtkWidget* window, const WindowParams& s) {
 void RememberWindowTheme(GtkWidget* window, std::optional<config::Theme> theme) { Kept(window).theme = theme; }
 std::optional<config::Theme> RememberedWindowTheme(GtkWidget* window) { return Kept(window).theme; }
 
+void PreferDarkVariant(bool dark) {
+  GtkSettings* settings = gtk_settings_get_default();
+  gboolean now = FALSE;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &now, nullptr);
+  if (static_cast<bool>(now) != dark) g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
+}
+
 // The height of the menu bars at the top of the container. A window's menu bar
 // lies outside its client area, as a native window menu does: the client area
 // is what remains below it.

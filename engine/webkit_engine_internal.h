@@ -174,6 +174,10 @@ class WebKitEngine final : public EngineAdapter {
   // The desktop's app theme: reported to every window when it changes.
   void WatchTheme();
   void OnThemeSetting();
+  // The desktop's interface settings when they carry a colour scheme, else null.
+  // Made once: each settings object subscribes to the store's change notices
+  // (with dconf, over the session bus) when it is made.
+  GSettings* DesktopSettings();
   // Takes over file drops on a web view: WebKit's own drop handlers on the
   // widget are blocked, and drags that carry a file list become drag events.
   void WatchDrops(WindowId window, ViewId view, GtkWidget* widget);
@@ -197,6 +201,7 @@ class WebKitEngine final : public EngineAdapter {
   std::map<ViewId, std::unique_ptr<DropState>> drops_;
   bool theme_watched_ = false;
   config::Theme last_theme_ = config::Theme::kLight;
+  // Looked up once: nullopt until then, a null GRef when the desktop has none.
   std::optional<GRef<GSettings>> desktop_settings_;
 };
 

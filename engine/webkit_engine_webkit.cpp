@@ -266,7 +266,7 @@ Result<ViewId> WebKitEngine::CreateView(WindowId window_id, ContextId context_id
 
 Status WebKitEngine::SetPreferredColorScheme(ViewId, config::Theme theme) {
   // WebKitGTK derives the page's prefers-color-scheme from the GTK theme variant.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark, nullptr);
+  gtk::PreferDarkVariant(theme == config::Theme::kDark);
   return Ok();
 }
 

@@ -4,22 +4,27 @@
 
 namespace orvane::engine::webkit {
 
-std::optional<config::Theme> WebKitEngine::SystemTheme() {
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-  if (source) {
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+GSettings* WebKitEngine::DesktopSettings() {
+  if (!desktop_settings_) {
+    desktop_settings_.emplace(nullptr);
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema =
+        source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE) : nullptr;
     if (schema) {
       bool has_key = g_settings_schema_has_key(schema, "color-scheme");
       g_settings_schema_unref(schema);
-      if (has_key) {
-        GSettings* settings = g_settings_new("org.gnome.desktop.interface");
-        gchar* scheme = g_settings_get_string(settings, "color-scheme");
-        bool dark = scheme && std::string(scheme) == "prefer-dark";
-        g_free(scheme);
-        g_object_unref(settings);
-        return dark ? config::Theme::kDark : config::Theme::kLight;
-      }
+      if (has_key) desktop_settings_.emplace(g_settings_new("org.gnome.desktop.interface"));
     }
+  }
+  return desktop_settings_->get();
+}
+
+std::optional<config::Theme> WebKitEngine::SystemTheme() {
+  if (GSettings* settings = DesktopSettings()) {
+    gchar* scheme = g_settings_get_string(settings, "color-scheme");
+    bool dark = scheme && std::string(scheme) == "prefer-dark";
+    g_free(scheme);
+    return dark ? config::Theme::kDark : config::Theme::kLight;
   }
   gchar* theme_name = nullptr;
   g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme_name, nullptr);
@@ -30,15 +35,14 @@ std::optional<config::Theme> WebKitEngine::SystemTheme() {
 
 void WebKitEngine::SetWindowTheme(WindowId id, config::Theme theme) {
   if (auto w = windows_.find(id); w != windows_.end()) gtk::RememberWindowTheme(w->second.window, theme);
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark, nullptr);
+  gtk::PreferDarkVariant(theme == config::Theme::kDark);
 }
 
 Status WebKitEngine::ClearWindowTheme(WindowId id) {
   GtkWidget* window = Window(id);
   if (!window) return Error("unknown window");
   gtk::RememberWindowTheme(window, std::nullopt);
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", SystemTheme() == config::Theme::kDark,
-               nullptr);
+  gtk::PreferDarkVariant(SystemTheme() == config::Theme::kDark);
   return Ok();
 }
 

@@ -137,20 +137,14 @@ void WebKitEngine::WatchTheme() {
       gtk_settings_get_default(), "notify::gtk-theme-name",
       G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) { static_cast<WebKitEngine*>(self)->OnThemeSetting(); }),
       this);
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-  GSettingsSchema* schema =
-      source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE) : nullptr;
-  if (!schema) return;
-  bool has_key = g_settings_schema_has_key(schema, "color-scheme");
-  g_settings_schema_unref(schema);
-  if (!has_key) return;
-  desktop_settings_.emplace(g_settings_new("org.gnome.desktop.interface"));
-  g_signal_connect(
-      desktop_settings_->get(), "changed::color-scheme",
-      G_CALLBACK(+[](GSettings*, const gchar*, gpointer self) { static_cast<WebKitEngine*>(self)->OnThemeSetting(); }),
-      this);
+  GSettings* settings = DesktopSettings();
+  if (!settings) return;
+  g_signal_connect(settings, "changed::color-scheme", G_CALLBACK(+[](GSettings*, const gchar*, gpointer self) {
+                     static_cast<WebKitEngine*>(self)->OnThemeSetting();
+                   }),
+                   this);
   // GSettings reports changes only of keys read since the handler exists.
-  g_free(g_settings_get_string(desktop_settings_->get(), "color-scheme"));
+  g_free(g_settings_get_string(settings, "color-scheme"));
 }
 
 void WebKitEngine::OnThemeSetting() {
@@ -162,8 +156,7 @@ void WebKitEngine::OnThemeSetting() {
   bool own_theme = false;
   for (const auto& [id, state] : windows_) own_theme = own_theme || gtk::RememberedWindowTheme(state.window);
   if (!own_theme) {
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == config::Theme::kDark,
-                 nullptr);
+    gtk::PreferDarkVariant(theme == config::Theme::kDark);
   }
   std::vector<WindowId> ids;
   for (const auto& [id, state] : windows_) ids.push_back(id);
