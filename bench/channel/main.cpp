@@ -17,6 +17,10 @@
 //     size: the host evaluates one script per message that fetches its 8 KiB
 //     of JSON from the custom scheme, as the bridge has its page fetch a
 //     parked body (without the command protocol around the fetch).
+//
+//   orvane_bench_channel floor-sandboxed REPORT_URL COUNT SIZE BULK
+//     The same with WebKit's web-process sandbox on, as Orvane always runs it:
+//     shows how much of the gap to the bare floor is the sandbox's.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -175,7 +179,7 @@ void Replace(std::string& text, const std::string& token, const std::string& val
   }
 }
 
-int RunFloor(int argc, char** argv) {
+int RunFloor(int argc, char** argv, bool sandboxed) {
   gtk_init(&argc, &argv);
   static Floor floor;
   floor.page = kFloorPage;
@@ -192,6 +196,7 @@ int RunFloor(int argc, char** argv) {
   Replace(floor.page, "%REPORT%", argv[2]);
 
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  if (sandboxed) webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_register_uri_scheme(
       context, "bridge", +[](WebKitURISchemeRequest* r, gpointer) { Reply(r, "text/html", floor.page); }, nullptr,
       nullptr);
@@ -246,8 +251,9 @@ int RunFloor(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 6 && std::strcmp(argv[1], "floor") == 0) return RunFloor(argc, argv);
+  if (argc == 6 && std::strcmp(argv[1], "floor") == 0) return RunFloor(argc, argv, false);
+  if (argc == 6 && std::strcmp(argv[1], "floor-sandboxed") == 0) return RunFloor(argc, argv, true);
   if (argc == 3 && std::strcmp(argv[1], "program") == 0) return RunProgram(std::strtoull(argv[2], nullptr, 10));
-  std::fprintf(stderr, "usage: orvane_bench_channel program BULK | floor REPORT_URL COUNT SIZE BULK\n");
+  std::fprintf(stderr, "usage: orvane_bench_channel program BULK | floor[-sandboxed] REPORT_URL COUNT SIZE BULK\n");
   return 2;
 }

@@ -38,9 +38,10 @@
 
   const callbacks = new Map();
 
-  // Ids are drawn into one reused one-element array.
+  // Ids are drawn into one reused two-element array: an invoke takes both ids
+  // of one draw (each draw is a call into the engine), anything else the first.
   const crypto = window.crypto;
-  const idSource = new Uint32Array(1);
+  const idSource = new Uint32Array(2);
 
   function drawId() {
     CryptoPrototypeGetRandomValues(crypto, idSource);
@@ -102,8 +103,9 @@
     return new PromiseConstructor((resolve, reject) => {
       // Two one-shot entries of the registry: whichever runs removes both and
       // settles the promise (transformCallback's once wrappers, inlined).
-      const callback = drawId();
-      const error = drawId();
+      CryptoPrototypeGetRandomValues(crypto, idSource);
+      const callback = idSource[0];
+      const error = idSource[1];
       MapPrototypeSet(callbacks, callback, (value) => {
         MapPrototypeDelete(callbacks, callback);
         MapPrototypeDelete(callbacks, error);

@@ -20,9 +20,9 @@ TEST(PreferDarkVariantTest, SetsOnlyWhatChanges) {
   GtkSettings* settings = gtk_settings_get_default();
   g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
   int notices = 0;
-  gulong handler = g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
-                                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer count) { ++*static_cast<int*>(count); }),
-                                    &notices);
+  gulong handler = g_signal_connect(
+      settings, "notify::gtk-application-prefer-dark-theme",
+      G_CALLBACK(+[](GObject*, GParamSpec*, gpointer count) { ++*static_cast<int*>(count); }), &notices);
 
   struct Step {
     bool dark;
