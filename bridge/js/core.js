@@ -38,14 +38,21 @@
 
   const callbacks = new Map();
 
-  // Ids are drawn into one reused two-element array: an invoke takes both ids
-  // of one draw (each draw is a call into the engine), anything else the first.
+  // Ids are drawn 64 at a time into one reused array private to this script
+  // and handed out in turn: each draw is a call into the engine (and may be a
+  // system call), which would otherwise cost an invoke more than its own work.
+  // (A constant, not the array's length: that getter is page-replaceable.)
   const crypto = window.crypto;
-  const idSource = new Uint32Array(2);
+  const idBatch = 64;
+  const idSource = new Uint32Array(idBatch);
+  let idNext = idBatch;
 
   function drawId() {
-    CryptoPrototypeGetRandomValues(crypto, idSource);
-    return idSource[0];
+    if (idNext === idBatch) {
+      CryptoPrototypeGetRandomValues(crypto, idSource);
+      idNext = 0;
+    }
+    return idSource[idNext++];
   }
 
   function transformCallback(callback, once = false) {
@@ -103,9 +110,8 @@
     return new PromiseConstructor((resolve, reject) => {
       // Two one-shot entries of the registry: whichever runs removes both and
       // settles the promise (transformCallback's once wrappers, inlined).
-      CryptoPrototypeGetRandomValues(crypto, idSource);
-      const callback = idSource[0];
-      const error = idSource[1];
+      const callback = drawId();
+      const error = drawId();
       MapPrototypeSet(callbacks, callback, (value) => {
         MapPrototypeDelete(callbacks, callback);
         MapPrototypeDelete(callbacks, error);
