@@ -28,7 +28,7 @@ def main():
     try:
         for i in range(rounds):
             # Each program takes each place in the order in turn.
-            for name in names[i % 3:] + names[:i % 3]:
+            for name in names[i % len(names):] + names[:i % len(names)]:
                 results[name].append(run_for_report(server, argvs[name], "channel" if name == "program" else "floor"))
     finally:
         server.stop()
