@@ -105,12 +105,14 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& ent
   attributes.handlers.navigation = [](const std::string&) { return true; };
   std::string label = entry.label;
   // A new document has none of the old one's listeners and will never fetch
-  // the data parked for the old one: the host forgets both, so that deliveries
-  // do not go on for ids no document holds and unfetched bodies do not pile up.
+  // the data parked for the old one. The old document's listeners are set
+  // aside (no deliveries, no say in a close request) until it comes back from
+  // the engine's back/forward cache and asks for them; the parked data is
+  // dropped, so unfetched bodies do not pile up.
   attributes.handlers.page_load = [events = parts_.events, parked = parts_.parked, label](engine::PageLoadEvent event,
                                                                                           const std::string&) {
     if (event != engine::PageLoadEvent::kStarted) return;
-    events->ForgetWebview(label);
+    events->SetAsideWebview(label);
     parked->DropFor(label);
   };
   attributes.handlers.command_message = [this, label](const std::string& message, const engine::MessageSource& source,

@@ -36,10 +36,19 @@ Result<nlohmann::json> PayloadArgument(const Invoke& invoke) {
   return payload ? std::move(*payload) : nlohmann::json();
 }
 
+// `restore` (an event id, optional): the page's script for documents brought
+// back from the back/forward cache asks for one of its listeners back.
 Result<nlohmann::json> Listen(EventSystem& events, const Invoke& invoke) {
   ORVANE_ASSIGN_OR_RETURN(std::string event, EventNameArgument(invoke));
   ORVANE_ASSIGN_OR_RETURN(EventTarget target, TargetArgument(invoke));
   ORVANE_ASSIGN_OR_RETURN(std::uint32_t handler, U32Argument(invoke, "handler"));
+  ORVANE_ASSIGN_OR_RETURN(std::optional<nlohmann::json> restore, OptionalArgument<nlohmann::json>(invoke, "restore"));
+  if (restore && !restore->is_null()) {
+    Result<std::uint32_t> id = json_fields::ReadU32(*restore);
+    if (!id.ok()) return Error(InvalidArgsText("restore", invoke.command, id.message()));
+    ORVANE_RETURN_IF_ERROR(events.Restore(invoke.webview.label, event, *id, handler));
+    return nlohmann::json(*id);
+  }
   ORVANE_ASSIGN_OR_RETURN(EventId id, events.Listen(invoke.webview.label, event, target, handler));
   return nlohmann::json(id);
 }

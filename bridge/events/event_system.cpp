@@ -14,11 +14,27 @@ Result<EventId> EventSystem::Listen(const std::string& webview_label, std::strin
   ORVANE_RETURN_IF_ERROR(CheckEventName(event));
   EventId id = next_id_.fetch_add(1);
   ORVANE_ASSIGN_OR_RETURN(std::string script, ListenerRegistrationScript(event, id, target, handler));
+  // Recorded first, so that two listens at once cannot both pass the bound.
+  if (!registry_.Add(webview_label, event, id, target, handler)) return Error(TooManyListenersText());
   if (!webviews_->EvaluateScript(webview_label, std::move(script))) {
+    registry_.Remove(webview_label, event, id);
     return Error("the web view " + webview_label + " is gone");
   }
-  registry_.Add(webview_label, event, id, target);
   return id;
+}
+
+Status EventSystem::Restore(std::string_view webview_label, std::string_view event, EventId id,
+                            std::uint32_t handler) {
+  ORVANE_RETURN_IF_ERROR(CheckEventName(event));
+  switch (registry_.Reinstate(webview_label, event, id, handler)) {
+    case EventListenerRegistry::Reinstated::kYes:
+      return Ok();
+    case EventListenerRegistry::Reinstated::kFull:
+      return Error(TooManyListenersText());
+    case EventListenerRegistry::Reinstated::kUnknown:
+      break;
+  }
+  return Error("no listener " + std::to_string(id) + " of this web view to restore");
 }
 
 Status EventSystem::Unlisten(std::string_view webview_label, std::string_view event, EventId id) {
@@ -56,6 +72,8 @@ Status EventSystem::EmitToWindow(std::string_view window_label, std::string_view
 bool EventSystem::HasPageListener(std::string_view event, const EventTarget& target) const {
   return !registry_.Select(event, target).empty();
 }
+
+void EventSystem::SetAsideWebview(std::string_view webview_label) { registry_.SetAside(webview_label); }
 
 void EventSystem::ForgetWebview(std::string_view webview_label) { registry_.ForgetWebview(webview_label); }
 

@@ -10,10 +10,14 @@
 // them; the page runs each id's handler with {event, payload, id}. Host-side
 // listeners of the event run too, on the emitting thread.
 //
-// Listener records are page state: a reload or navigation drops them. The
-// host drops its own record of a web view's listeners when its document is
-// replaced (ForgetWebview, called on page load) and when a delivery finds the
-// web view gone, so deliveries do not pile up for ids no document holds.
+// Listener records are page state: a reload or navigation leaves them behind.
+// When a web view's document is replaced (SetAsideWebview, called at every
+// commit) the host stops delivering to its listeners and keeps them aside: a
+// document the engine brings back from its back/forward cache still holds its
+// records and handlers, and asks for its listeners back (Restore). A web view
+// found gone at a delivery loses its listeners altogether, so deliveries do
+// not pile up for ids no document holds. One web view's document holds at most
+// kMaxListenersPerWebview listeners (bridge/events/event_registry.h).
 //
 // Thread-safe: emits may come from any thread; the registry and the host
 // listeners each have their own lock, never held while a script is evaluated
@@ -72,9 +76,16 @@ class EventSystem {
 
   // A page listener of web view `webview_label`: takes the next event id,
   // evaluates the registration script there and records the listener.
-  // Fails for an invalid name (the host-side text) or a web view that is gone.
+  // Fails for an invalid name (the host-side text), a web view that is gone
+  // or one that holds kMaxListenersPerWebview listeners (TooManyListenersText).
   Result<EventId> Listen(const std::string& webview_label, std::string_view event, const EventTarget& target,
                          std::uint32_t handler);
+  // A document brought back from the engine's back/forward cache takes back
+  // its listener `id` of `event`, set aside when it was left; `handler` must
+  // be the handler id the listener was registered with. Its record is still in
+  // the document, so nothing is evaluated. Fails for an unknown listener and
+  // at the bound.
+  Status Restore(std::string_view webview_label, std::string_view event, EventId id, std::uint32_t handler);
   // Forgets one page listener; an id that is not registered changes nothing.
   Status Unlisten(std::string_view webview_label, std::string_view event, EventId id);
 
@@ -92,7 +103,9 @@ class EventSystem {
   // Whether some page listens to `event` with a target an emit to `target` reaches.
   bool HasPageListener(std::string_view event, const EventTarget& target) const;
 
-  // Drops the host's record of a web view's page listeners.
+  // The web view's document was replaced: its listeners are set aside.
+  void SetAsideWebview(std::string_view webview_label);
+  // Drops the host's record of a web view's page listeners (it is gone).
   void ForgetWebview(std::string_view webview_label);
 
   const EventListenerRegistry& registry() const { return registry_; }
