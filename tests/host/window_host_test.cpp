@@ -196,10 +196,23 @@ TEST_F(WindowEventsTest, ANewDocumentDropsTheOldListenersAndParkedData) {
   const std::uint32_t unfetched = app.channel_data().Park("main", {false, "ab"});
   engine.handlers[0].page_load(engine::PageLoadEvent::kStarted, "bridge://localhost/");
   EXPECT_EQ(app.events()->registry().CountFor("main"), 0u);
+  EXPECT_EQ(app.events()->registry().SetAsideCountFor("main"), 1u) << "kept for the document's return";
   EXPECT_FALSE(app.channel_data().Take("main", unfetched).has_value());
   engine.evaluated.clear();
   ASSERT_TRUE(app.events()->Emit("ping", nullptr).ok());
   EXPECT_TRUE(engine.evaluated.empty());
+}
+
+TEST_F(WindowEventsTest, ACloseRequestIsLeftToADocumentBroughtBack) {
+  bridge::EventId close = ListenInMain("bridge://close-requested", bridge::EventTarget::Window("main"));
+  engine.handlers[0].page_load(engine::PageLoadEvent::kStarted, "bridge://localhost/b");
+  engine::WindowEvent request = Event(Kind::kCloseRequested);
+  EXPECT_FALSE(engine.RaiseWindowEvent(request)) << "the left document is not asked";
+  engine.handlers[0].page_load(engine::PageLoadEvent::kStarted, "bridge://localhost/");
+  ASSERT_TRUE(app.events()->Restore("main", "bridge://close-requested", close, 7).ok());
+  engine.evaluated.clear();
+  EXPECT_TRUE(engine.RaiseWindowEvent(request)) << "the document brought back decides";
+  EXPECT_EQ(LastScript(), Delivery("bridge://close-requested", "null", "[" + std::to_string(close) + "]"));
 }
 
 }  // namespace

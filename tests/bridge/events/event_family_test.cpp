@@ -62,6 +62,24 @@ TEST_F(EventFamilyTest, EmitAndEmitToDeliverWithNullForAMissingPayload) {
   EXPECT_THAT(webviews->scripts[1].second, HasSubstr("fn({event: 'e', payload: [1,2]}, [0])"));
 }
 
+TEST_F(EventFamilyTest, ListenWithARestoreIdGivesBackASetAsideListener) {
+  ASSERT_TRUE(Run("listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 7}}).ok);
+  events->SetAsideWebview("main");
+  webviews->scripts.clear();
+  Answer wrong = Run("listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 8}, {"restore", 0}});
+  EXPECT_FALSE(wrong.ok);
+  EXPECT_EQ(wrong.data, "no listener 0 of this web view to restore");
+  Answer typed = Run("listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 7}, {"restore", "0"}});
+  EXPECT_EQ(typed.data, "invalid args `restore` for command `listen`: invalid type: string \"0\", expected u32");
+  Answer back = Run("listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 7}, {"restore", 0}});
+  ASSERT_TRUE(back.ok) << back.data;
+  EXPECT_EQ(back.value(), 0);
+  EXPECT_TRUE(webviews->scripts.empty()) << "the record is still in the document";
+  EXPECT_EQ(events->registry().CountFor("main"), 1u);
+  Answer fresh = Run("listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 7}, {"restore", nullptr}});
+  EXPECT_EQ(fresh.value(), 1) << "a null restore id is a plain listen";
+}
+
 TEST_F(EventFamilyTest, UnlistenRemovesTheHostRecord) {
   ASSERT_TRUE(Run("listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 1}}).ok);
   EXPECT_EQ(Run("unlisten", {{"event", "e"}, {"eventId", 0}}).data, "null");

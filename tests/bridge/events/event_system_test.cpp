@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -192,6 +193,100 @@ TEST_F(EventSystemTest, ConcurrentListenersNeverShareAnId) {
   EXPECT_EQ(all.size(), 800u);
   EXPECT_EQ(*all.rbegin(), 799u);
   EXPECT_EQ(events.registry().CountFor("main"), 800u);
+}
+
+TEST_F(EventSystemTest, AWebviewHoldsAtMostTheBoundOfListeners) {
+  for (std::size_t i = 0; i < kMaxListenersPerWebview; ++i) {
+    ASSERT_TRUE(events.Listen("main", i % 2 ? "e" : "f", EventTarget::Any(), 1).ok()) << i;
+  }
+  webviews->scripts.clear();
+  Result<EventId> over = events.Listen("main", "g", EventTarget::Any(), 1);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.message(), "too many event listeners: a web view holds at most 1024");
+  EXPECT_TRUE(webviews->scripts.empty()) << "a refused listen registers nothing in the page";
+  EXPECT_EQ(events.registry().CountFor("main"), kMaxListenersPerWebview);
+  EXPECT_TRUE(events.Listen("side", "g", EventTarget::Any(), 1).ok()) << "the bound is per web view";
+  ASSERT_TRUE(events.Unlisten("main", "e", 1).ok());
+  EXPECT_TRUE(events.Listen("main", "g", EventTarget::Any(), 1).ok()) << "an unlisten makes room";
+  events.SetAsideWebview("main");
+  EXPECT_TRUE(events.Listen("main", "g", EventTarget::Any(), 1).ok()) << "a new document starts from none";
+}
+
+TEST_F(EventSystemTest, ConcurrentListensNeverPassTheBound) {
+  std::vector<std::thread> threads;
+  std::atomic<int> accepted = 0;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 400; ++i) accepted += events.Listen("main", "e", EventTarget::Any(), 1).ok();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(accepted.load(), static_cast<int>(kMaxListenersPerWebview));
+  EXPECT_EQ(events.registry().CountFor("main"), kMaxListenersPerWebview);
+  EXPECT_EQ(webviews->scripts.size(), kMaxListenersPerWebview);
+}
+
+// Document A (handlers 11, 12) is left for B (handler 21); B is left by Back
+// and A, brought back from the cache, asks for its listeners again.
+TEST_F(EventSystemTest, ALeftDocumentsListenersAreSetAsideUntilItTakesThemBack) {
+  EventId a_ping = events.Listen("main", "ping", EventTarget::Any(), 11).value();
+  EventId a_close = events.Listen("main", builtin_event::kCloseRequested, EventTarget::Window("main"), 12).value();
+  ASSERT_TRUE(events.Listen("side", "ping", EventTarget::Any(), 11).ok());
+  events.SetAsideWebview("main");
+  EXPECT_FALSE(events.HasPageListener(builtin_event::kCloseRequested, EventTarget::Window("main")))
+      << "a left document has no say in a close request";
+  EventId b_ping = events.Listen("main", "ping", EventTarget::Any(), 21).value();
+  webviews->scripts.clear();
+  ASSERT_TRUE(events.Emit("ping", nullptr).ok());
+  ASSERT_EQ(webviews->scripts.size(), 2u);
+  EXPECT_EQ(webviews->scripts[0], std::pair(std::string("main"), Delivery("ping", "null", "[" + std::to_string(b_ping) + "]")));
+  EXPECT_EQ(webviews->scripts[1].first, "side");
+
+  events.SetAsideWebview("main");  // Back: A is shown again
+  EXPECT_EQ(events.registry().CountFor("main"), 0u);
+  EXPECT_EQ(events.registry().SetAsideCountFor("main"), 3u);
+  const std::string unknown = "no listener " + std::to_string(a_ping) + " of this web view to restore";
+  EXPECT_EQ(events.Restore("main", "ping", a_ping, 99).message(), unknown) << "another handler id";
+  EXPECT_EQ(events.Restore("main", "other", a_ping, 11).message(), unknown) << "another event";
+  EXPECT_EQ(events.Restore("side", "ping", a_ping, 11).message(), unknown) << "another web view";
+  EXPECT_FALSE(events.Restore("main", "ping", 999, 11).ok()) << "an id never given";
+  ASSERT_TRUE(events.Restore("main", "ping", a_ping, 11).ok());
+  ASSERT_TRUE(events.Restore("main", "ping", a_ping, 11).ok()) << "asking twice changes nothing";
+  ASSERT_TRUE(events.Restore("main", builtin_event::kCloseRequested, a_close, 12).ok());
+  EXPECT_TRUE(events.HasPageListener(builtin_event::kCloseRequested, EventTarget::Window("main")));
+  EXPECT_EQ(events.registry().CountFor("main"), 2u);
+
+  webviews->scripts.clear();
+  ASSERT_TRUE(events.Emit("ping", nullptr).ok());
+  ASSERT_EQ(webviews->scripts.size(), 2u);
+  EXPECT_EQ(webviews->scripts[0].second, Delivery("ping", "null", "[" + std::to_string(a_ping) + "]"))
+      << "B's listener, set aside, is not delivered to A";
+  ASSERT_TRUE(events.Unlisten("main", "ping", a_ping).ok());
+  EXPECT_EQ(events.registry().CountFor("main"), 1u);
+
+  events.ForgetWebview("main");  // the web view is gone
+  EXPECT_EQ(events.registry().SetAsideCountFor("main"), 0u);
+  EXPECT_FALSE(events.Restore("main", "ping", b_ping, 21).ok());
+}
+
+TEST_F(EventSystemTest, SetAsideListenersAreBoundedAndRestoreRespectsTheBound) {
+  // Five documents at the bound: the first one's listeners are the oldest and go.
+  std::vector<EventId> first;
+  for (std::size_t doc = 0; doc < 5; ++doc) {
+    for (std::size_t i = 0; i < kMaxListenersPerWebview; ++i) {
+      EventId id = events.Listen("main", "e", EventTarget::Any(), 1).value();
+      if (doc == 0) first.push_back(id);
+    }
+    events.SetAsideWebview("main");
+  }
+  EXPECT_EQ(events.registry().SetAsideCountFor("main"), kMaxSetAsidePerWebview);
+  EXPECT_FALSE(events.Restore("main", "e", first.back(), 1).ok());
+  ASSERT_TRUE(events.Restore("main", "e", first.back() + 1, 1).ok());
+
+  // A document at the bound cannot take more back.
+  for (std::size_t i = 1; i < kMaxListenersPerWebview; ++i) ASSERT_TRUE(events.Listen("main", "e", EventTarget::Any(), 1).ok());
+  Status full = events.Restore("main", "e", first.back() + 2, 1);
+  EXPECT_EQ(full.message(), "too many event listeners: a web view holds at most 1024");
 }
 
 }  // namespace
