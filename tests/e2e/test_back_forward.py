@@ -2,7 +2,8 @@
 its bridge: a page of the application's own origin that listens for the
 window's close request and for an event of its own goes to a second document
 and comes back (pageshow.persisted, the same document, not a reload). Back
-there, its events reach it again, the second document's listener is not
+there (also after it replaced the built-ins a restore could use), its events
+reach it again, the second document's listener is not
 delivered to it, a resize reaches it, and a close request is left to it: the
 window stays open and the page is asked. Then the attack on the host's record
 of listeners: a page asking for 5000 listeners gets the bound and a refusal
@@ -59,9 +60,13 @@ def page_report(server, key, timeout=60.0):
     return found[0]
 
 
-def restored_page_keeps_its_bridge():
+def restored_page_keeps_its_bridge(hostile):
+    """With `hostile`, document A replaces the built-ins a restore could use
+    (Reflect.ownKeys, Map.prototype.has, Promise.prototype.then, the event's
+    `persisted` getter, addEventListener, ...) before it leaves."""
+    print("-- %s document" % ("a hostile" if hostile else "a plain"), flush=True)
     server = WebAppServer()
-    server.scenario(home_script=navigate_to("case=back_forward"))
+    server.scenario(home_script=navigate_to("case=back_forward" + ("&hostile=1" if hostile else "")))
     app = Orvane(binary=ORVANE_TEST_FRONTEND)
     try:
         a = page_report(server, "onA")
@@ -137,5 +142,6 @@ def listener_flood_is_bounded():
         server.stop()
 
 
-restored_page_keeps_its_bridge()
+restored_page_keeps_its_bridge(hostile=False)
+restored_page_keeps_its_bridge(hostile=True)
 listener_flood_is_bounded()

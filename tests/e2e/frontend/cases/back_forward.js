@@ -5,6 +5,8 @@
 // at its start, so a restore is told apart from a reload).
 //
 //   ?case=back_forward           document A: listens, then goes to B
+//   ?case=back_forward&hostile=1 the same, but A replaces the built-ins a
+//                                 restore could use before it leaves
 //   ?case=back_forward&page=b    document B: listens to the same event, goes Back
 //   ?case=back_forward&page=flood  many listens at once, then a granted call
 (async function () {
@@ -72,19 +74,40 @@ async function run() {
   });
   own.add(closeId);
 
+  // Read through the getter taken now: the hostile variant replaces it.
+  const persisted = Object.getOwnPropertyDescriptor(PageTransitionEvent.prototype, 'persisted').get;
   window.addEventListener('pageshow', async (e) => {
-    if (!e.persisted) return;
+    if (!persisted.call(e)) return;
     const restored = await pingUntilHeard();
     plantForeign();
     await emit('ping', {from: doc, last: true});
     await sleep(500);
     await say({restored: true, heard: restored, foreign});
-  });
+  }, true);  // a capture listener, so the hostile variant's own one below runs after it
   await say({onA: true, heard: await pingUntilHeard()});
   // Leaves after the report is out: a document with a load in flight is not
   // kept in the back/forward cache.
   await sleep(300);
+  if (new URLSearchParams(location.search).has('hostile')) replaceBuiltins();
   location.href = 'bridge://localhost/?case=back_forward&page=b';
+}
+
+// What a hostile page does to the built-ins the bridge's restore could lean
+// on: each one throws or lies from now on.
+function replaceBuiltins() {
+  const boom = function () { throw new Error('replaced by the page'); };
+  Reflect.ownKeys = boom;
+  Object.keys = boom;
+  Object.getOwnPropertyDescriptor = boom;
+  Map.prototype.has = boom;
+  Map.prototype.get = boom;
+  Promise.prototype.then = boom;
+  Promise.prototype.catch = boom;
+  console.error = boom;
+  Number = boom;
+  Object.defineProperty(PageTransitionEvent.prototype, 'persisted', {get: () => false, configurable: true});
+  window.addEventListener('pageshow', (e) => e.stopImmediatePropagation(), true);
+  EventTarget.prototype.addEventListener = boom;
 }
 
 // A page that asks for far more listeners than any page needs, then measures
