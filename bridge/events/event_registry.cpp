@@ -8,8 +8,8 @@ std::string TooManyListenersText() {
   return "too many event listeners: a web view holds at most " + std::to_string(kMaxListenersPerWebview);
 }
 
-bool EventListenerRegistry::Add(std::string_view webview_label, std::string_view event, EventId id,
-                                EventTarget target, std::uint32_t handler) {
+bool EventListenerRegistry::Add(std::string_view webview_label, std::string_view event, EventId id, EventTarget target,
+                                std::uint32_t handler) {
   std::lock_guard lock(mutex_);
   Webview& view = webviews_.try_emplace(std::string(webview_label)).first->second;
   if (view.current_count >= kMaxListenersPerWebview) return false;

@@ -23,8 +23,7 @@ Result<EventId> EventSystem::Listen(const std::string& webview_label, std::strin
   return id;
 }
 
-Status EventSystem::Restore(std::string_view webview_label, std::string_view event, EventId id,
-                            std::uint32_t handler) {
+Status EventSystem::Restore(std::string_view webview_label, std::string_view event, EventId id, std::uint32_t handler) {
   ORVANE_RETURN_IF_ERROR(CheckEventName(event));
   switch (registry_.Reinstate(webview_label, event, id, handler)) {
     case EventListenerRegistry::Reinstated::kYes:

@@ -239,7 +239,8 @@ TEST_F(EventSystemTest, ALeftDocumentsListenersAreSetAsideUntilItTakesThemBack) 
   webviews->scripts.clear();
   ASSERT_TRUE(events.Emit("ping", nullptr).ok());
   ASSERT_EQ(webviews->scripts.size(), 2u);
-  EXPECT_EQ(webviews->scripts[0], std::pair(std::string("main"), Delivery("ping", "null", "[" + std::to_string(b_ping) + "]")));
+  EXPECT_EQ(webviews->scripts[0],
+            std::pair(std::string("main"), Delivery("ping", "null", "[" + std::to_string(b_ping) + "]")));
   EXPECT_EQ(webviews->scripts[1].first, "side");
 
   events.SetAsideWebview("main");  // Back: A is shown again
@@ -284,7 +285,8 @@ TEST_F(EventSystemTest, SetAsideListenersAreBoundedAndRestoreRespectsTheBound) {
   ASSERT_TRUE(events.Restore("main", "e", first.back() + 1, 1).ok());
 
   // A document at the bound cannot take more back.
-  for (std::size_t i = 1; i < kMaxListenersPerWebview; ++i) ASSERT_TRUE(events.Listen("main", "e", EventTarget::Any(), 1).ok());
+  for (std::size_t i = 1; i < kMaxListenersPerWebview; ++i)
+    ASSERT_TRUE(events.Listen("main", "e", EventTarget::Any(), 1).ok());
   Status full = events.Restore("main", "e", first.back() + 2, 1);
   EXPECT_EQ(full.message(), "too many event listeners: a web view holds at most 1024");
 }
