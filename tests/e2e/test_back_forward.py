@@ -73,6 +73,7 @@ def restored_page_keeps_its_bridge(hostile):
         check(a["heard"], "document A hears its own event before it is left")
         b = page_report(server, "onB")
         check(b["heard"] and b["doc"] != a["doc"], "document B hears its own event")
+        check(b["foreign"] == [], "no listener of the document it replaced is delivered to B (%r)" % b["foreign"])
         back = page_report(server, "restored")
         check(back["doc"] == a["doc"], "Back restores document A itself from the cache (persisted, same document)")
         print("restored document: %r" % back, flush=True)

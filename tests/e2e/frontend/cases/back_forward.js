@@ -59,7 +59,11 @@ async function run() {
   own.add(await listen('ping', {kind: 'Any'}, (e) => heard.push(e.payload)));
 
   if (page === 'b') {
-    await say({onB: true, heard: await pingUntilHeard()});
+    const heardOwn = await pingUntilHeard();
+    plantForeign();
+    await emit('ping', {from: doc, last: true});
+    await sleep(500);
+    await say({onB: true, heard: heardOwn, foreign});
     history.back();
     return;
   }
