@@ -64,7 +64,7 @@ struct World {
     };
     bridge::Authorization authorization;
     authorization.authorize = [](const bridge::AuthorizationQuery& q) -> std::optional<bridge::GrantsRef> {
-      if (q.url.hostname() == "allowed.test") return bridge::GrantsRef();
+      if (q.origin.url() && q.origin.url()->hostname() == "allowed.test") return bridge::GrantsRef();
       return std::nullopt;
     };
     bridge::CommandRoutes routes;
