@@ -41,7 +41,7 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, con
   std::optional<GrantsRef> grants;
   if (authorization_.authorize) {
     grants =
-        authorization_.authorize(AuthorizationQuery{request.cmd, webview.window_label, webview.label, request.url});
+        authorization_.authorize(AuthorizationQuery{request.cmd, webview.window_label, webview.label, request.origin});
   }
   if (!grants && IsCheckEnforced(request.cmd, authorization_.app_commands_checked)) {
     responder.Reject(NotAllowedMessage(request.cmd));
@@ -53,7 +53,7 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, con
   invoke.cmd = std::move(request.cmd);
   invoke.body = std::move(request.body);
   invoke.headers = std::move(request.headers);
-  invoke.url = std::move(request.url);
+  invoke.origin = std::move(request.origin);
   invoke.webview = webview;
   invoke.grants = grants ? std::move(*grants) : GrantsRef();
   invoke.responder = responder;

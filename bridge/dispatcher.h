@@ -5,7 +5,7 @@
 //      dropped: the page gets no reply of any kind (a custom-scheme request is
 //      then ended by the engine as a failed load, engine/webview_attributes.h);
 //   2. the authorization is asked for the grants of (cmd, window, web view,
-//      request URL) and enforced for plugin commands (never for the
+//      the sending document's origin) and enforced for plugin commands (never for the
 //      channel-data fetch) and, when the capability data says so, for the
 //      application's own commands: a refusal rejects with
 //      "Command <cmd> not allowed by ACL";

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/request_origin.h"
 #include "bridge/transport/request_headers.h"
-#include "support/url/url.h"
 
 namespace orvane::bridge {
 
@@ -92,9 +92,11 @@ struct InvokeRequest {
   std::string cmd;
   std::uint32_t callback = 0;  // page callback for success
   std::uint32_t error = 0;     // page callback for failure
-  // Where the request comes from: the `Origin` header on the custom scheme, the
-  // document URL on the message transport. Authorization classifies it.
-  url::Url url;
+  // The origin of the document that sent the request, as the engine knows it:
+  // the `Origin` header on the custom scheme, the origin the web process read
+  // from the sending document on the message transport. Authorization
+  // classifies it.
+  RequestOrigin origin = RequestOrigin::Opaque();
   InvokeBody body;
   RequestHeaders headers;
   std::string invoke_key;
@@ -113,7 +115,7 @@ struct Invoke {
   std::string cmd;      // the full command name as the page sent it
   InvokeBody body;
   RequestHeaders headers;
-  url::Url url;
+  RequestOrigin origin = RequestOrigin::Opaque();
   WebviewInfo webview;
   GrantsRef grants;
   InvokeResponder responder;

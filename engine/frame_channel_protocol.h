@@ -3,7 +3,9 @@
 // channel (webext/frame_channel_webkit.cpp) and the engine adapter.
 //
 //   extension -> host   kMessageName, parameters kMessageType:
-//                       (sending frame's URL, whether it is the top frame, text)
+//                       (sending document's origin as the engine serialises
+//                       it, "null" when opaque; whether its frame is the top
+//                       frame; text)
 //   host -> extension   the reply to that message: kReplyName with one string,
 //                       a script evaluated in the sending document if it is
 //                       still there

@@ -83,8 +83,8 @@ enum class Handler {
   kDownloadStarting,
   // The page message channel: every document of every frame gets `window.ipc`,
   // a frozen object whose `postMessage` hands one string to the view's
-  // command_message handler with the sending frame's URL as the engine knows
-  // it; the reply goes back into that document only.
+  // command_message handler with the sending document's origin as the engine
+  // knows it; the reply goes back into that document only.
   kCommandMessage,
 };
 

@@ -61,7 +61,7 @@ Status WebKitEngine::ConnectHandler(ViewId id, Handler handler) {
       break;
     case Handler::kCommandMessage:
       // window.ipc is defined in every frame by the web process extension,
-      // which sends each message with its frame's URL (frame_channel_protocol.h).
+      // which sends each message with its document's origin (frame_channel_protocol.h).
       g_signal_connect(view, "user-message-received", G_CALLBACK(&WebKitEngine::OnUserMessage), v);
       break;
   }
@@ -103,11 +103,11 @@ gboolean WebKitEngine::OnUserMessage(WebKitWebView*, WebKitUserMessage* message,
       !g_variant_is_of_type(parameters, G_VARIANT_TYPE(frame_channel::kMessageType))) {
     return TRUE;
   }
-  const char* uri = nullptr;
+  const char* origin = nullptr;
   gboolean main_frame = FALSE;
   const char* text = nullptr;
-  g_variant_get(parameters, "(&sb&s)", &uri, &main_frame, &text);
-  if (log::DebugEnabled()) log::Debug(std::string("page message from ") + uri + (main_frame ? " (top)" : " (frame)"));
+  g_variant_get(parameters, "(&sb&s)", &origin, &main_frame, &text);
+  if (log::DebugEnabled()) log::Debug(std::string("page message from ") + origin + (main_frame ? " (top)" : " (frame)"));
 
   // Owns the message until the reply; released on the main thread.
   struct Pending {
@@ -130,7 +130,7 @@ gboolean WebKitEngine::OnUserMessage(WebKitWebView*, WebKitUserMessage* message,
           pending->message, webkit_user_message_new(frame_channel::kReplyName, g_variant_new_string(script.c_str())));
     });
   };
-  st->handlers.command_message(text, MessageSource{uri, main_frame != FALSE}, std::move(reply));
+  st->handlers.command_message(text, MessageSource{origin, main_frame != FALSE}, std::move(reply));
   return TRUE;
 }
 

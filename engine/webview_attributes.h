@@ -74,7 +74,10 @@ enum class PageLoadEvent { kStarted, kFinished };
 // Where a page message came from: the sending frame as the engine knows it.
 // No page script can change either value.
 struct MessageSource {
-  std::string frame_url;  // URL of the sending frame's document
+  // The origin of the sending document as the engine serialises it: "null"
+  // when opaque, else scheme "://" host [":" port] (the inherited one for
+  // about:blank, srcdoc and blob: documents).
+  std::string origin;
   bool main_frame = true;
 };
 

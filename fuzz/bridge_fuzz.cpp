@@ -7,7 +7,7 @@
 //
 // Scheme input: first line the path, then "Name: value" header lines, an empty
 // line, then the body. The word KEY in a header value stands for the right key.
-// Message input: first line the sending frame's URL (as the web process
+// Message input: first line the sending document's origin (as the web process
 // extension reports it), then the message text; KEY stands for the right key.
 
 #include <cstdint>
@@ -64,7 +64,7 @@ struct World {
     };
     bridge::Authorization authorization;
     authorization.authorize = [](const bridge::AuthorizationQuery& q) -> std::optional<bridge::GrantsRef> {
-      if (q.url.hostname() == "allowed.test") return bridge::GrantsRef();
+      if (q.origin.url() && q.origin.url()->hostname() == "allowed.test") return bridge::GrantsRef();
       return std::nullopt;
     };
     bridge::CommandRoutes routes;
@@ -144,10 +144,10 @@ void Message(World& world, const std::string& input) {
   bridge::Dispatcher dispatcher = world.MakeDispatcher();
   bridge::ConsoleBudget console;
   std::size_t newline = input.find('\n');
-  std::string frame_url = newline == std::string::npos ? std::string() : input.substr(0, newline);
+  std::string origin = newline == std::string::npos ? std::string() : input.substr(0, newline);
   std::string text = newline == std::string::npos ? input : input.substr(newline + 1);
   bridge::HandleMessage(
-      "main", ReplaceKey(text), engine::MessageSource{frame_url, frame_url.size() % 2 == 0},
+      "main", ReplaceKey(text), engine::MessageSource{origin, origin.size() % 2 == 0},
       [&world](std::string script) { world.webviews.scripts += script.size(); },
       bridge::MessageServices{world.webviews, dispatcher, world.channel_data, console});
 }

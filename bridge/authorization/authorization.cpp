@@ -32,7 +32,7 @@ Authorization TableAuthorization(std::shared_ptr<const PermissionTable> table, O
   authorization.app_commands_checked = table->app_declares_own_commands();
   authorization.authorize = [table = std::move(table), classifier = std::move(classifier)](
                                 const AuthorizationQuery& q) -> std::optional<GrantsRef> {
-    Result<Grants> grants = Authorize(table, q.cmd, q.window_label, q.webview_label, classifier.Classify(q.url));
+    Result<Grants> grants = Authorize(table, q.cmd, q.window_label, q.webview_label, classifier.Classify(q.origin));
     // Entries are never empty when some allow the request.
     if (!grants.ok() || grants.value().entries().empty()) return std::nullopt;
     return std::make_shared<const Grants>(std::move(grants).value());

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "bridge/invoke.h"
-#include "support/url/url.h"
+#include "bridge/request_origin.h"
 
 namespace orvane::bridge {
 
@@ -17,7 +17,7 @@ struct AuthorizationQuery {
   std::string_view cmd;           // the full command name as sent
   std::string_view window_label;  // the window that holds the web view
   std::string_view webview_label;
-  const url::Url& url;  // the request URL (Origin header or document URL)
+  const RequestOrigin& origin;  // the sending document's origin
 };
 
 struct Authorization {

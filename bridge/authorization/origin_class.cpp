@@ -16,17 +16,19 @@ bool OriginClassifier::SameSchemeHostPort(const url::Url& u, const BaseUrl& base
   return u.scheme() == base.scheme && u.host_text() == base.host && u.port_number() == base.port;
 }
 
-OriginClass OriginClassifier::Classify(const url::Url& request_url) const {
+OriginClass OriginClassifier::Classify(const RequestOrigin& origin) const {
+  const url::Url* url = origin.url();
+  if (!url) return OriginClass::Opaque();
   for (const BaseUrl& base : served_) {
-    if (SameSchemeHostPort(request_url, base)) return OriginClass::Local();
+    if (SameSchemeHostPort(*url, base)) return OriginClass::Local();
   }
-  return OriginClass::Remote(request_url);
+  return OriginClass::Remote(*url);
 }
 
-OriginClass OriginClassifier::Classify(std::string_view request_url) const {
-  Result<url::Url> parsed = url::Url::Parse(request_url);
-  if (!parsed.ok()) return OriginClass::Remote(std::nullopt);
-  return Classify(*parsed);
+OriginClass OriginClassifier::Classify(std::string_view serialized_origin) const {
+  Result<RequestOrigin> origin = ParseSerializedOrigin(serialized_origin);
+  if (!origin.ok()) return OriginClass::Opaque();
+  return Classify(*origin);
 }
 
 }  // namespace orvane::bridge

@@ -1,10 +1,11 @@
 #pragma once
-// Origin classification of a command request: `Local` for pages of the
-// application's own origin, `Remote` (carrying the request URL) for every other
-// page. The request URL is the `Origin` header on the custom-scheme transport
-// and the sending document's URL on the message transport.
+// Origin classification of a command request, by the origin of the document
+// that sent it (bridge/request_origin.h): `Local` for documents of the
+// application's own origin, `Opaque` for documents whose origin is opaque (no
+// grant matches them), `Remote` (carrying the origin as a URL) for every other
+// document.
 //
-// A request is Local when it has the scheme, host and port of one of the forms
+// A request is Local when its origin has the scheme, host and port of one of the forms
 // in which the web view engine actually serves the application's origin (the
 // engine adapter's SchemeOrigin of the app scheme: `bridge://localhost` on
 // WebKitGTK, which serves custom schemes only as `<scheme>://localhost`); the
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/request_origin.h"
 #include "support/result.h"
 #include "support/url/url.h"
 
@@ -25,20 +27,23 @@ namespace orvane::bridge {
 
 class OriginClass {
  public:
-  static OriginClass Local() { return OriginClass(true, std::nullopt); }
-  // `request_url` is absent when the request's URL did not parse; such a
-  // request matches no remote URL pattern.
-  static OriginClass Remote(std::optional<url::Url> request_url) { return OriginClass(false, std::move(request_url)); }
+  static OriginClass Local() { return OriginClass(Kind::kLocal, std::nullopt); }
+  // `origin` is the request's origin as a URL (scheme, host and port).
+  static OriginClass Remote(url::Url origin) { return OriginClass(Kind::kRemote, std::move(origin)); }
+  // Matches no entry, Local or Remote, grant or denial.
+  static OriginClass Opaque() { return OriginClass(Kind::kOpaque, std::nullopt); }
 
-  bool is_local() const { return local_; }
-  bool is_remote() const { return !local_; }
-  // The request URL of a Remote origin.
+  bool is_local() const { return kind_ == Kind::kLocal; }
+  bool is_remote() const { return kind_ == Kind::kRemote; }
+  bool is_opaque() const { return kind_ == Kind::kOpaque; }
+  // The origin of a Remote request, as a URL; absent otherwise.
   const std::optional<url::Url>& url() const { return url_; }
 
  private:
-  OriginClass(bool local, std::optional<url::Url> url) : local_(local), url_(std::move(url)) {}
+  enum class Kind { kLocal, kRemote, kOpaque };
+  OriginClass(Kind kind, std::optional<url::Url> url) : kind_(kind), url_(std::move(url)) {}
 
-  bool local_;
+  Kind kind_;
   std::optional<url::Url> url_;
 };
 
@@ -53,10 +58,10 @@ class OriginClassifier {
   // Parses the served origins once; fails when one is not an absolute URL.
   static Result<OriginClassifier> Create(const OriginRules& rules);
 
-  OriginClass Classify(const url::Url& request_url) const;
-  // Parses `request_url` first; text that is not an absolute URL is Remote
-  // without a URL.
-  OriginClass Classify(std::string_view request_url) const;
+  OriginClass Classify(const RequestOrigin& origin) const;
+  // Reads `serialized_origin` first (ParseSerializedOrigin); text that is not
+  // an origin is Opaque.
+  OriginClass Classify(std::string_view serialized_origin) const;
 
  private:
   struct BaseUrl {

@@ -20,9 +20,9 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
     }
     return;
   }
-  auto url = url::Url::Parse(source.frame_url);
-  if (!url) {
-    log::Warn("a page message came from a frame whose URL does not parse; it gets no reply");
+  Result<RequestOrigin> origin = ParseSerializedOrigin(source.origin);
+  if (!origin) {
+    log::Warn("a page message came with an origin that does not parse; it gets no reply");
     return;
   }
 
@@ -36,7 +36,7 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   request.cmd = std::move(envelope->cmd);
   request.callback = envelope->callback;
   request.error = envelope->error;
-  request.url = std::move(*url);
+  request.origin = std::move(*origin);
   request.body = std::move(envelope->payload);
   request.headers = std::move(envelope->headers);
   request.invoke_key = std::move(envelope->invoke_key);

@@ -1,7 +1,8 @@
 #pragma once
 // The handler of page messages (`window.ipc.postMessage` with one string), the
 // fallback transport when the page cannot reach the `ipc` scheme. A message is
-// judged by the frame that sent it (the engine's record of that frame's URL),
+// judged by the origin of the document that sent it, as the engine knows it
+// (read in the web process, bridge/request_origin.h),
 // and every answer is a script evaluated in the document that sent it:
 //   web view gone            the message is dropped
 //   envelope does not parse  `console.error("JSON error: ...")` in the sending

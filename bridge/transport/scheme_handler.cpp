@@ -29,7 +29,7 @@ void HandleSchemeRequest(const engine::SchemeRequest& request, const engine::Sch
   invoke.cmd = std::move(head->cmd);
   invoke.callback = head->callback;
   invoke.error = head->error;
-  invoke.url = std::move(head->url);
+  invoke.origin = std::move(head->origin);
   invoke.body = std::move(*body);
   invoke.headers = std::move(head->headers);
   invoke.invoke_key = std::move(head->invoke_key);

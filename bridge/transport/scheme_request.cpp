@@ -49,9 +49,9 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& re
 
   ORVANE_ASSIGN_OR_RETURN(std::string_view origin, TextHeader(headers, "Origin", "missing Origin header",
                                                               "Origin header value must be a string"));
-  auto url = url::Url::Parse(origin);
-  if (!url) return Error("Origin header is not a valid URL");
-  head.url = std::move(*url);
+  Result<RequestOrigin> parsed = ParseSerializedOrigin(origin);
+  if (!parsed) return Error("Origin header is not a valid URL");
+  head.origin = std::move(*parsed);
 
   ORVANE_ASSIGN_OR_RETURN(head.callback, CallbackHeader(headers, "Bridge-Callback", "missing Bridge-Callback header",
                                                         "Bridge callback header value must be a string",

@@ -9,7 +9,9 @@
 //   3. Bridge-Invoke-Key: "missing Bridge-Invoke-Key header",
 //      "Bridge invoke key header value must be a string";
 //   4. Origin: "missing Origin header", "Origin header value must be a string",
-//      "Origin header is not a valid URL";
+//      "Origin header is not a valid URL" (the value "null", the engine's
+//      word for an opaque origin, is no failure: the request goes on, as from
+//      an opaque origin, and is refused by the permission check);
 //   5. Bridge-Callback and 6. Bridge-Error: "missing ... header", "... header
 //      value must be a string", "... header value must be a numeric string";
 //   7. the media type decides the body: octet-stream gives raw bytes, JSON a
@@ -35,7 +37,7 @@ struct SchemeRequestHead {
   std::string cmd;
   BodyKind body_kind = BodyKind::kRaw;
   std::string invoke_key;
-  url::Url url;
+  RequestOrigin origin = RequestOrigin::Opaque();
   std::uint32_t callback = 0;
   std::uint32_t error = 0;
   RequestHeaders headers;

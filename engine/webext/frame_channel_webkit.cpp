@@ -3,9 +3,9 @@
 //
 // In each new document of every frame it defines `window.ipc`, a frozen object
 // whose `postMessage` takes one string. The host receives each string together
-// with the URL of the document that sent it (read in a script world of our own,
-// out of the page's reach) and whether its frame is the top frame, so a page
-// cannot forge them. Each document gets its own function, which works only while
+// with the origin of the document that sent it (read in a script world of our
+// own, out of the page's reach) and whether its frame is the top frame, so a
+// page cannot forge them. Each document gets its own function, which works only while
 // its document is the one the frame shows: a function kept from an earlier
 // document (by another frame that held on to it) is refused, so a message is
 // never judged by a document that did not send it.
@@ -40,23 +40,29 @@ JSCContext* CurrentContext(WebKitFrame* frame, WebKitScriptWorld* world) {
 }
 
 // A script world of our own: page scripts cannot reach its objects, so what
-// it reads of a document (its URL) is the engine's answer, not the page's.
+// it reads of a document (its origin) is the engine's answer, not the page's.
 WebKitScriptWorld* PrivateWorld() {
   static WebKitScriptWorld* world = webkit_script_world_new_with_name("orvane-frame-channel");
   return world;
 }
 
-// The URL of the document `frame` shows now. Read from the document itself:
-// the frame's own URL already names the next document while a navigation to
-// it is under way (and after each redirect), when the old one still runs.
-bool DocumentUrl(WebKitFrame* frame, std::string& url) {
+// The origin of the document `frame` shows now, serialised by the engine:
+// "null" when it is opaque (a sandboxed frame, a `Content-Security-Policy:
+// sandbox` response, a data: URL), the inherited one for about:blank, srcdoc
+// and blob: documents. The window's `origin` in our own world is the
+// document's security origin; the page's `origin`, `location` and
+// `document.URL` are its own to replace, and an address says nothing of a
+// sandbox. Read from the document itself: the frame's own URL already names
+// the next document while a navigation to it is under way, when the old one
+// still runs.
+bool DocumentOrigin(WebKitFrame* frame, std::string& origin) {
   JSCContext* context = CurrentContext(frame, PrivateWorld());
   if (!context) return false;
-  JSCValue* value = jsc_context_evaluate(context, "document.URL", -1);
+  JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
   bool ok = value && jsc_value_is_string(value);
   if (ok) {
     gchar* text = jsc_value_to_string(value);
-    url = text;
+    origin = text;
     g_free(text);
   }
   if (value) g_object_unref(value);
@@ -138,12 +144,12 @@ void PostMessage(JSCValue* argument, gpointer data) {
     g_free(error);
     return;
   }
-  std::string url;
-  if (!DocumentUrl(ref->frame, url)) {
+  std::string origin;
+  if (!DocumentOrigin(ref->frame, origin)) {
     g_free(text);
     return;
   }
-  GVariant* parameters = g_variant_new(kMessageType, url.c_str(), webkit_frame_is_main_frame(ref->frame), text);
+  GVariant* parameters = g_variant_new(kMessageType, origin.c_str(), webkit_frame_is_main_frame(ref->frame), text);
   g_free(text);
   WebKitUserMessage* message = webkit_user_message_new(kMessageName, parameters);
   webkit_web_page_send_message_to_view(page, message, nullptr, OnReply,

@@ -21,7 +21,7 @@ class DispatcherTest : public ::testing::Test {
     InvokeRequest request;
     request.cmd = cmd;
     request.invoke_key = key;
-    request.url = url::Url::Parse(kWebAppOrigin).value();
+    request.origin = ParseSerializedOrigin(kWebAppOrigin).value();
     request.body = nlohmann::json::object();
     request.headers = std::move(headers);
     std::string result = "none";
@@ -97,9 +97,9 @@ TEST_F(DispatcherTest, TheHandlerGetsTheRequestWithTheCommandNameAfterTheBar) {
   EXPECT_EQ(seen.cmd, "plugin:test|start_dragging");
   EXPECT_EQ(seen.webview.label, "main");
   EXPECT_EQ(seen.webview.window_label, "main-window");
-  EXPECT_EQ(seen.url.href(), "https://app.orvane.test/");
+  EXPECT_EQ(seen.origin.Serialized(), "https://app.orvane.test");
   EXPECT_EQ(seen.headers.Get("x-thing"), "1");
-  EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|start_dragging|main-window|main|https://app.orvane.test/"));
+  EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|start_dragging|main-window|main|https://app.orvane.test"));
 }
 
 TEST_F(DispatcherTest, AnExceptionInAHandlerBecomesItsError) {

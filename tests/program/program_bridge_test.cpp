@@ -109,7 +109,7 @@ TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {
                              {"__BRIDGE_INVOKE_KEY__", bridge::ProcessInvokeKey()}};
   std::vector<std::string> replies;
   auto reply = [&replies](std::string script) { replies.push_back(std::move(script)); };
-  const engine::MessageSource page{"https://app.orvane.test/home", true};
+  const engine::MessageSource page{"https://app.orvane.test", true};
   engine.handlers[0].command_message(envelope.dump(), page, reply);
   engine.handlers[0].command_message("nonsense", page, reply);
   ASSERT_EQ(replies.size(), 2u);

@@ -44,7 +44,7 @@ class BridgeFixture {
   // The authorization's answer: grants (allowed) or nullopt (refused).
   std::optional<GrantsRef> answer = GrantsRef();
   bool app_commands_checked = false;
-  std::vector<std::string> queries;  // "cmd|window|webview|url" per authorization call
+  std::vector<std::string> queries;  // "cmd|window|webview|origin" per authorization call
   std::vector<std::string> handled;  // commands the test plugin was called with
   // The test plugin's handler; by default it resolves with {"command": <name>}.
   std::function<bool(Invoke&)> plugin_handler = [](Invoke& invoke) {
@@ -57,7 +57,7 @@ class BridgeFixture {
     Authorization authorization;
     authorization.authorize = [this](const AuthorizationQuery& q) {
       queries.push_back(std::string(q.cmd) + "|" + std::string(q.window_label) + "|" + std::string(q.webview_label) +
-                        "|" + q.url.href());
+                        "|" + q.origin.Serialized());
       return answer;
     };
     authorization.app_commands_checked = app_commands_checked;

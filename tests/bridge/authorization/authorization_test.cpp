@@ -142,7 +142,10 @@ TEST(AuthorizationTest, ContextsMatchTheirOwnKindOfOriginOnly) {
   EXPECT_EQ(Authorize(table, "plugin:shell|open", "main", "main", elsewhere).message(),
             "Command plugin:shell|open not allowed by ACL");
   EXPECT_FALSE(Authorize(table, "plugin:shell|open", "main", "main", Remote("http://app.example.test")).ok());
-  EXPECT_FALSE(Authorize(table, "plugin:shell|open", "main", "main", OriginClass::Remote(std::nullopt)).ok());
+  // An opaque origin matches no entry of either kind: refused whatever its document's address.
+  EXPECT_EQ(Authorize(table, "plugin:shell|open", "main", "main", OriginClass::Opaque()).message(),
+            "Command plugin:shell|open not allowed by ACL");
+  EXPECT_FALSE(Authorize(table, "plugin:window|title", "main", "main", OriginClass::Opaque()).ok());
   Result<Grants> local = Authorize(table, "plugin:shell|open", "main", "main", OriginClass::Local());
   ASSERT_TRUE(local.ok());
   ASSERT_EQ(local->entries().size(), 1u);
@@ -353,7 +356,8 @@ TEST(AuthorizationTest, TheTableCheckClassifiesTheUrlAndGivesGrantsOnlyWhereAnEn
   for (const Case& c : cases) {
     Result<url::Url> u = url::Url::Parse(c.url);
     ASSERT_TRUE(u.ok()) << c.url;
-    std::optional<GrantsRef> grants = check.authorize(AuthorizationQuery{c.cmd, c.window, "main", *u});
+    RequestOrigin origin = RequestOrigin::Of(*u);
+    std::optional<GrantsRef> grants = check.authorize(AuthorizationQuery{c.cmd, c.window, "main", origin});
     if (c.entries == 0) {
       EXPECT_FALSE(grants.has_value()) << c.cmd << " " << c.window << " " << c.url;
     } else {

@@ -1,5 +1,5 @@
-// Origin classification: which request URLs count as the application's own
-// origin (Local) and which as a remote page.
+// Origin classification: which request origins count as the application's own
+// origin (Local), which as a remote page, and which as opaque.
 
 #include "bridge/authorization/origin_class.h"
 
@@ -48,12 +48,13 @@ TEST(OriginClassTest, OnlyTheServedFormsOfTheOwnOriginAreLocal) {
       {web_app, false},
       {web_app + "/home", false},
       {"https://example.com", false},
-      // No domain.
+      // No domain, or no origin at all.
       {"http://127.0.0.1", false},
       {"http://[::1]:1430", false},
       {"about:blank", false},
       {"data:text/html,hello", false},
       {"null", false},
+      {"blob:bridge://localhost/0c1d", false},
   };
   OriginClassifier classifier = MakeClassifier();
   for (const Case& c : cases) {
@@ -77,17 +78,20 @@ TEST(OriginClassTest, TheEngineDecidesWhichFormsAreServed) {
       << "no served form, no own origin";
 }
 
-TEST(OriginClassTest, RemoteCarriesTheRequestUrl) {
+TEST(OriginClassTest, RemoteCarriesTheOriginAndOpaqueNothing) {
   OriginClassifier classifier = MakeClassifier();
-  OriginClass remote = classifier.Classify(std::string_view("https://example.com/a?b#c"));
+  OriginClass remote = classifier.Classify(std::string_view("https://example.com:8443"));
   ASSERT_TRUE(remote.is_remote());
   ASSERT_TRUE(remote.url().has_value());
-  EXPECT_EQ(remote.url()->href(), "https://example.com/a?b#c");
+  EXPECT_EQ(remote.url()->href(), "https://example.com:8443/");
 
-  OriginClass unparsable = classifier.Classify(std::string_view("not a url"));
-  EXPECT_TRUE(unparsable.is_remote());
-  EXPECT_FALSE(unparsable.url().has_value());
-
+  for (std::string_view opaque : {"null", "not a url", "about:blank", "data:text/html,x", ""}) {
+    OriginClass origin = classifier.Classify(opaque);
+    EXPECT_TRUE(origin.is_opaque()) << opaque;
+    EXPECT_FALSE(origin.is_remote()) << opaque;
+    EXPECT_FALSE(origin.is_local()) << opaque;
+    EXPECT_FALSE(origin.url().has_value()) << opaque;
+  }
   EXPECT_FALSE(classifier.Classify(std::string_view("bridge://localhost")).url().has_value());
 }
 

@@ -14,7 +14,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using namespace orvane::bridge::testing;
 
-constexpr char kPage[] = "https://app.orvane.test/home";
+constexpr char kPage[] = "https://app.orvane.test";
 
 nlohmann::json Envelope(const std::string& cmd, nlohmann::json options = nullptr) {
   nlohmann::json e = {
@@ -105,7 +105,7 @@ TEST_F(MessageHandlerTest, VanishedWebviewOrWrongKeyGetsNothing) {
   EXPECT_TRUE(bridge.handled.empty());
 }
 
-TEST_F(MessageHandlerTest, RefusalsRunTheErrorCallbackAndTheDocumentUrlIsClassified) {
+TEST_F(MessageHandlerTest, RefusalsRunTheErrorCallbackAndTheDocumentOriginIsClassified) {
   bridge.answer = std::nullopt;
   Post(Envelope("plugin:test|echo"));
   Post(Envelope("hello"));
@@ -113,16 +113,25 @@ TEST_F(MessageHandlerTest, RefusalsRunTheErrorCallbackAndTheDocumentUrlIsClassif
       scripts(),
       ElementsAre("window.__BRIDGE_INTERNALS__.runCallback(22, \"Command plugin:test|echo not allowed by ACL\")",
                   "window.__BRIDGE_INTERNALS__.runCallback(22, \"Command hello not found\")"));
-  EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|echo|main-window|main|https://app.orvane.test/home",
-                                          "hello|main-window|main|https://app.orvane.test/home"));
+  EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|echo|main-window|main|https://app.orvane.test",
+                                          "hello|main-window|main|https://app.orvane.test"));
 }
 
-TEST_F(MessageHandlerTest, AMessageIsJudgedByTheFrameThatSentIt) {
+TEST_F(MessageHandlerTest, AMessageIsJudgedByTheOriginOfTheDocumentThatSentIt) {
   bridge.answer = std::nullopt;
-  Post(Envelope("hello").dump(), "main", {"https://elsewhere.test/frame.html", false});
-  Post(Envelope("hello").dump(), "main", {"bridge://localhost/index.html", true});
-  EXPECT_THAT(bridge.queries, ElementsAre("hello|main-window|main|https://elsewhere.test/frame.html",
-                                          "hello|main-window|main|bridge://localhost/index.html"));
+  Post(Envelope("hello").dump(), "main", {"https://elsewhere.test", false});
+  Post(Envelope("hello").dump(), "main", {"bridge://localhost", true});
+  Post(Envelope("hello").dump(), "main", {"null", false});
+  EXPECT_THAT(bridge.queries, ElementsAre("hello|main-window|main|https://elsewhere.test",
+                                          "hello|main-window|main|bridge://localhost", "hello|main-window|main|null"));
+}
+
+TEST_F(MessageHandlerTest, AMessageWhoseOriginDoesNotParseGetsNoReply) {
+  Post(Envelope("plugin:test|echo").dump(), "main", {"not an origin", false});
+  Post(Envelope("plugin:test|echo").dump(), "main", {"", true});
+  EXPECT_TRUE(scripts().empty());
+  EXPECT_TRUE(bridge.queries.empty());
+  EXPECT_TRUE(bridge.handled.empty());
 }
 
 TEST_F(MessageHandlerTest, MalformedMessagesGetAFewConsoleLinesNotOneEach) {

@@ -61,8 +61,8 @@ TEST_F(SchemeHandlerTest, ParseFailuresAnswer500WithTheFirstFailingStepsText) {
        "missing Bridge-Invoke-Key header"},
       {"missing Origin", With(ok, "Origin", std::nullopt), "missing Origin header"},
       {"Origin not text", With(ok, "Origin", "https://\xC3\xA9.test"), "Origin header value must be a string"},
-      {"Origin not a URL", With(ok, "Origin", "null"), "Origin header is not a valid URL"},
-      {"Origin checked before the callback", With(With(ok, "Origin", "null"), "Bridge-Callback", std::nullopt),
+      {"Origin not a URL", With(ok, "Origin", "app.orvane.test"), "Origin header is not a valid URL"},
+      {"Origin checked before the callback", With(With(ok, "Origin", "nil"), "Bridge-Callback", std::nullopt),
        "Origin header is not a valid URL"},
       {"missing callback", With(ok, "Bridge-Callback", std::nullopt), "missing Bridge-Callback header"},
       {"callback not text", With(ok, "Bridge-Callback", "1\x7F"), "Bridge callback header value must be a string"},
@@ -285,7 +285,14 @@ TEST_F(SchemeHandlerTest, TheCommandNameIsThePercentDecodedPath) {
 
 TEST_F(SchemeHandlerTest, AuthorizationIsAskedWithTheWindowWebviewAndOrigin) {
   ASSERT_TRUE(Post(With(SenderHeaders(), "Origin", "https://app.orvane.test:8443")));
-  EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|echo|main-window|main|https://app.orvane.test:8443/"));
+  // "null", an opaque origin, goes on to the check (and is refused there), as on the message channel.
+  bridge.answer = std::nullopt;
+  auto opaque = Post(With(SenderHeaders(), "Origin", "null"));
+  ASSERT_TRUE(opaque);
+  EXPECT_EQ(opaque->status, 200);
+  EXPECT_EQ(opaque->body, "\"Command plugin:test|echo not allowed by ACL\"");
+  EXPECT_THAT(bridge.queries, ElementsAre("plugin:test|echo|main-window|main|https://app.orvane.test:8443",
+                                          "plugin:test|echo|main-window|main|null"));
 }
 
 }  // namespace
