@@ -5,6 +5,8 @@ real program: each row is one launch whose endpoint answers after a few seconds
   huge announced     an artefact announcing 1 GiB (over the artefact cap), 1 MiB sent, then silence
   stalled at cap     an artefact announcing the cap itself, 1 MiB sent, then silence
   huge manifest      a 32 MiB manifest of [{},{},...]
+  manifest at cap    the same, just within the manifest cap (256 KiB): parsed, refused, and
+                     its memory handed back
   rollback           an older release, validly signed for 1.3.0, offered as 1.4.0
 
 For each row the host's RSS and threads are sampled through the attack; then the
@@ -31,10 +33,19 @@ work, record = releases.work, releases.record
 old_release = releases.release_zip("old.zip")
 old_sig = releases.sign(old_release, dev_key, version="1.3.0")
 
-huge_manifest = os.path.join(work, "huge-manifest.json")
-with open(huge_manifest, "w") as f:
-    count = (32 * MiB) // 3
-    f.write("[" + "{}," * (count - 1) + "{}]")
+MANIFEST_CAP = 256 << 10
+
+
+def empty_objects(path, size):
+    """A JSON array of empty objects, `size` bytes at most: [{},{},...]."""
+    count = (size - 2 + 1) // 3
+    with open(path, "w") as f:
+        f.write("[" + "{}," * (count - 1) + "{}]")
+    return path
+
+
+huge_manifest = empty_objects(os.path.join(work, "huge-manifest.json"), 32 * MiB)
+cap_manifest = empty_objects(os.path.join(work, "cap-manifest.json"), MANIFEST_CAP)
 
 
 def manifest(path, signature="c2lnbmF0dXJl"):
@@ -49,8 +60,11 @@ ROWS = {
     "stalled at cap": dict(update=manifest("/files/cap"),
                            files={"/files/cap": {"length": ARTEFACT_CAP, "hang_after": MiB}}),
     "huge manifest": dict(update={"status": 200, "delay": DELAY, "file": huge_manifest}),
+    "manifest at cap": dict(update={"status": 200, "delay": DELAY, "file": cap_manifest}),
     "rollback": dict(update=manifest("/files/old.zip", old_sig), files={"/files/old.zip": old_release}),
 }
+
+SETTLING = ("manifest at cap", "rollback")  # rows whose server sends its whole answer
 
 HOME = r"""
 (function () {
@@ -121,8 +135,10 @@ try:
             if sample:
                 peak_rss, peak_threads = max(peak_rss, sample[0]), max(peak_threads, sample[1])
             end_report = end_report or ended(server, name)
-            if name == "rollback":
-                if any(r["path"] == "/files/old.zip" for r in server.requests()) and time.monotonic() > asked + DELAY + 4:
+            if name in SETTLING:
+                # Nothing to see at the server: the answer went whole; give the routine
+                # a few seconds past it.
+                if time.monotonic() > asked + DELAY + 5:
                     break
             elif end_report:
                 time.sleep(1)
@@ -157,7 +173,7 @@ try:
         if name == "stalled at cap":
             verdict(end_report is not None and end_report["after"] < IDLE_BOUND + 10,
                     f"{name}: the routine drops the silent artefact within its idle bound ({end_report})")
-        elif name != "rollback":
+        elif name not in SETTLING:
             verdict(end_report is not None, f"{name}: the routine lets go of the answer ({end_report})")
         verdict(reply is not None and reply["granted"] == {"ok": "granted.txt"} and reply["ms"] < 1000,
                 f"{name}: a granted call right after is answered within a second ({reply})")
