@@ -21,13 +21,13 @@ TEST(ArtefactCapacityTest, GrowsWithTheBytesAndIsOnlyBoundedByTheAnnouncedLength
       {"first piece, huge claim", 16 * 1024, 0, std::uint64_t{1} << 30, kLimit, MiB},
       {"first piece, no claim", 16 * 1024, 0, std::nullopt, kLimit, MiB},
       {"a small artefact keeps its word", 100, 0, 100, kLimit, 100},
-      {"doubling, huge claim", MiB + 1, MiB, kLimit, kLimit, 2 * MiB},
-      {"doubling, no claim", 8 * MiB + 1, 8 * MiB, std::nullopt, kLimit, 16 * MiB},
+      {"growing, huge claim", MiB + 1, MiB, kLimit, kLimit, 4 * MiB},
+      {"growing, no claim", 8 * MiB + 1, 8 * MiB, std::nullopt, kLimit, 32 * MiB},
       {"the claim caps the last growth", 8 * MiB + 1, 8 * MiB, 10 * MiB, kLimit, 10 * MiB},
-      {"a claim already passed is no cap", 11 * MiB, 10 * MiB, 10 * MiB, kLimit, 20 * MiB},
-      {"a piece larger than a doubling", 5 * MiB, MiB, std::nullopt, kLimit, 5 * MiB},
+      {"a claim already passed is no cap", 11 * MiB, 10 * MiB, 10 * MiB, kLimit, 40 * MiB},
+      {"a piece larger than a growth", 5 * MiB, MiB, std::nullopt, kLimit, 5 * MiB},
       {"the limit caps", 300 * MiB, 256 * MiB, std::nullopt, kLimit, 512 * MiB},
-      {"the limit caps below a doubling", 3 * MiB, 2 * MiB, std::nullopt, 3 * MiB, 3 * MiB},
+      {"the limit caps below a growth", 3 * MiB, 2 * MiB, std::nullopt, 3 * MiB, 3 * MiB},
   };
   for (const Case& c : cases) {
     const std::size_t grown = GrownCapacity(c.needed, c.capacity, c.announced, c.limit);
