@@ -86,7 +86,7 @@ struct ClientOptions {
   bool accept_invalid_hostnames = false;
   std::optional<std::chrono::milliseconds> timeout;
   std::optional<std::chrono::milliseconds> idle_timeout;  // longest silence of a request
-  std::optional<std::string> proxy;  // an absolute URL; absent: the environment decides
+  std::optional<std::string> proxy;                       // an absolute URL; absent: the environment decides
   int max_redirects = 10;
   bool https_only = false;  // every hop must be https (the proxy itself may be http)
   CancelToken cancel;       // ends every transfer of this client when cancelled

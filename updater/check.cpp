@@ -51,8 +51,9 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   client_options.timeout = options.timeout;
   if (deadline) {
     // What is left of the whole check's bound; nothing left fails the request at once.
-    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                 *deadline - std::chrono::steady_clock::now()));
+    const auto left =
+        std::max(std::chrono::milliseconds(0),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()));
     if (!client_options.timeout || left < *client_options.timeout) client_options.timeout = left;
   }
   client_options.idle_timeout = options.idle_timeout;

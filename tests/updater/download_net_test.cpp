@@ -402,8 +402,7 @@ TEST_F(DownloadTest, TheBufferGrowsWithTheBytesNotWithTheAnnouncedLength) {
   std::uint64_t most = before;
   DownloadCallbacks callbacks;
   callbacks.on_chunk = [&](std::size_t, std::optional<std::uint64_t>) { most = std::max(most, ResidentBytes()); };
-  EXPECT_EQ(Failure(DownloadUpdate(Update("/claims-much", *signature_), callbacks)),
-            "request or response body error");
+  EXPECT_EQ(Failure(DownloadUpdate(Update("/claims-much", *signature_), callbacks)), "request or response body error");
   // 3 MiB arrived: the buffer is at most four times that; 64 MiB leaves room for the
   // client's own buffers and the allocator, and is far below the announced size.
   EXPECT_LT(most - before, std::uint64_t{64} << 20) << "grew by " << ((most - before) >> 20) << " MiB";
