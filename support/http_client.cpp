@@ -80,11 +80,14 @@ bool SameOrigin(const UrlParts& a, const UrlParts& b) {
   return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
 }
 
+using Clock = std::chrono::steady_clock;
+
 // What one transfer (one hop of a request) saw.
 struct Transfer {
   const HeadCallback* on_head = nullptr;
   const ChunkCallback* on_chunk = nullptr;
   std::string url;
+  Clock::time_point last_arrival = Clock::now();  // of a head line or a body piece
 
   ResponseHead head;
   bool in_head = false;        // a status line was seen, its head is not complete yet
@@ -132,6 +135,7 @@ bool FinishHead(Transfer& t) {
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   Transfer& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
+  t.last_arrival = Clock::now();
   std::string_view line(data, n);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
 
@@ -176,6 +180,7 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
 size_t OnBodyPiece(char* data, size_t size, size_t count, void* user) {
   Transfer& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
+  t.last_arrival = Clock::now();
   if (!t.head_complete || t.skip_body) return 0;
   if (t.on_chunk == nullptr || !*t.on_chunk || n == 0) return n;
   try {
@@ -195,7 +200,10 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // Runs the transfer of `easy` through `multi` until it ends or `cancel` is cancelled.
 // The wait for its sockets is woken by the cancellation itself, so a transfer that
 // waits on a silent server stops at once. Cancelled: CURLE_ABORTED_BY_CALLBACK.
-CURLcode Perform(CURLM* multi, CURL* easy, const CancelToken& cancel) {
+// With `idle`, a transfer on which nothing arrived for that long (t.last_arrival)
+// ends with CURLE_OPERATION_TIMEDOUT.
+CURLcode Perform(CURLM* multi, CURL* easy, const CancelToken& cancel, const Transfer& t,
+                 std::optional<std::chrono::milliseconds> idle) {
   if (cancel.cancelled()) return CURLE_ABORTED_BY_CALLBACK;
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   CancelToken::Registration wake = cancel.OnCancel([multi] { curl_multi_wakeup(multi); });
@@ -217,7 +225,16 @@ CURLcode Perform(CURLM* multi, CURL* easy, const CancelToken& cancel) {
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
-    if (curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+    int wait_ms = kPollMs;
+    if (idle) {
+      const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.last_arrival);
+      if (quiet >= *idle) {
+        result = CURLE_OPERATION_TIMEDOUT;
+        break;
+      }
+      wait_ms = static_cast<int>(std::min<std::chrono::milliseconds::rep>(kPollMs, (*idle - quiet).count() + 1));
+    }
+    if (curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
@@ -298,6 +315,7 @@ Result<Client> Client::Create(ClientOptions options) {
   EnsureCurlInitialised();
   if (options.proxy && !IsUsableProxyUrl(*options.proxy)) return Error(ErrorText(ErrorKind::kBuilder));
   if (options.timeout && options.timeout->count() < 0) return Error(ErrorText(ErrorKind::kBuilder));
+  if (options.idle_timeout && options.idle_timeout->count() <= 0) return Error(ErrorText(ErrorKind::kBuilder));
   if (options.max_redirects < 0) return Error(ErrorText(ErrorKind::kBuilder));
   if (!IsFieldValue(options.user_agent)) return Error(ErrorText(ErrorKind::kBuilder));
 
@@ -317,7 +335,6 @@ Result<Client> Client::Create(ClientOptions options) {
 Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on_head,
                                   const ChunkCallback& on_chunk) const {
   const ClientOptions& options = state_->options;
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
 
   std::optional<UrlParts> current = ParseUrl(request.url);
@@ -429,7 +446,8 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &options.cancel);
 
-    const CURLcode code = Perform(multi.get(), h, options.cancel);
+    t.last_arrival = Clock::now();
+    const CURLcode code = Perform(multi.get(), h, options.cancel, t, options.idle_timeout);
 
     if (t.follow) {
       if (redirects >= options.max_redirects) return Error(ErrorText(ErrorKind::kRedirect, url));

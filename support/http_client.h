@@ -9,7 +9,10 @@
 //    SSL_CERT_FILE and SSL_CERT_DIR, when set, name the trust store instead of
 //    the system bundle.
 //  - `timeout` (when set) bounds one request from connecting to the end of the body,
-//    redirects included.
+//    redirects included. `idle_timeout` (when set) ends a request on which nothing
+//    arrives (no line of a response head, no byte of a body) for that long, the wait
+//    for the connection and its handshake included; it is checked at least once a
+//    second, so it strikes within a second of its value.
 //  - Proxy: `proxy` when set, for every request; otherwise the environment's
 //    HTTPS_PROXY/https_proxy (https URLs), HTTP_PROXY/http_proxy (http URLs; ignored
 //    while REQUEST_METHOD is set), ALL_PROXY/all_proxy, with exceptions from
@@ -29,10 +32,12 @@
 //    read has none). The errors of reading and decoding a response's body name no URL:
 //      "builder error"                  options, URL or headers that cannot be used
 //      "error sending request"          no final response head: name resolution, connection,
-//                                       proxy, TLS, timeout, a broken response head
+//                                       proxy, TLS, timeout or idle timeout, a broken
+//                                       response head
 //      "error following redirect"       too many redirects, a redirect to another scheme
 //      "request or response body error" after the final head: the body broke off, the
-//                                       timeout struck, or on_chunk asked to stop (no URL)
+//                                       timeout or idle timeout struck, or on_chunk asked
+//                                       to stop (no URL)
 //      "error decoding response body"   not produced by Send(): the text for a body the
 //                                       caller read but cannot decode (no URL)
 //  - Cancellation: once `cancel` is cancelled, a Send() in progress stops within
@@ -80,7 +85,8 @@ struct ClientOptions {
   bool accept_invalid_certs = false;
   bool accept_invalid_hostnames = false;
   std::optional<std::chrono::milliseconds> timeout;
-  std::optional<std::string> proxy;  // an absolute URL; absent: the environment decides
+  std::optional<std::chrono::milliseconds> idle_timeout;  // longest silence of a request
+  std::optional<std::string> proxy;                       // an absolute URL; absent: the environment decides
   int max_redirects = 10;
   bool https_only = false;  // every hop must be https (the proxy itself may be http)
   CancelToken cancel;       // ends every transfer of this client when cancelled
@@ -119,8 +125,8 @@ using ChunkCallback = std::function<bool(std::string_view chunk)>;
 class Client {
  public:
   // Fails with "builder error" when the options cannot be used (a proxy URL the client
-  // cannot use, a negative timeout or redirect limit). Reads the environment's proxy
-  // and trust-store variables.
+  // cannot use, a negative timeout or redirect limit, an idle timeout that is not
+  // positive). Reads the environment's proxy and trust-store variables.
   static Result<Client> Create(ClientOptions options);
 
   Client(Client&&) noexcept;

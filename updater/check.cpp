@@ -1,9 +1,12 @@
 #include "updater/check.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/free_memory.h"
 #include "support/json_nesting.h"
 #include "updater/endpoint_template.h"
 #include "updater/platform_selection.h"
@@ -36,7 +39,8 @@ struct EndpointAnswer {
 // kRemember carries an error that is only remembered.
 Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckContext& context,
                                    const CheckOptions& options, const std::string& target,
-                                   const std::vector<http::Header>& headers) {
+                                   const std::vector<http::Header>& headers,
+                                   std::optional<std::chrono::steady_clock::time_point> deadline) {
   const TemplateValues values{context.current_version.ToString(), target, context.build.arch,
                               BundleTypeWord(context.build.bundle_type)};
   ORVANE_ASSIGN_OR_RETURN(std::string url, FormRequestUrl(endpoint, values));
@@ -45,6 +49,14 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   client_options.accept_invalid_certs = context.settings.dangerous_accept_invalid_certs;
   client_options.accept_invalid_hostnames = context.settings.dangerous_accept_invalid_hostnames;
   client_options.timeout = options.timeout;
+  if (deadline) {
+    // What is left of the whole check's bound; nothing left fails the request at once.
+    const auto left =
+        std::max(std::chrono::milliseconds(0),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()));
+    if (!client_options.timeout || left < *client_options.timeout) client_options.timeout = left;
+  }
+  client_options.idle_timeout = options.idle_timeout;
   client_options.proxy = options.proxy;
   client_options.cancel = context.cancel;
   // Endpoints are https unless the settings allow otherwise (checked when they
@@ -60,17 +72,26 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
 
   std::optional<http::ResponseHead> head;
   std::string body;
+  bool too_large = false;
   const auto on_head = [&](const http::ResponseHead& response) {
     head = response;
     const bool read = response.status >= 200 && response.status <= 299 && response.status != 204;
+    if (read && response.content_length && *response.content_length > kMaxManifestBytes) {
+      too_large = true;
+      return http::BodyDecision::kSkip;
+    }
     return read ? http::BodyDecision::kRead : http::BodyDecision::kSkip;
   };
   const auto on_chunk = [&](std::string_view chunk) {
-    if (body.size() + chunk.size() > kMaxManifestBytes) return false;
+    if (chunk.size() > kMaxManifestBytes - body.size()) {
+      too_large = true;
+      return false;
+    }
     body.append(chunk);
     return true;
   };
   auto sent = client.Send(request, on_head, on_chunk);
+  if (too_large) return Error(kManifestTooLargeError);
 
   EndpointAnswer answer;
   if (!head) {
@@ -89,9 +110,19 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
   }
   if (!sent.ok()) return sent.error();  // the body could not be read
 
-  ORVANE_ASSIGN_OR_RETURN(answer.raw, ReadManifestJson(body));
+  Result<nlohmann::json> parsed = ReadManifestJson(body);
+  body = std::string();
+  if (!parsed.ok()) {
+    platform::ReturnFreedMemory();
+    return parsed.error();
+  }
+  answer.raw = std::move(parsed).value();
   auto manifest = ConvertReleaseManifest(answer.raw);
   if (!manifest.ok()) {
+    // The tree of a refused manifest (up to some thirty times its text) goes now,
+    // and so does what the allocator would keep of it.
+    answer.raw = nlohmann::json();
+    platform::ReturnFreedMemory();
     answer.kind = EndpointAnswer::Kind::kRemember;
     answer.error = manifest.error();
     return answer;
@@ -155,8 +186,11 @@ Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
   std::optional<Error> remembered;
   std::optional<ReleaseManifest> manifest;
   nlohmann::json raw_json;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (options.total_timeout) deadline = std::chrono::steady_clock::now() + *options.total_timeout;
   for (const auto& endpoint : context.settings.endpoints) {
-    ORVANE_ASSIGN_OR_RETURN(EndpointAnswer answer, AskEndpoint(endpoint, context, options, target, request_headers));
+    ORVANE_ASSIGN_OR_RETURN(EndpointAnswer answer,
+                            AskEndpoint(endpoint, context, options, target, request_headers, deadline));
     if (answer.kind == EndpointAnswer::Kind::kNoUpdate) return std::optional<PendingUpdate>();
     if (answer.kind == EndpointAnswer::Kind::kRemember) {
       remembered = std::move(answer.error);

@@ -45,10 +45,16 @@ namespace orvane::updater {
 inline constexpr char kNoEndpointsError[] = "Updater does not have any endpoints set.";
 inline constexpr char kNoExtractPathError[] = "Failed to determine updater package extract path.";
 inline constexpr char kNoValidReleaseError[] = "Could not fetch a valid release JSON from the remote";
+inline constexpr char kManifestTooLargeError[] = "update manifest is larger than the limit of 262144 bytes";
 
-// A manifest body larger than this is refused as a body error; it guards the
-// memory of the process against an endless or absurd reply.
-inline constexpr std::size_t kMaxManifestBytes = 32u << 20;
+// The largest manifest body read: 256 KiB. A manifest is a version, a date,
+// release notes and a platforms map of a URL and a signature (about 400 bytes of
+// base64) per platform: a few KiB, and a release with twenty platforms and notes
+// as long as a long changelog stays far below. Parsed, JSON takes up to some
+// thirty times its text in memory, so this also bounds what a hostile endpoint
+// can make the parser take (under 10 MiB). A body announcing or reaching more
+// ends the check with kManifestTooLargeError, before anything is parsed.
+inline constexpr std::size_t kMaxManifestBytes = std::size_t{256} << 10;
 // A manifest nesting arrays and objects deeper than this does not decode (as
 // with common JSON readers' recursion limit); it keeps later copies and prints of
 // the value within the stack.
@@ -62,6 +68,11 @@ struct CheckOptions {
   std::optional<std::string> proxy;                  // absolute URL
   std::optional<std::string> target;                 // platform key and {{target}} override
   bool allow_downgrades = false;
+  // Bounds that pages do not set (the start-up routine does): the longest silence
+  // of a request, and the bound of the whole check, every endpoint and redirect
+  // included (on top of `timeout`, the shorter counts). Absent: no bound.
+  std::optional<std::chrono::milliseconds> idle_timeout;
+  std::optional<std::chrono::milliseconds> total_timeout;
 };
 
 // What a check needs of the running program.

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <sodium.h>
@@ -44,6 +45,10 @@ class SignatureVerifier {
   // Gives the verdict. `artefact` must be the whole artefact, that is all the
   // pieces given to Update in order. Call once.
   Status Finish(std::span<const std::uint8_t> artefact);
+
+  // The signature's trusted comment (without its "trusted comment: " prefix); the
+  // signer's word only once Finish succeeded, empty when the signature did not decode.
+  const std::string& trusted_comment() const { return signature_.trusted_comment; }
 
  private:
   std::optional<Error> error_;  // a key or signature that cannot be used

@@ -103,16 +103,30 @@ InstallHooks InstallHooksFor(app::Application& app) {
   return hooks;
 }
 
+CheckOptions StartupCheckOptions() {
+  CheckOptions options;
+  options.idle_timeout = kStartupIdleTimeout;
+  options.total_timeout = kStartupCheckTimeout;
+  return options;
+}
+
+DownloadLimits StartupDownloadLimits() {
+  DownloadLimits limits;
+  limits.idle_timeout = kStartupIdleTimeout;
+  limits.total_timeout = kStartupDownloadTimeout;
+  return limits;
+}
+
 void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings) {
   auto context = CheckContextFor(*app, settings);
   if (!context) return;
-  auto update = CheckForUpdate(*context, CheckOptions{});
+  auto update = CheckForUpdate(*context, StartupCheckOptions());
   if (!update || !update->has_value()) {
     if (!update) log::Debug("startup update check: " + update.message());
     return;
   }
   const PendingUpdate& pending = **update;
-  auto bytes = DownloadUpdate(pending, DownloadCallbacks{}, {}, app->cancellation());
+  auto bytes = DownloadUpdate(pending, DownloadCallbacks{}, StartupDownloadLimits(), app->cancellation());
   if (!bytes) {
     log::Debug("startup update download: " + bytes.message());
     return;

@@ -1,6 +1,7 @@
 """Release artefacts for the update tests: a ZIP holding an executable
 "installer" script that records its arguments, and minisign signatures made by
-Debian's minisign with the development key or a throw-away one."""
+scripts/sign-release (Debian's minisign, the release's version in the trusted
+comment) with the development key or a throw-away one."""
 import base64
 import os
 import stat
@@ -11,6 +12,7 @@ import zipfile
 from harness import SOURCE_DIR
 
 DEV_KEY = os.path.join(SOURCE_DIR, "tests", "keys", "dev.key")
+SIGN_RELEASE = os.path.join(SOURCE_DIR, "scripts", "sign-release")
 
 
 class Releases:
@@ -34,7 +36,13 @@ class Releases:
         return key
 
     @staticmethod
-    def sign(path, key=DEV_KEY):
-        subprocess.run(["minisign", "-S", "-s", key, "-m", path], check=True, capture_output=True)
-        with open(path + ".minisig", "rb") as f:
-            return base64.b64encode(f.read()).decode()
+    def sign(path, key=DEV_KEY, version="1.4.0"):
+        """The manifest's `signature` text for `path`: signed by scripts/sign-release
+        for `version`, or with version=None by plain minisign (its own trusted
+        comment, which names no version)."""
+        if version is None:
+            subprocess.run(["minisign", "-S", "-s", key, "-m", path], check=True, capture_output=True)
+            with open(path + ".minisig", "rb") as f:
+                return base64.b64encode(f.read()).decode()
+        out = subprocess.run([SIGN_RELEASE, key, path, version], check=True, capture_output=True, text=True)
+        return out.stdout.strip()

@@ -31,11 +31,16 @@ Routes:
                               "update": {"status": 200, "body": {...}}
                                         or {"drop": true} (close without reply)
                                         or {"delay": seconds, ...}
-                                        or {"hang": true} (read the request, never answer),
+                                        or {"hang": true} (read the request, never answer)
+                                        or {"status": 200, "file": "/path/of/body.json"} (that
+                                        file's bytes as the body, sent as written),
                               "files": {"/path": "/file/to/serve",
                                         "/stalls": {"file": "/file/to/serve", "hang_after": bytes}
                                                    (the head with the whole length, that many
-                                                   bytes of the body, then silence)},
+                                                   bytes of the body, then silence; with "length": N
+                                                   instead of "file", N is announced and zeros are
+                                                   sent; when the client closes the connection a
+                                                   report {"closed": path, "after": seconds} is kept)},
                               "slow": {"/path": {"bytes": N, "seconds": S,
                                                  "headers": {...}}}
                                         (N bytes of "x" with their Content-Length,
@@ -45,6 +50,7 @@ The connections of "hang" answers stay open, silent, until the server ends.
 import argparse
 import json
 import os
+import select
 import ssl
 import sys
 import threading
@@ -152,6 +158,63 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass  # the client went away (a cancelled download)
 
+    def _send_manifest_file(self, status, name):
+        """A manifest body from a file, in 1 MiB writes; a client that stops reading
+        and closes is kept as a report {"aborted": path, "sent": bytes}."""
+        size = os.path.getsize(name)
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        sent = 0
+        try:
+            with open(name, "rb") as f:
+                while piece := f.read(1 << 20):
+                    self.wfile.write(piece)
+                    sent += len(piece)
+            self.wfile.flush()
+        except OSError:
+            with STATE.lock:
+                STATE.reports.append({"aborted": self.path, "sent": sent, "received_at": time.monotonic()})
+            self.close_connection = True
+
+    def _send_and_stall(self, path, served):
+        """The head with the whole length, the first `hang_after` bytes, then silence
+        until the client closes the connection (kept as a report) or the server ends."""
+        if "file" in served:
+            data = open(served["file"], "rb").read()
+            length = len(data)
+            first = data[:served["hang_after"]]
+        else:
+            length = int(served["length"])
+            first = bytes(served["hang_after"])
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+        started = time.monotonic()
+        try:
+            self.wfile.write(first)
+            self.wfile.flush()
+        except OSError:
+            pass
+        self.close_connection = True
+        # Wait for the client's end of the connection: EOF or an error.
+        while not SILENCE.is_set():
+            readable, _, _ = select.select([self.connection], [], [], 0.5)
+            if not readable:
+                continue
+            try:
+                if self.connection.recv(4096):
+                    continue
+            except (OSError, ssl.SSLError):
+                pass
+            with STATE.lock:
+                STATE.reports.append({"closed": path, "after": time.monotonic() - started,
+                                      "received_at": time.monotonic()})
+            return None
+        return None
+
     def _body(self):
         n = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(n) if n else b""
@@ -199,6 +262,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
                 self.connection.shutdown(2)
                 return None
+            if upd.get("file"):
+                return self._send_manifest_file(upd.get("status", 200), upd["file"])
             return self._send(upd.get("status", 200), json.dumps(upd.get("body")).encode(), "application/json")
         if path == "/favicon.ico":
             return self._send(404, b"", "text/plain")
@@ -210,15 +275,7 @@ class Handler(BaseHTTPRequestHandler):
         if path in files:
             served = files[path]
             if isinstance(served, dict):
-                data = open(served["file"], "rb").read()
-                self.send_response(200)
-                self.send_header("Content-Type", "application/octet-stream")
-                self.send_header("Content-Length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data[:served["hang_after"]])
-                self.wfile.flush()
-                SILENCE.wait()
-                return None
+                return self._send_and_stall(path, served)
             return self._send(200, open(served, "rb").read(), "application/octet-stream")
         return self._send(404, b"<h1>Not found</h1>")
 

@@ -263,11 +263,51 @@ TEST_F(CheckEndpointsTest, ABodyCutMidTransferEndsTheCheckAtOnce) {
   EXPECT_EQ(AskedPaths(), std::vector<std::string>{"/a"});
 }
 
-TEST_F(CheckEndpointsTest, AnEndlessBodyIsRefusedInsteadOfExhaustingMemory) {
-  Serve({{"/a", {{"size", kMaxManifestBytes + 1024}, {"length", "none"}}}});
-  const auto result = CheckForUpdate(Context({"/a"}), {});
+TEST_F(CheckEndpointsTest, AManifestOverTheCapIsRefusedBeforeItIsParsed) {
+  struct Case {
+    const char* what;
+    json route;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"endless, no length", {{"size", kMaxManifestBytes * 4}, {"length", "none"}}, kManifestTooLargeError},
+      {"one byte over, chunked", {{"size", kMaxManifestBytes + 1}, {"length", "chunked"}}, kManifestTooLargeError},
+      // Refused from the head alone: the server never gets to send it.
+      {"announced far over", {{"size", 16}, {"length", 1u << 30}}, kManifestTooLargeError},
+      // At the cap the body is read whole and parsed (it is no JSON).
+      {"exactly the cap", {{"size", kMaxManifestBytes}}, "error decoding response body"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Serve({{"/a", c.route}, {"/b", {{"json", Manifest()}}}});
+    const auto result = CheckForUpdate(Context({"/a", "/b"}), {});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), c.outcome);
+    // The check ends at once: a later endpoint is not asked.
+    EXPECT_EQ(AskedPaths(), std::vector<std::string>{"/a"});
+  }
+}
+
+TEST_F(CheckEndpointsTest, TheIdleAndTotalBoundsEndSilentAndSlowEndpoints) {
+  Serve({{"/silent", {{"delay", 4}, {"json", Manifest()}}},
+         {"/slow", {{"delay", 1.2}, {"json", Manifest()}}},
+         {"/b", {{"json", Manifest("1.5.0")}}}});
+  CheckOptions options;
+  options.idle_timeout = std::chrono::milliseconds(1000);
+  // A silent endpoint is a transport failure, and the next one is asked.
+  auto result = CheckForUpdate(Context({"/silent", "/b"}), options);
+  ASSERT_TRUE(result.ok()) << result.message();
+  ASSERT_TRUE(result->has_value());
+  EXPECT_EQ((*result)->version, "1.5.0");
+
+  // The total bound covers every endpoint together: two answers of 1.2 s each do
+  // not fit in 2 s, so the second (each alone well within it) fails in transport.
+  CheckOptions total;
+  total.total_timeout = std::chrono::milliseconds(2000);
+  Serve({{"/slow500", {{"delay", 1.2}, {"status", 500}}}, {"/slow", {{"delay", 1.2}, {"json", Manifest()}}}});
+  result = CheckForUpdate(Context({"/slow500", "/slow"}), total);
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.message(), "request or response body error");
+  EXPECT_EQ(result.message(), "error sending request for url (" + Url("/slow") + ")");
 }
 
 TEST_F(CheckEndpointsTest, TransportFailuresAreRememberedAndLaterEndpointsAsked) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -330,6 +334,24 @@ TEST_F(DownloadTest, ArtefactsTravelOverHttpsOnEveryHop) {
   Result<nlohmann::json> asked = (*plain)->Requests();
   ASSERT_TRUE(asked.ok()) << asked.message();
   EXPECT_TRUE(asked->empty()) << "nothing is asked over plain http";
+
+  // Settings that let the endpoints use plain http let the artefacts and their
+  // redirects use it too; other schemes stay refused, by the client.
+  const Case insecure_cases[] = {
+      {plain_url, "downloaded"},
+      {server_->Url("/to-plain"), "downloaded"},
+      {server_->Url("/hello"), "downloaded"},
+      {"ftp://localhost/artefact", "builder error for url (ftp://localhost/artefact)"},
+  };
+  for (const Case& c : insecure_cases) {
+    PendingUpdate update = Update("/hello", *hello_signature_);
+    update.settings.dangerous_insecure_transport_protocol = true;
+    update.download_url = c.url;
+    EXPECT_EQ(Failure(DownloadUpdate(update, {})), c.outcome) << c.url;
+  }
+  asked = (*plain)->Requests();
+  ASSERT_TRUE(asked.ok()) << asked.message();
+  EXPECT_EQ(asked->size(), 2u) << "both http downloads reached the plain server";
 }
 
 TEST_F(DownloadTest, TheTimeoutBoundsTheBody) {
@@ -345,7 +367,7 @@ TEST_F(DownloadTest, RefusesABodyBeyondTheMemoryBound) {
   for (const char* path : {"/bytes/1000001", "/nolength/5000000", "/chunked/5000000"}) {
     Recording recording;
     Result<std::vector<std::uint8_t>> bytes = DownloadUpdate(Update(path, *signature_), recording.Callbacks(), limits);
-    EXPECT_EQ(Failure(bytes), "request or response body error") << path;
+    EXPECT_EQ(Failure(bytes), "update artefact is larger than the limit of 1000000 bytes") << path;
     EXPECT_LE(recording.Total(), 1'000'000u) << path;
     EXPECT_EQ(recording.finishes, 0) << path;
   }
@@ -354,6 +376,89 @@ TEST_F(DownloadTest, RefusesABodyBeyondTheMemoryBound) {
   EXPECT_EQ(Failure(DownloadUpdate(Update("/bytes/1000000", *signature_), recording.Callbacks(), limits)),
             kVerificationFailed);
   EXPECT_EQ(recording.Total(), 1'000'000u);
+}
+
+// The resident size of this process, from /proc/self/statm.
+std::uint64_t ResidentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long long size = 0;
+  unsigned long long resident = 0;
+  const int read = std::fscanf(statm, "%llu %llu", &size, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+TEST_F(DownloadTest, TheBufferGrowsWithTheBytesNotWithTheAnnouncedLength) {
+  // Announces 512 MiB (the limit), sends 3 MiB in three pieces with pauses, then
+  // breaks off: what the process holds follows what arrived.
+  ASSERT_TRUE(server_
+                  ->AddRoutes({{"/claims-much",
+                                {{"size", kMaxArtefactBytes},
+                                 {"cut_after", 3 << 20},
+                                 {"dribble", {{"piece", 1 << 20}, {"interval", 0.3}}}}}})
+                  .ok());
+  const std::uint64_t before = ResidentBytes();
+  std::uint64_t most = before;
+  DownloadCallbacks callbacks;
+  callbacks.on_chunk = [&](std::size_t, std::optional<std::uint64_t>) { most = std::max(most, ResidentBytes()); };
+  EXPECT_EQ(Failure(DownloadUpdate(Update("/claims-much", *signature_), callbacks)), "request or response body error");
+  // 3 MiB arrived: the buffer is at most four times that; 64 MiB leaves room for the
+  // client's own buffers and the allocator, and is far below the announced size.
+  EXPECT_LT(most - before, std::uint64_t{64} << 20) << "grew by " << ((most - before) >> 20) << " MiB";
+}
+
+TEST_F(DownloadTest, AnnouncingMoreThanTheLimitIsRefusedFromTheHead) {
+  ASSERT_TRUE(server_->AddRoutes({{"/claims-too-much", {{"body", "hello"}, {"length", kMaxArtefactBytes + 1}}}}).ok());
+  Recording recording;
+  EXPECT_EQ(Failure(DownloadUpdate(Update("/claims-too-much", *hello_signature_), recording.Callbacks())),
+            ArtefactTooLargeError(kMaxArtefactBytes));
+  EXPECT_TRUE(recording.pieces.empty());
+  EXPECT_EQ(recording.finishes, 0);
+}
+
+TEST_F(DownloadTest, TheIdleBoundEndsAStalledBodyAndTheTotalBoundATrickle) {
+  // Five one-byte pieces 0.4 s apart: 2 s in all, never silent for 1 s.
+  DownloadLimits idle{.idle_timeout = std::chrono::milliseconds(1000)};
+  Result<std::vector<std::uint8_t>> bytes = DownloadUpdate(Update("/artefact-slow", *hello_signature_), {}, idle);
+  ASSERT_TRUE(bytes.ok()) << bytes.message();
+
+  ASSERT_TRUE(server_->AddRoutes({{"/stalls", {{"body", "hello"}, {"length", 10}}}}).ok());
+  Recording stalled;
+  EXPECT_EQ(Failure(DownloadUpdate(Update("/stalls", *hello_signature_), stalled.Callbacks(), idle)),
+            "request or response body error");
+  EXPECT_EQ(stalled.finishes, 0);
+
+  DownloadLimits total{.total_timeout = std::chrono::milliseconds(800)};
+  EXPECT_EQ(Failure(DownloadUpdate(Update("/artefact-slow", *hello_signature_), {}, total)),
+            "request or response body error");
+}
+
+TEST_F(DownloadTest, TheTrustedCommentsVersionMustBeTheReleasesVersion) {
+  struct Case {
+    const char* comment;
+    std::string release;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"timestamp:1700000000\tfile:setup.zip\thashed\tversion:1.4.0", "1.4.0", "downloaded"},
+      {"timestamp:1700000000 file:setup.zip version:v1.4.0", "1.4.0", "downloaded"},
+      // Signed without the release script: no version to compare.
+      {"timestamp:1700000000\tfile:setup.zip\thashed", "1.4.0", "downloaded"},
+      // An older release, validly signed, offered as a newer one.
+      {"timestamp:1700000000\tfile:setup.zip\thashed\tversion:1.3.0", "1.4.0",
+       "the signature's trusted comment names version 1.3.0, but the release is version 1.4.0"},
+  };
+  for (const Case& c : cases) {
+    const std::string comment = c.comment;
+    SignOptions options;
+    options.trusted_comment = comment;
+    PendingUpdate update = Update("/hello", base64::Encode(key_->Sign(std::string_view("hello"), options)));
+    update.version = c.release;
+    Recording recording;
+    EXPECT_EQ(Failure(DownloadUpdate(update, recording.Callbacks())), c.outcome) << comment;
+    EXPECT_EQ(recording.finishes, 1) << comment;
+  }
 }
 
 }  // namespace
