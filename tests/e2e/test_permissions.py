@@ -77,7 +77,9 @@ class NotificationService:
 
     def _read(self):
         for line in self.proc.stdout:
-            self.seen.append(json.loads(line))
+            record = json.loads(line)
+            if record["call"] == "Notify":
+                self.seen.append(record)
 
     def stop(self):
         self.proc.terminate()
@@ -146,7 +148,8 @@ try:
     check(report_of("asked", 1)["asked"] == "granted", "Allow grants the request")
     got = wait_for(lambda: [n for n in notifications.seen if n["summary"] == "Hello from Orvane"], 30,
                    "the notification on the session bus")
-    check(got[0]["body"] == "run 1", "new Notification(...) reaches the desktop notification service (%r)" % got[0])
+    check(got[0]["body"] == ORIGIN + "\nrun 1",
+          "new Notification(...) reaches the desktop notification service under the page's origin (%r)" % got[0])
     profile = [d for d in os.listdir(data_home) if d.endswith(".desktop")]
     check(len(profile) == 1, "one profile folder (%s)" % profile)
     stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
@@ -163,7 +166,7 @@ try:
     check(report_of("loaded", 2)["loaded"] == "granted", "after a restart Notification.permission is 'granted'")
     click_page(wid)
     check(report_of("asked", 2)["asked"] == "granted", "a new request is granted")
-    wait_for(lambda: [n for n in notifications.seen if n["body"] == "run 2"], 30, "the second run's notification")
+    wait_for(lambda: [n for n in notifications.seen if n["body"] == ORIGIN + "\nrun 2"], 30, "the second run's notification")
     check("permission prompt shown" not in app.output(), "no prompt appears after the restart")
     stop_app(wid)
 
@@ -194,7 +197,7 @@ try:
     check(asked["asked"] == "denied", "a page of another origin is denied (%r)" % asked)
     time.sleep(1)
     check("permission prompt shown" not in app.output(), "a page of another origin gets no prompt")
-    check(not [n for n in notifications.seen if n["body"] in ("run 3", "run 4")], "no notification from another origin")
+    check(not [n for n in notifications.seen if n["body"].endswith(("run 3", "run 4"))], "no notification from another origin")
     stop_app(wid)
     stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
     check(stored == {"version": 1, "origins": {ORIGIN: {"notifications": "allow"}}},
