@@ -18,10 +18,10 @@ import stat
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 from harness import *
+from notification_bus import NotificationService, PrivateBus
 
 ORIGIN = "https://" + HOST
 # The most notifications of one web view on the desktop or on their way there (the host's bound).
@@ -107,29 +107,6 @@ def open_files(pid):
     return len(os.listdir(f"/proc/{pid}/fd"))
 
 
-class NotificationService:
-    """tests/servers/notification_service.py on the private bus; records every call."""
-
-    def __init__(self, env, *args):
-        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(SOURCE_DIR, "tests/servers/notification_service.py"),
-                                      *args], stdout=subprocess.PIPE, text=True, env=env)
-        if self.proc.stdout.readline().strip() != "ready":
-            fail("the notification service did not start")
-        self.seen = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.seen.append(json.loads(line))
-
-    def calls(self, name):
-        return [c for c in list(self.seen) if c["call"] == name]
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(5)
-
-
 work = tempfile.mkdtemp(prefix="orvane-notify-")
 calls_dir = os.path.join(work, "calls")
 bin_dir = os.path.join(work, "bin")
@@ -148,15 +125,11 @@ os.makedirs(os.path.join(data_home, identifier))
 with open(os.path.join(data_home, identifier, "permissions.json"), "w") as f:
     json.dump({"version": 1, "origins": {ORIGIN: {"notifications": "allow"}}}, f)
 
-bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
-address = bus.stdout.readline().strip()
-if not address:
-    fail("the private session bus did not start")
-service = NotificationService(dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address),
-                              "--capabilities", "body,body-markup,body-hyperlinks,actions")
+bus = PrivateBus()
+service = NotificationService(bus, "--capabilities", "body,body-markup,body-hyperlinks,actions")
 server = WebAppServer()
 server.scenario(home_script=PAGE)
-app = Orvane(env={"DBUS_SESSION_BUS_ADDRESS": address, "PATH": bin_dir + os.pathsep + os.environ["PATH"]})
+app = Orvane(env={"DBUS_SESSION_BUS_ADDRESS": bus.address, "PATH": bin_dir + os.pathsep + os.environ["PATH"]})
 try:
     ready = server.wait_report("ready", timeout=120)
     check(ready["permission"] == "granted", "the web app may show notifications (%r)" % ready)
@@ -228,4 +201,4 @@ finally:
     app.kill()
     server.stop()
     service.stop()
-    bus.terminate()
+    bus.stop()
