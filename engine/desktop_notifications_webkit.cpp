@@ -38,7 +38,7 @@ constexpr size_t kMaxNotificationTextBytes = 64 << 10;
 constexpr int kCallTimeoutMs = 10000;
 // At most one refusal line on standard error this often (with the count of the
 // refusals since the last line), so a page's loop cannot fill the log.
-constexpr gint64 kRefusalReportIntervalUs = 10 * G_USEC_PER_SEC;
+constexpr gint64 kRefusalReportIntervalUs = gint64{10} * G_USEC_PER_SEC;
 
 // The serialized origin of `uri` as the engine sees it; empty for an opaque one.
 std::string OriginOf(const char* uri) {
