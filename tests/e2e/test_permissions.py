@@ -18,9 +18,9 @@ import os
 import re
 import subprocess
 import sys
-import threading
 import time
 from harness import *
+from notification_bus import NotificationService, PrivateBus
 
 ORIGIN = "https://" + HOST
 PROMPT_LINE = "permission prompt shown: %s wants to show notifications." % ORIGIN
@@ -64,32 +64,9 @@ def asker_page(run, geo=False):
         run, "true" if geo else "false", ASKER)
 
 
-class NotificationService:
-    """tests/servers/notification_service.py on the private bus; records every Notify."""
-
-    def __init__(self, env):
-        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(SOURCE_DIR, "tests/servers/notification_service.py")],
-                                     stdout=subprocess.PIPE, text=True, env=env)
-        if self.proc.stdout.readline().strip() != "ready":
-            fail("the notification service did not start")
-        self.seen = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.seen.append(json.loads(line))
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(5)
-
-
-bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
-address = bus.stdout.readline().strip()
-if not address:
-    fail("the private session bus did not start")
-bus_env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address)
-notifications = NotificationService(bus_env)
+bus = PrivateBus()
+address = bus.address
+notifications = NotificationService(bus)
 server = WebAppServer()
 wm = start_window_manager()
 data_home = os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))
@@ -144,9 +121,10 @@ try:
     xdotool("windowactivate", "--sync", wid)
     xdotool("key", "alt+a")
     check(report_of("asked", 1)["asked"] == "granted", "Allow grants the request")
-    got = wait_for(lambda: [n for n in notifications.seen if n["summary"] == "Hello from Orvane"], 30,
+    got = wait_for(lambda: [n for n in notifications.calls("Notify") if n["summary"] == "Hello from Orvane"], 30,
                    "the notification on the session bus")
-    check(got[0]["body"] == "run 1", "new Notification(...) reaches the desktop notification service (%r)" % got[0])
+    check(got[0]["body"] == ORIGIN + "\nrun 1",
+          "new Notification(...) reaches the desktop notification service under the page's origin (%r)" % got[0])
     profile = [d for d in os.listdir(data_home) if d.endswith(".desktop")]
     check(len(profile) == 1, "one profile folder (%s)" % profile)
     stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
@@ -163,7 +141,8 @@ try:
     check(report_of("loaded", 2)["loaded"] == "granted", "after a restart Notification.permission is 'granted'")
     click_page(wid)
     check(report_of("asked", 2)["asked"] == "granted", "a new request is granted")
-    wait_for(lambda: [n for n in notifications.seen if n["body"] == "run 2"], 30, "the second run's notification")
+    wait_for(lambda: [n for n in notifications.calls("Notify") if n["body"] == ORIGIN + "\nrun 2"], 30,
+             "the second run's notification")
     check("permission prompt shown" not in app.output(), "no prompt appears after the restart")
     stop_app(wid)
 
@@ -194,7 +173,8 @@ try:
     check(asked["asked"] == "denied", "a page of another origin is denied (%r)" % asked)
     time.sleep(1)
     check("permission prompt shown" not in app.output(), "a page of another origin gets no prompt")
-    check(not [n for n in notifications.seen if n["body"] in ("run 3", "run 4")], "no notification from another origin")
+    check(not [n for n in notifications.calls("Notify") if n["body"].endswith(("run 3", "run 4"))],
+          "no notification from another origin")
     stop_app(wid)
     stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
     check(stored == {"version": 1, "origins": {ORIGIN: {"notifications": "allow"}}},
@@ -221,5 +201,5 @@ finally:
         app.kill()
     server.stop()
     notifications.stop()
-    bus.terminate()
+    bus.stop()
     wm.terminate()
