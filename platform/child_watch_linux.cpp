@@ -180,7 +180,7 @@ class ChildWatch {
 
 ChildWatch& TheWatch() {
   // Never destroyed: its thread may be in poll() when the process ends.
-  static ChildWatch* watch = new ChildWatch;
+  static ChildWatch* watch = new ChildWatch;  // NOLINT(cppcoreguidelines-owning-memory): kept for the process's life
   return *watch;
 }
 
