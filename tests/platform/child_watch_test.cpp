@@ -15,12 +15,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/testing/install_fixtures.h"
+#include "tests/testing/run_captured.h"
+#include "tests/testing/test_paths.h"
 
 extern char** environ;
 
 namespace orvane::platform {
 namespace {
 
+using orvane::testing::BinaryPath;
+using orvane::testing::RunCaptured;
 using orvane::testing::WaitForNoZombies;
 using orvane::testing::ZombieChildren;
 
@@ -96,6 +100,13 @@ TEST(ChildWatchTest, ChildrenNotHandedOverAreLeftToTheirOwner) {
   ASSERT_EQ(::waitpid(own, &status, 0), own);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST(ChildWatchTest, ChildrenAreReapedEvenWhenNoDescriptorIsLeft) {
+  // In a program of its own: it takes every descriptor it may have.
+  auto probe = RunCaptured({BinaryPath("tests/orvane_probe_child_watch_probe")});
+  EXPECT_EQ(probe.status, 0) << probe.out << probe.err;
+  EXPECT_EQ(probe.out, "told 5 of 5, watched 0, zombies 0\n") << probe.err;
 }
 
 }  // namespace
