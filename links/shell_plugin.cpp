@@ -28,15 +28,24 @@ Result<std::string> ReadProgramName(const json& value) {
   return name;
 }
 
-Result<json> OpenCommand(const bridge::Invoke& invoke, const OpenScope& scope, const Opener& opener) {
+// A decoded `open` call whose address the scope accepts.
+struct OpenRequest {
+  std::string path;
+  std::optional<std::string> with;
+};
+
+Result<OpenRequest> DecodeOpen(const bridge::Invoke& invoke, const OpenScope& scope) {
   ORVANE_ASSIGN_OR_RETURN(std::string path, bridge::ReadArgument(invoke, "path", json_fields::ReadString));
   ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> with,
                           bridge::ReadOptionalArgument(invoke, "with", ReadProgramName));
-  ORVANE_RETURN_IF_ERROR(OpenAddress(scope, opener, path, with));
-  return json(nullptr);
+  ORVANE_RETURN_IF_ERROR(scope.Check(path));
+  return OpenRequest{std::move(path), std::move(with)};
 }
 
 }  // namespace
+
+ShellState::ShellState(OpenerLimiter::Limits limits, OpenerLimiter::Now now)
+    : limiter_(std::make_shared<OpenerLimiter>(limits, std::move(now))) {}
 
 Status ShellState::Configure(const json& settings, TaskRuntime* tasks) {
   json open = settings.is_object() && settings.contains("open") ? settings["open"] : json();
@@ -58,16 +67,10 @@ TaskRuntime* ShellState::tasks() const {
 }
 
 Opener PlatformOpener() {
-  return [](const std::string& path, const std::optional<std::string>& with) -> Status {
-    return with ? platform::OpenWithProgram(*with, path) : platform::OpenWithDefaultHandler(path);
+  return [](const std::string& path, const std::optional<std::string>& with, OpenerEnded ended) -> Status {
+    return with ? platform::OpenWithProgram(*with, path, std::move(ended))
+                : platform::OpenWithDefaultHandler(path, std::move(ended));
   };
-}
-
-Status OpenAddress(const OpenScope& scope, const Opener& opener, const std::string& path,
-                   const std::optional<std::string>& with) {
-  ORVANE_RETURN_IF_ERROR(scope.Check(path));
-  if (Status opened = opener(path, with); !opened) return Error("Scoped shell IO error: " + opened.message());
-  return Ok();
 }
 
 app::Plugin ShellPlugin(Opener opener) { return ShellPlugin(std::make_shared<ShellState>(), std::move(opener)); }
@@ -94,7 +97,26 @@ app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener)
       invoke.responder.Reject("the shell plugin is not set up");
       return true;
     }
-    auto run = [invoke, scope, opener]() { bridge::Answer(invoke, OpenCommand(invoke, *scope, opener)); };
+    Result<OpenRequest> request = DecodeOpen(invoke, *scope);
+    if (!request) {
+      invoke.responder.Reject(request.message());
+      return true;
+    }
+    const std::shared_ptr<OpenerLimiter>& limiter = state->limiter();
+    if (!limiter->TryStart(invoke.webview.label)) {
+      invoke.responder.Reject(kTooManyOpensText);
+      return true;
+    }
+    auto run = [responder = invoke.responder, request = std::move(request).value(), opener, limiter,
+                webview = invoke.webview.label]() {
+      Status opened = opener(request.path, request.with, [limiter, webview] { limiter->Finished(webview); });
+      if (!opened) {
+        limiter->Finished(webview);
+        responder.Reject("Scoped shell IO error: " + opened.message());
+        return;
+      }
+      responder.Resolve(nullptr);
+    };
     if (TaskRuntime* tasks = state->tasks()) {
       tasks->Spawn(std::move(run));
     } else {

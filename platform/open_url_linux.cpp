@@ -1,6 +1,7 @@
 #include "platform/open_url.h"
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/shell_execute.h"
@@ -9,8 +10,8 @@
 namespace orvane::platform {
 namespace {
 
-Status Spawn(const std::vector<std::string>& argv) {
-  if (int rc = SpawnDetached(argv)) return Error(OsErrorText(rc));
+Status Spawn(const std::vector<std::string>& argv, ChildEnded ended) {
+  if (int rc = SpawnDetached(argv, std::move(ended))) return Error(OsErrorText(rc));
   return Ok();
 }
 
@@ -24,18 +25,18 @@ std::vector<std::string> ProgramCommand(const std::string& program) {
 
 }  // namespace
 
-Status OpenWithDefaultHandler(const std::string& address) {
-  int rc = SpawnDetached({"xdg-open", address});
-  if (rc == ENOENT) rc = SpawnDetached({"gio", "open", address});
+Status OpenWithDefaultHandler(const std::string& address, ChildEnded ended) {
+  int rc = SpawnDetached({"xdg-open", address}, ended);
+  if (rc == ENOENT) rc = SpawnDetached({"gio", "open", address}, std::move(ended));
   if (rc != 0) return Error(OsErrorText(rc));
   return Ok();
 }
 
-Status OpenWithProgram(const std::string& program, const std::string& address) {
-  if (program == "open" || program == "start") return OpenWithDefaultHandler(address);
+Status OpenWithProgram(const std::string& program, const std::string& address, ChildEnded ended) {
+  if (program == "open" || program == "start") return OpenWithDefaultHandler(address, std::move(ended));
   std::vector<std::string> argv = ProgramCommand(program);
   argv.push_back(address);
-  return Spawn(argv);
+  return Spawn(argv, std::move(ended));
 }
 
 }  // namespace orvane::platform

@@ -2,12 +2,10 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/os_error.h"
@@ -61,24 +59,9 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-// Collects the child's exit status whenever it ends, so it never lingers as a
-// zombie. The thread is detached: the process may well exit first.
-void ReapLater(pid_t pid) {
-  try {
-    std::thread([pid] {
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: try once now; otherwise the child is collected when
-    // this process ends (which an installer hand-off does at once).
-    ::waitpid(pid, nullptr, WNOHANG);
-  }
-}
-
 }  // namespace
 
-int SpawnDetached(const std::vector<std::string>& args) {
+int SpawnDetached(const std::vector<std::string>& args, ChildEnded ended) {
   if (args.empty()) return EINVAL;
   // An argument cannot carry a NUL: it would be cut short there, and the program
   // would receive something other than what was checked.
@@ -100,7 +83,7 @@ int SpawnDetached(const std::vector<std::string>& args) {
   int rc = search_path ? posix_spawnp(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ)
                        : posix_spawn(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
   if (rc != 0) return rc;
-  ReapLater(pid);
+  WatchChild(pid, std::move(ended));
   return 0;
 }
 

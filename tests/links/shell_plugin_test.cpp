@@ -20,20 +20,27 @@ struct Opened {
   std::optional<std::string> with;
 };
 
-// The plugin with a recording opener; `fail` makes the opener report a system error.
+// The plugin with a recording opener whose programs run until the test ends
+// them (`ended`); `fail` makes the opener report a system error. The clock of
+// the opener bounds stands still unless the test moves `now`.
 struct ShellUnderTest {
-  explicit ShellUnderTest(const json& settings = json::object(), std::optional<std::string> fail = std::nullopt) {
-    auto state = std::make_shared<ShellState>();
+  explicit ShellUnderTest(const json& settings = json::object(), std::optional<std::string> fail = std::nullopt,
+                          OpenerLimiter::Limits limits = {}) {
+    auto state = std::make_shared<ShellState>(limits, [this] { return now; });
     Status configured = state->Configure(settings, nullptr);
     EXPECT_TRUE(configured.ok()) << configured.message();
-    plugin = ShellPlugin(state, [this, fail](const std::string& path, const std::optional<std::string>& with) {
-      opened.push_back({path, with});
-      if (fail) return Status(Error(*fail));
-      return Ok();
-    });
+    plugin = ShellPlugin(
+        state, [this, fail](const std::string& path, const std::optional<std::string>& with, OpenerEnded end) {
+          opened.push_back({path, with});
+          if (fail) return Status(Error(*fail));
+          ended.push_back(std::move(end));
+          return Ok();
+        });
   }
   app::Plugin plugin;
   std::vector<Opened> opened;
+  std::vector<OpenerEnded> ended;
+  OpenerLimiter::Clock::time_point now{};
 };
 
 TEST(OpenCommandTest, AnAcceptedAddressIsOpenedAsReceivedAndAnswersNull) {
@@ -52,6 +59,7 @@ TEST(OpenCommandTest, EveryProgramNameIsPassedOn) {
   for (std::string_view name : kProgramNames) {
     auto answer = Call(shell.plugin, "open", json{{"path", "https://example.org/"}, {"with", name}});
     EXPECT_TRUE(answer.ok) << name << ": " << answer.data;
+    shell.now += kOpenerWindow;
   }
   ASSERT_EQ(shell.opened.size(), std::size(kProgramNames));
   EXPECT_EQ(shell.opened[8].with, "google-chrome");
@@ -125,6 +133,56 @@ TEST(OpenCommandTest, ASystemFailureIsAnIoError) {
   ShellUnderTest shell(json::object(), "No such file or directory (os error 2)");
   auto answer = Call(shell.plugin, "open", json{{"path", "mailto:someone@example.org"}});
   EXPECT_EQ(answer.data, "Scoped shell IO error: No such file or directory (os error 2)");
+}
+
+TEST(OpenCommandTest, AFloodFromOneWebViewStartsOnlyTheBoundAndTheRestAreRefused) {
+  ShellUnderTest shell;
+  int refused = 0;
+  for (int i = 0; i < 100; ++i) {
+    auto answer = Call(shell.plugin, "open", json{{"path", "https://example.org/" + std::to_string(i)}});
+    ASSERT_TRUE(answer.answered);
+    if (!answer.ok) {
+      EXPECT_EQ(answer.data, "too many links are being opened; try again");
+      ++refused;
+    }
+  }
+  EXPECT_EQ(shell.opened.size(), kMaxOpenersPerSecond);
+  EXPECT_EQ(refused, 100 - static_cast<int>(kMaxOpenersPerSecond));
+  EXPECT_EQ(shell.opened.back().path, "https://example.org/9");  // the first ones, in order
+
+  // Another web view opens as before; the flooding one again once its second is over.
+  EXPECT_TRUE(Call(shell.plugin, "open", json{{"path", "https://example.org/other"}}, "other").ok);
+  shell.now += kOpenerWindow;
+  EXPECT_TRUE(Call(shell.plugin, "open", json{{"path", "https://example.org/later"}}).ok);
+}
+
+TEST(OpenCommandTest, RunningOpenersHoldTheirSlotsUntilTheyEnd) {
+  ShellUnderTest shell(json::object(), std::nullopt, {.in_flight = 2, .per_window = 100});
+  EXPECT_TRUE(Call(shell.plugin, "open", json{{"path", "https://example.org/a"}}).ok);
+  EXPECT_TRUE(Call(shell.plugin, "open", json{{"path", "mailto:someone@example.org"}, {"with", "xdg-open"}}).ok);
+  EXPECT_EQ(Call(shell.plugin, "open", json{{"path", "https://example.org/c"}}).data,
+            "too many links are being opened; try again");
+  ASSERT_EQ(shell.ended.size(), 2u);
+  shell.ended[0]();
+  EXPECT_TRUE(Call(shell.plugin, "open", json{{"path", "https://example.org/d"}}).ok);
+  EXPECT_EQ(shell.opened.size(), 3u);
+}
+
+TEST(OpenCommandTest, CallsRefusedForTheirArgumentsOrAddressOrThatFailTakeNoSlot) {
+  ShellUnderTest failing(json::object(), "No such file or directory (os error 2)", {.in_flight = 1, .per_window = 100});
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Call(failing.plugin, "open", json{{"path", "https://example.org/"}}).data,
+              "Scoped shell IO error: No such file or directory (os error 2)");
+  }
+
+  ShellUnderTest shell;
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_FALSE(Call(shell.plugin, "open", json{{"path", "ftp://example.org/"}}).ok);
+    EXPECT_FALSE(Call(shell.plugin, "open", json{{"path", 1}}).ok);
+  }
+  for (std::size_t i = 0; i < kMaxOpenersPerSecond; ++i) {
+    EXPECT_TRUE(Call(shell.plugin, "open", json{{"path", "https://example.org/"}}).ok) << i;
+  }
 }
 
 TEST(OpenCommandTest, TheOtherCommandsAreKnownButNotRun) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,19 @@ TEST_F(RecordingPath, AnAddressWithANulIsRefusedAndNothingStarts) {
   EXPECT_EQ(OpenWithProgram("firefox", address).message(), "Invalid argument (os error 22)");
   EXPECT_FALSE(fs::exists(dir_ / "xdg-open.args"));
   EXPECT_FALSE(fs::exists(dir_ / "firefox.args"));
+}
+
+TEST_F(RecordingPath, TheOpenerIsToldWhenTheProgramHasEndedAndNeverWhenNoneStarted) {
+  AddRecorder("gio");  // xdg-open is missing: the fallback starts gio
+  std::atomic<int> ended{0};
+  ASSERT_TRUE(OpenWithDefaultHandler("https://example.org/", [&ended] { ++ended; }).ok());
+  EXPECT_EQ(Recorded("gio"), (std::vector<std::string>{"open", "https://example.org/"}));
+  for (int i = 0; i < 1000 && ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ended, 1);
+
+  EXPECT_FALSE(OpenWithProgram("firefox", "https://example.org/", [&ended] { ++ended; }).ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(ended, 1);
 }
 
 TEST_F(RecordingPath, OtherSystemsOpenersMeanTheDefaultHandler) {
