@@ -11,6 +11,7 @@
 #include "engine/page_recovery_hook.h"
 #include "engine/permission_prompt_webkit.h"
 #include "engine/request_limits.h"
+#include "engine/sandbox_check.h"
 #include "engine/view_input_webkit.h"
 #include "engine/window_label_key.h"
 #include "support/handoff.h"
@@ -45,17 +46,6 @@ std::optional<std::string> WebExtensionDir() {
   return std::nullopt;
 }
 
-// Programs the web process sandbox needs (bubblewrap and the D-Bus proxy).
-std::vector<std::string> MissingSandboxTools() {
-  std::vector<std::string> missing;
-  for (const char* tool : {"bwrap", "xdg-dbus-proxy"}) {
-    gchar* found = g_find_program_in_path(tool);
-    if (!found) missing.push_back(tool);
-    g_free(found);
-  }
-  return missing;
-}
-
 }  // namespace
 
 // Runs `job` on the main thread: at once when called there, otherwise when the
@@ -83,6 +73,13 @@ void WebKitEngine::ShowMissingEngineDialog(const MissingEngineDialog& d) {
   gtk_window_set_title(GTK_WINDOW(dialog), d.title.c_str());
   gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), d.content.c_str());
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  // The error icon beside the text, as a task dialog shows it, and as the window's icon.
+  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_valign(icon, GTK_ALIGN_START);
+  gtk_box_pack_start(GTK_BOX(gtk_widget_get_parent(area)), icon, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(gtk_widget_get_parent(area)), icon, 0);
+  gtk_widget_show(icon);
+  gtk_window_set_icon_name(GTK_WINDOW(dialog), "dialog-error");
   GList* children = gtk_container_get_children(GTK_CONTAINER(area));
   for (GList* l = children; l; l = l->next) {
     if (GTK_IS_LABEL(l->data)) {
@@ -152,6 +149,14 @@ Result<WindowId> WebKitEngine::CreateWindow(const WindowParams& s) {
 }
 
 Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
+  // Every web process runs in WebKit's sandbox (its own namespaces, a seccomp
+  // filter, only the files the engine needs), so a page that breaks the engine
+  // still cannot read the user's files. WebKit ends the whole program when the
+  // sandbox cannot be set up, so it is tried here first, and the user is told.
+  if (SandboxVerdict sandbox = CheckSandbox(WebKitSandboxTools()); sandbox.kind != SandboxVerdict::Kind::kUsable) {
+    ShowMissingEngineDialog(SandboxDialogTexts(sandbox));
+    return Error(SandboxErrorText(sandbox));
+  }
   WebKitWebsiteDataManager* manager = nullptr;
   if (o.profile_folder) {
     std::string data = *o.profile_folder;
@@ -171,16 +176,6 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(uri.c_str(), nullptr);
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
-  }
-  // Every web process runs in WebKit's sandbox (its own namespaces, a
-  // seccomp filter, only the files the engine needs), so a page that breaks
-  // the engine still cannot read the user's files.
-  if (std::vector<std::string> missing = MissingSandboxTools(); !missing.empty()) {
-    g_object_unref(manager);
-    std::string names;
-    for (const std::string& tool : missing) names += (names.empty() ? "" : ", ") + tool;
-    return Error("the web process sandbox cannot start: " + names +
-                 " not found (install the bubblewrap and xdg-dbus-proxy packages)");
   }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
