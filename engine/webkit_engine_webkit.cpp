@@ -27,23 +27,29 @@ std::string WebProcessPath() {
 }
 
 // The folder of the web process extension that serves the page message
-// channel: beside the program, in the installed tree, or in the build tree.
-std::optional<std::string> WebExtensionDir() {
-  std::vector<std::string> candidates;
+// channel, found from the program's own place: beside it (the build tree, where
+// the test and benchmark programs have a link to it), or in the installed tree
+// (its library folder, as seen from its program folder). The error names every
+// place searched.
+Result<std::string> WebExtensionDir() {
   char self[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    gchar* dir = g_path_get_dirname(self);
-    candidates.push_back(std::string(dir) + "/web-extensions");
-    candidates.push_back(std::string(dir) + "/../" ORVANE_INSTALLED_WEB_EXTENSION_SUBDIR);
-    g_free(dir);
+  if (n <= 0) return Error("the program's own path is unknown");
+  self[n] = '\0';
+  gchar* dir = g_path_get_dirname(self);
+  const std::vector<std::string> candidates = {std::string(dir) + "/web-extensions",
+                                               std::string(dir) + "/" ORVANE_WEB_EXTENSION_FROM_BINDIR};
+  g_free(dir);
+  std::string searched;
+  for (const std::string& candidate : candidates) {
+    if (access((candidate + "/" + frame_channel::kModuleFile).c_str(), R_OK) == 0) {
+      // The sandbox is given the folder itself, not a link to it.
+      char real[PATH_MAX];
+      return std::string(realpath(candidate.c_str(), real) ? real : candidate.c_str());
+    }
+    searched += (searched.empty() ? "" : ", ") + candidate;
   }
-  candidates.push_back(ORVANE_BUILD_WEB_EXTENSION_DIR);
-  for (const std::string& dir : candidates) {
-    if (access((dir + "/" + frame_channel::kModuleFile).c_str(), R_OK) == 0) return dir;
-  }
-  return std::nullopt;
+  return Error(std::string(frame_channel::kModuleFile) + " was not found in " + searched);
 }
 
 }  // namespace
@@ -183,7 +189,7 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
   // The engine's own user interface: downloads and permission prompts.
   webkit_ui::AttachPermissionStore(context, o.profile_folder);
   webkit_ui::WatchDownloads(context);
-  if (std::optional<std::string> dir = WebExtensionDir()) {
+  if (Result<std::string> dir = WebExtensionDir(); dir.ok()) {
     webkit_web_context_add_path_to_sandbox(context, dir->c_str(), TRUE);
     web_extension_dir_ = *dir;
     g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
@@ -194,8 +200,7 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
                      }),
                      this);
   } else {
-    log::Error(std::string("the page message channel is unavailable: ") + frame_channel::kModuleFile +
-               " was not found beside the program or in " ORVANE_BUILD_WEB_EXTENSION_DIR);
+    log::Error("the page message channel is unavailable: " + dir.message());
   }
   if (!o.language.empty()) {
     const gchar* languages[] = {o.language.c_str(), nullptr};
