@@ -39,12 +39,23 @@ std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -64,10 +75,24 @@ constexpr char kNamespaceAdvice[] = "it needs unprivileged user namespaces";
 SandboxTools WebKitSandboxTools() { return SandboxTools{ORVANE_SANDBOX_BWRAP, ORVANE_SANDBOX_DBUS_PROXY}; }
 
 std::vector<std::string> SandboxProbeArguments(const std::string& bwrap) {
-  return {bwrap,         "--die-with-parent", "--unshare-uts", "--unshare-pid", "--unshare-net",
-          "--ro-bind",   "/",                 "/",             "--dev",         "/dev",
-          "--proc",      "/proc",             "--tmpfs",       "/tmp",          "--seccomp",
-          "3",           "--",                "true"};
+  return {bwrap,
+          "--die-with-parent",
+          "--unshare-uts",
+          "--unshare-pid",
+          "--unshare-net",
+          "--ro-bind",
+          "/",
+          "/",
+          "--dev",
+          "/dev",
+          "--proc",
+          "/proc",
+          "--tmpfs",
+          "/tmp",
+          "--seccomp",
+          "3",
+          "--",
+          "true"};
 }
 
 std::string SandboxProbeFilter() {

@@ -28,7 +28,7 @@ struct BoundedOutcome {
   bool timed_out = false;  // killed at the time bound
   bool exited = false;     // ended by itself with `exit_status`
   int exit_status = 0;
-  int signal = 0;          // the signal that ended it, when it did not exit
+  int signal = 0;  // the signal that ended it, when it did not exit
   std::string error_output;
 };
 

@@ -47,8 +47,7 @@ TEST(SandboxCheckTest, JudgesEachWayTheCheckCanEnd) {
       {Error("Permission denied (os error 13)"), Kind::kRefused,
        "/usr/bin/bwrap could not be started: Permission denied (os error 13)"},
       // A terminal escape and invalid UTF-8 from the program do not reach the dialog as such.
-      {Exited(1, "bwrap: \x1b[31mno\xff\n"), Kind::kRefused,
-       "bwrap: [31mno\xEF\xBF\xBD (it ended with status 1)"},
+      {Exited(1, "bwrap: \x1b[31mno\xff\n"), Kind::kRefused, "bwrap: [31mno\xEF\xBF\xBD (it ended with status 1)"},
   };
   for (const Case& c : cases) {
     SandboxVerdict v = JudgeSandboxProbe("/usr/bin/bwrap", c.outcome, 10s);
@@ -83,7 +82,8 @@ TEST(SandboxCheckTest, TheCheckAsksForTheNamespacesAndTheFilterOfAWebProcess) {
   std::vector<std::string> args = SandboxProbeArguments("/usr/bin/bwrap");
   ASSERT_FALSE(args.empty());
   EXPECT_EQ(args.front(), "/usr/bin/bwrap");
-  for (const char* option : {"--unshare-uts", "--unshare-pid", "--unshare-net", "--proc", "--dev", "--die-with-parent"}) {
+  for (const char* option :
+       {"--unshare-uts", "--unshare-pid", "--unshare-net", "--proc", "--dev", "--die-with-parent"}) {
     EXPECT_NE(std::find(args.begin(), args.end(), option), args.end()) << option;
   }
   auto seccomp = std::find(args.begin(), args.end(), "--seccomp");
@@ -109,8 +109,8 @@ TEST(SandboxCheckTest, RunsTheCheckAndJudgesWhatTheToolsDo) {
                      "exit 3; }\n",
                  0755);
   const std::string refusing = dir / "bwrap-refusing";
-  WriteWholeFile(refusing, "#!/bin/sh\necho 'bwrap: Creating new namespace failed: Operation not permitted' >&2\nexit 1\n",
-                 0755);
+  WriteWholeFile(refusing,
+                 "#!/bin/sh\necho 'bwrap: Creating new namespace failed: Operation not permitted' >&2\nexit 1\n", 0755);
   const std::string hanging = dir / "bwrap-hanging";
   WriteWholeFile(hanging, "#!/bin/sh\nexec sleep 60\n", 0755);
   const std::string not_a_program = dir / "bwrap-data";
