@@ -110,6 +110,8 @@ SandboxVerdict JudgeSandboxProbe(const std::string& bwrap, const Result<platform
   }
   const platform::BoundedOutcome& o = outcome.value();
   if (o.exited && o.exit_status == 0) return v;
+  // bubblewrap says why whenever it fails; with its status lost, silence is success.
+  if (o.status_unknown && OneLine(o.error_output).empty()) return v;
   v.kind = SandboxVerdict::Kind::kRefused;
   std::string said = OneLine(o.error_output);
   std::string how;
@@ -120,6 +122,8 @@ SandboxVerdict JudgeSandboxProbe(const std::string& bwrap, const Result<platform
           " and was stopped";
   } else if (o.exited) {
     how = "it ended with status " + std::to_string(o.exit_status);
+  } else if (o.status_unknown) {
+    how = "its status is unknown";
   } else {
     how = "it was ended by signal " + std::to_string(o.signal);
   }

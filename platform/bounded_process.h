@@ -29,6 +29,9 @@ struct BoundedOutcome {
   bool exited = false;     // ended by itself with `exit_status`
   int exit_status = 0;
   int signal = 0;  // the signal that ended it, when it did not exit
+  // It ended, but its status was collected by another wait in this process
+  // (one for any child), so how it ended is unknown.
+  bool status_unknown = false;
   std::string error_output;
 };
 

@@ -121,14 +121,18 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// True once the child has ended; it stays a zombie (not reaped), so its
+enum class ChildState { kRunning, kEnded, kCollectedElsewhere };
+
+// kEnded once the child has ended; it stays a zombie (not reaped), so its
 // process group still exists and can be swept without hitting a reused number.
-bool HasEnded(pid_t pid) {
+ChildState StateOf(pid_t pid) {
   siginfo_t info{};
   while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
-    if (errno != EINTR) return true;  // already collected elsewhere: nothing left to wait for
+    // Reaped by someone else (a handler that waits for any child): its number
+    // may already be another's, so nothing more is done with it.
+    if (errno != EINTR) return ChildState::kCollectedElsewhere;
   }
-  return info.si_pid == pid;
+  return info.si_pid == pid ? ChildState::kEnded : ChildState::kRunning;
 }
 
 }  // namespace
@@ -167,7 +171,7 @@ Result<BoundedOutcome> RunBounded(const BoundedCommand& command) {
   // seen even while something it started still holds the pipe open.
   constexpr int kSliceMs = 20;
   bool open = true;
-  bool ended = false;
+  ChildState state = ChildState::kRunning;
   char buffer[4096];
   auto read_some = [&](int wait_ms) {
     pollfd p{error_read.get(), POLLIN, 0};
@@ -183,22 +187,31 @@ Result<BoundedOutcome> RunBounded(const BoundedCommand& command) {
     outcome.error_output.append(buffer, keep);
     return true;
   };
-  while (!ended && RemainingMs(deadline) > 0) {
+  while (state == ChildState::kRunning && RemainingMs(deadline) > 0) {
     if (open) {
       read_some(std::min(kSliceMs, RemainingMs(deadline)));
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ended = HasEnded(pid);
+    state = StateOf(pid);
   }
   // What it wrote just before it ended.
-  while (ended && open && read_some(0)) {
+  while (state != ChildState::kRunning && open && read_some(0)) {
   }
-  outcome.timed_out = !ended;
+  if (state == ChildState::kCollectedElsewhere) {
+    outcome.status_unknown = true;
+    return outcome;
+  }
+  outcome.timed_out = state == ChildState::kRunning;
   // Whatever it started and left in its group goes with it.
   ::kill(-pid, SIGKILL);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t reaped = 0;
+  while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (reaped != pid) {
+    outcome.status_unknown = !outcome.timed_out;
+    return outcome;
   }
   if (!outcome.timed_out) {
     if (WIFEXITED(status)) {

@@ -29,6 +29,10 @@ TEST(SandboxCheckTest, JudgesEachWayTheCheckCanEnd) {
   hung.timed_out = true;
   platform::BoundedOutcome killed;
   killed.signal = 9;
+  platform::BoundedOutcome lost;
+  lost.status_unknown = true;
+  platform::BoundedOutcome lost_saying = lost;
+  lost_saying.error_output = "bwrap: setting up uid map: Permission denied\n";
   struct Case {
     Result<platform::BoundedOutcome> outcome;
     Kind kind;
@@ -44,6 +48,8 @@ TEST(SandboxCheckTest, JudgesEachWayTheCheckCanEnd) {
       {Exited(1), Kind::kRefused, "it ended with status 1"},
       {hung, Kind::kRefused, "it did not finish within 10 s and was stopped"},
       {killed, Kind::kRefused, "it was ended by signal 9"},
+      {lost, Kind::kUsable, ""},
+      {lost_saying, Kind::kRefused, "bwrap: setting up uid map: Permission denied (its status is unknown)"},
       {Error("Permission denied (os error 13)"), Kind::kRefused,
        "/usr/bin/bwrap could not be started: Permission denied (os error 13)"},
       // A terminal escape and invalid UTF-8 from the program do not reach the dialog as such.
