@@ -152,6 +152,7 @@ Result<BoundedOutcome> RunBounded(const BoundedCommand& command) {
 
   std::vector<std::string> copies = command.argv;
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   SpawnSetup setup;
