@@ -11,6 +11,7 @@
 #include "engine/page_recovery_hook.h"
 #include "engine/permission_prompt_webkit.h"
 #include "engine/request_limits.h"
+#include "engine/sandbox_check.h"
 #include "engine/view_input_webkit.h"
 #include "engine/window_label_key.h"
 #include "support/handoff.h"
@@ -26,34 +27,29 @@ std::string WebProcessPath() {
 }
 
 // The folder of the web process extension that serves the page message
-// channel: beside the program, in the installed tree, or in the build tree.
-std::optional<std::string> WebExtensionDir() {
-  std::vector<std::string> candidates;
+// channel, found from the program's own place: beside it (the build tree, where
+// the test and benchmark programs have a link to it), or in the installed tree
+// (its library folder, as seen from its program folder). The error names every
+// place searched.
+Result<std::string> WebExtensionDir() {
   char self[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    gchar* dir = g_path_get_dirname(self);
-    candidates.push_back(std::string(dir) + "/web-extensions");
-    candidates.push_back(std::string(dir) + "/../" ORVANE_INSTALLED_WEB_EXTENSION_SUBDIR);
-    g_free(dir);
+  if (n <= 0) return Error("the program's own path is unknown");
+  self[n] = '\0';
+  gchar* dir = g_path_get_dirname(self);
+  const std::vector<std::string> candidates = {std::string(dir) + "/web-extensions",
+                                               std::string(dir) + "/" ORVANE_WEB_EXTENSION_FROM_BINDIR};
+  g_free(dir);
+  std::string searched;
+  for (const std::string& candidate : candidates) {
+    if (access((candidate + "/" + frame_channel::kModuleFile).c_str(), R_OK) == 0) {
+      // The sandbox is given the folder itself, not a link to it.
+      char real[PATH_MAX];
+      return std::string(realpath(candidate.c_str(), real) ? real : candidate.c_str());
+    }
+    searched += (searched.empty() ? "" : ", ") + candidate;
   }
-  candidates.push_back(ORVANE_BUILD_WEB_EXTENSION_DIR);
-  for (const std::string& dir : candidates) {
-    if (access((dir + "/" + frame_channel::kModuleFile).c_str(), R_OK) == 0) return dir;
-  }
-  return std::nullopt;
-}
-
-// Programs the web process sandbox needs (bubblewrap and the D-Bus proxy).
-std::vector<std::string> MissingSandboxTools() {
-  std::vector<std::string> missing;
-  for (const char* tool : {"bwrap", "xdg-dbus-proxy"}) {
-    gchar* found = g_find_program_in_path(tool);
-    if (!found) missing.push_back(tool);
-    g_free(found);
-  }
-  return missing;
+  return Error(std::string(frame_channel::kModuleFile) + " was not found in " + searched);
 }
 
 }  // namespace
@@ -83,6 +79,13 @@ void WebKitEngine::ShowMissingEngineDialog(const MissingEngineDialog& d) {
   gtk_window_set_title(GTK_WINDOW(dialog), d.title.c_str());
   gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), d.content.c_str());
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  // The error icon beside the text, as a task dialog shows it, and as the window's icon.
+  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_valign(icon, GTK_ALIGN_START);
+  gtk_box_pack_start(GTK_BOX(gtk_widget_get_parent(area)), icon, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(gtk_widget_get_parent(area)), icon, 0);
+  gtk_widget_show(icon);
+  gtk_window_set_icon_name(GTK_WINDOW(dialog), "dialog-error");
   GList* children = gtk_container_get_children(GTK_CONTAINER(area));
   for (GList* l = children; l; l = l->next) {
     if (GTK_IS_LABEL(l->data)) {
@@ -152,6 +155,14 @@ Result<WindowId> WebKitEngine::CreateWindow(const WindowParams& s) {
 }
 
 Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
+  // Every web process runs in WebKit's sandbox (its own namespaces, a seccomp
+  // filter, only the files the engine needs), so a page that breaks the engine
+  // still cannot read the user's files. WebKit ends the whole program when the
+  // sandbox cannot be set up, so it is tried here first, and the user is told.
+  if (SandboxVerdict sandbox = CheckSandbox(WebKitSandboxTools()); sandbox.kind != SandboxVerdict::Kind::kUsable) {
+    ShowMissingEngineDialog(SandboxDialogTexts(sandbox));
+    return Error(SandboxErrorText(sandbox));
+  }
   WebKitWebsiteDataManager* manager = nullptr;
   if (o.profile_folder) {
     std::string data = *o.profile_folder;
@@ -172,23 +183,13 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
   }
-  // Every web process runs in WebKit's sandbox (its own namespaces, a
-  // seccomp filter, only the files the engine needs), so a page that breaks
-  // the engine still cannot read the user's files.
-  if (std::vector<std::string> missing = MissingSandboxTools(); !missing.empty()) {
-    g_object_unref(manager);
-    std::string names;
-    for (const std::string& tool : missing) names += (names.empty() ? "" : ", ") + tool;
-    return Error("the web process sandbox cannot start: " + names +
-                 " not found (install the bubblewrap and xdg-dbus-proxy packages)");
-  }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   // The engine's own user interface: downloads and permission prompts.
   webkit_ui::AttachPermissionStore(context, o.profile_folder);
   webkit_ui::WatchDownloads(context);
-  if (std::optional<std::string> dir = WebExtensionDir()) {
+  if (Result<std::string> dir = WebExtensionDir(); dir.ok()) {
     webkit_web_context_add_path_to_sandbox(context, dir->c_str(), TRUE);
     web_extension_dir_ = *dir;
     g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
@@ -199,8 +200,7 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
                      }),
                      this);
   } else {
-    log::Error(std::string("the page message channel is unavailable: ") + frame_channel::kModuleFile +
-               " was not found beside the program or in " ORVANE_BUILD_WEB_EXTENSION_DIR);
+    log::Error("the page message channel is unavailable: " + dir.message());
   }
   if (!o.language.empty()) {
     const gchar* languages[] = {o.language.c_str(), nullptr};

@@ -155,6 +155,15 @@ def screenshot(path):
     subprocess.run(["import", "-window", "root", path], capture_output=True)
 
 
+def output_dir():
+    """The running test's output folder (screenshots and the like), kept after
+    the run: <build>/e2e-output/<test name>."""
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+    path = os.path.join(BINARY_DIR, "e2e-output", name)
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
 class _XClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
