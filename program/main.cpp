@@ -7,26 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
 #include "platform/process.h"
-#include "program/command_line.h"
 #include "program/program.h"
 #include "program/webkit_run.h"
 
 int main(int argc, char** argv) {
   using namespace orvane;
   std::vector<std::string> args(argv + 1, argv + argc);
-  // --help and --version are answered before anything starts (no display needed).
-  config::Config built_in = config::BuiltinConfig();
-  if (auto package = config::CheckConfigAndDerivePackage(built_in); package.ok()) {
-    const std::string home = built_in.app.windows.empty() ? std::string() : built_in.app.windows.front().url;
-    if (auto answer = program::AnswerCommandLine(args, *package, home)) {
-      std::fputs(answer->text.c_str(), stdout);
-      std::fflush(stdout);
-      return answer->status;
-    }
-  }
-
   app::Program program = program::ThisProgram();
   program.executable_dir = []() -> std::optional<std::string> {
     auto path = platform::ExecutablePath();

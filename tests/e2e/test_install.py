@@ -4,7 +4,7 @@ process extension in P (the page message channel works, so `window.ipc` exists),
 names every place it searched when the extension is gone, carries no path of
 the build tree, its desktop entry starts P/bin/orvane and is clean under
 desktop-file-validate, its AppStream file validates and names the version the
-program reports, and --help and --version answer without a display."""
+program sends as its user agent."""
 import glob
 import re
 
@@ -34,15 +34,6 @@ try:
     check(r.returncode == 0 and not (r.stdout + r.stderr).strip(),
           "desktop-file-validate finds nothing to say: " + r.stdout + r.stderr)
 
-    # --help and --version, with no display at all: nothing tries to open a window.
-    no_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    version = run([installed, "--version"], env=no_display)
-    check(version.returncode == 0 and re.fullmatch(r"Orvane \d+\.\d+\.\d+\S*\n", version.stdout),
-          f"--version answers and exits 0: {version.returncode} {version.stdout!r} {version.stderr!r}")
-    helped = run([installed, "--help"], env=no_display)
-    check(helped.returncode == 0 and helped.stdout.startswith("Usage: orvane") and "--version" in helped.stdout,
-          f"--help answers and exits 0: {helped.returncode} {helped.stdout!r}")
-
     # The AppStream file.
     metainfo = glob.glob(os.path.join(prefix, "share", "metainfo", "*.metainfo.xml"))
     check(len(metainfo) == 1, f"one AppStream metainfo file is installed: {metainfo}")
@@ -50,8 +41,7 @@ try:
     check(r.returncode == 0 and not re.search(r"^[EW]:", r.stdout, re.M),
           "appstreamcli validate passes: " + r.stdout + r.stderr)
     release = re.search(r'<release version="([^"]+)"', open(metainfo[0]).read())
-    check(release and version.stdout.strip() == "Orvane " + release.group(1),
-          f"its release is the version the program reports ({release and release.group(1)})")
+    check(release is not None, "the AppStream file names a release")
     check("<launchable type=\"desktop-id\">orvane.desktop</launchable>" in open(metainfo[0]).read(),
           "it names the installed desktop entry")
 
@@ -77,6 +67,10 @@ try:
         report = server.wait_report("ipc")
         check(report["ipc"] == "object", f"the page message channel is there (window.ipc is {report['ipc']})")
         check("page message channel is unavailable" not in app.output(), "the program found its extension")
+        agents = {v for r in server.requests() if r["path"].startswith("/home")
+                  for k, v in r["headers"] if k.lower() == "user-agent"}
+        check(agents == {"Orvane-Desktop/" + release.group(1)},
+              f"the AppStream release is the version the program names itself by ({agents})")
         close_window(wid)
         check(app.wait() == 0, "closing the window ends it with status 0")
 
