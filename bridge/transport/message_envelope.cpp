@@ -71,7 +71,7 @@ Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   ORVANE_ASSIGN_OR_RETURN(const nlohmann::json* payload, Field(root, "payload"));
   envelope.payload = *payload;
   if (auto it = root.find("options"); it != root.end()) ORVANE_RETURN_IF_ERROR(ReadOptions(*it, envelope));
-  ORVANE_ASSIGN_OR_RETURN(envelope.invoke_key, Text(root, "__BRIDGE_INVOKE_KEY__"));
+  ORVANE_ASSIGN_OR_RETURN(envelope.invoke_key, Text(root, kInvokeKeyMember));
   return envelope;
 }
 

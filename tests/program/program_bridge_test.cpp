@@ -111,7 +111,9 @@ TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {
   auto reply = [&replies](std::string script) { replies.push_back(std::move(script)); };
   const engine::MessageSource page{"https://app.orvane.test/home", true};
   engine.handlers[0].command_message(envelope.dump(), page, reply);
-  engine.handlers[0].command_message("nonsense", page, reply);
+  engine.handlers[0].command_message("nonsense", page, reply);  // no key: dropped unread
+  engine.handlers[0].command_message(
+      "{\"__BRIDGE_INVOKE_KEY__\":\"" + bridge::ProcessInvokeKey() + "\",\"payload\":nonsense}", page, reply);
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_EQ(replies[0], "window.__BRIDGE_INTERNALS__.runCallback(6, \"Command hello not found\")");
   EXPECT_THAT(replies[1], StartsWith("console.error(\"JSON error: "));

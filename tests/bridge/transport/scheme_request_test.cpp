@@ -150,7 +150,7 @@ TEST(PageMessageSizeTest, MessagesOverTheLimitAreRefusedBeforeParsing) {
   for (const std::string& over : {at_limit + " ", std::string(engine::kMaxMessageBytes + 1, '[')}) {
     Result<MessageEnvelope> refused = ParseMessageEnvelope(over);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.message(), "message is larger than the limit of 33554432 bytes");
+    EXPECT_EQ(refused.message(), "message is larger than the limit of 16842752 bytes");
   }
 }
 
