@@ -18,8 +18,9 @@
 //  - one longer than the limit the host passes at start-up is refused:
 //    `postMessage` throws;
 //  - one without the key the host passes at start-up (a string member of the
-//    outer JSON object, read without parsing the rest) is dropped silently, as
-//    the host drops it: the page gets no answer;
+//    outer JSON object, read without parsing the rest) is dropped, as the host
+//    drops it: the page gets no answer, standard error a line (the first few
+//    per page only);
 //  - one more than the messages and bytes of a page that may wait for their
 //    answer is refused: `postMessage` throws.
 
@@ -51,7 +52,19 @@ struct Channel {
     std::size_t bytes = 0;
   };
   std::map<guint64, Waiting> waiting;  // by page id
+  std::map<guint64, std::size_t> keyless;  // messages dropped for want of the key, by page id
 };
+
+// Lines on standard error about dropped messages, per page: the first few
+// show a page that lost its key; a page that floods gets no more than these.
+constexpr std::size_t kKeylessLinesPerPage = 5;
+
+void ReportKeyless(Channel& channel, guint64 page_id) {
+  std::size_t dropped = ++channel.keyless[page_id];
+  if (dropped > kKeylessLinesPerPage) return;
+  g_printerr("[orvane warn] a page message did not carry the expected invoke key; it gets no reply%s\n",
+             dropped == kKeylessLinesPerPage ? " (further ones from this page are not reported)" : "");
+}
 
 // Whether `text` carries the key: the string member of its outer object.
 bool CarriesKey(const Channel& channel, const char* text, std::size_t length) {
@@ -193,6 +206,7 @@ void PostMessage(JSCValue* argument, gpointer data) {
   }
   if (!CarriesKey(channel, text, length)) {
     g_free(text);
+    ReportKeyless(channel, ref->page_id);
     return;
   }
   auto waiting = channel.waiting.find(ref->page_id);
