@@ -29,6 +29,20 @@ inline constexpr std::size_t kMaxRequestBodyBytes =
     kLargestImageSide * kLargestImageSide * kImageTextBytesPerPixel + (std::size_t{64} << 10);
 inline constexpr std::size_t kMaxMessageBytes = kMaxRequestBodyBytes;
 
+// What the JSON of a command body or a page message may hold besides numbers
+// (support/json_shape.h): read into memory, a string costs about sixty bytes
+// and an array or object about a hundred, so text of the size limit made of
+// them alone would cost the host a gigabyte. Pages send a few of each per
+// call (argument names, labels, paths, menu items); 65,536 of either is far
+// beyond any call, and costs at most a few MiB.
+inline constexpr std::size_t kMaxJsonStrings = std::size_t{1} << 16;
+inline constexpr std::size_t kMaxJsonContainers = std::size_t{1} << 16;
+// Values of every kind: the pixel bytes of the largest image, each a number,
+// and 65,536 more for the rest of the call. Read, they cost about 64 MiB at
+// most (sixteen bytes each), where text of the size limit made of `0,` alone
+// would hold twice as many.
+inline constexpr std::size_t kMaxJsonValues = kLargestImageSide * kLargestImageSide * 4 + (std::size_t{1} << 16);
+
 // Page messages of one web view sent to the host and not answered yet. A page
 // posts one message per call and waits for its answer; the count leaves room
 // for hundreds of calls under way at once, the bytes for two messages of the

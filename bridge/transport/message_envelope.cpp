@@ -5,6 +5,7 @@
 #include "bridge/invoke.h"
 #include "engine/request_limits.h"
 #include "support/json_nesting.h"
+#include "support/json_shape.h"
 
 namespace orvane::bridge {
 namespace {
@@ -57,6 +58,7 @@ Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   if (text.size() > engine::kMaxMessageBytes) return Error(engine::MessageTooLargeText());
   nlohmann::json root;
   if (!JsonNestingWithin(text)) return Error(kJsonTooDeepText);
+  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(text, {engine::kMaxJsonStrings, engine::kMaxJsonContainers, engine::kMaxJsonValues}));
   try {
     root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

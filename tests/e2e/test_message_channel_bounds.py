@@ -4,14 +4,15 @@ document that posts more messages than may wait has the rest refused in the
 page, with the limit text thrown by postMessage, before they are copied to the
 host; every admitted one is answered, and the channel takes messages again once
 they are. Messages of the size limit count by their bytes: two may wait at once.
-The host's memory during that keyed flood is printed (a page with the key may
-make the host parse what it sends; the bound keeps it to two messages at a
-time)."""
+Messages of the size limit made of `{},` or `0,` are refused before they are
+parsed, with a JSON error naming the limit on arrays and objects or on values.
+The host's memory during the keyed flood is printed."""
 from harness import *
 
 KEYHOLDER = os.path.join(BINARY_DIR, "tests", "orvane_test_keyholder")
 MESSAGE_BYTES = (16 << 20) + (64 << 10)  # the size limit of a page message
 MAX_WAITING = 256
+MAX_VALUES = 1024 * 1024 * 4 + 65536
 WAITING_BYTES = 2 * MESSAGE_BYTES
 REFUSAL = ("message refused: too many messages are waiting for an answer (at most %d messages, %d bytes)"
            % (MAX_WAITING, WAITING_BYTES))
@@ -47,17 +48,33 @@ PAGE = r"""<!doctype html><html><head><meta charset="utf-8"><title>Orvane</title
   const again = post(small, 1);
   again.answered = await allAnswered(again.posted);
 
-  const head = '{"__BRIDGE_INVOKE_KEY__":' + JSON.stringify(KEY) + ',"cmd":"hello","callback":' + callback +
-    ',"error":' + error + ',"payload":[';
-  const tail = '{}]}';
-  const fill = BYTES - head.length - tail.length;
-  const large = head + '{},'.repeat(Math.floor(fill / 3)) + ' '.repeat(fill %% 3) + tail;
+  // A message of exactly the size limit whose payload is `item` repeated in
+  // an array, or (item null) one long string.
+  function large(item) {
+    const head = '{"__BRIDGE_INVOKE_KEY__":' + JSON.stringify(KEY) + ',"cmd":"hello","callback":' + callback +
+      ',"error":' + error + ',"payload":' + (item === null ? '"' : '[');
+    const tail = item === null ? '"}' : item + ']}';
+    const fill = BYTES - head.length - tail.length;
+    if (item === null) return head + 'x'.repeat(fill) + tail;
+    return head + (item + ',').repeat(Math.floor(fill / (item.length + 1))) +
+      ' '.repeat(fill %% (item.length + 1)) + tail;
+  }
   answered = 0;
   const started = performance.now();
-  const big = post(large, 6);
+  const big = post(large(null), 6);
   big.answered = await allAnswered(big.posted);
   big.ms = performance.now() - started;
-  await report({bounds: {many, again, big}});
+
+  const errors = [];
+  const consoleError = console.error;
+  console.error = (...args) => { errors.push(String(args[0])); consoleError.apply(console, args); };
+  answered = 0;
+  const shapes = {objects: post(large('{}'), 1).posted, numbers: post(large('0'), 1).posted};
+  const end = Date.now() + 30000;
+  while (errors.length < 2 && Date.now() < end) await sleep(50);
+  shapes.errors = errors;
+  shapes.answered = answered;
+  await report({bounds: {many, again, big, shapes}});
 })();
 </script></body></html>"""
 
@@ -101,7 +118,7 @@ try:
         time.sleep(0.1)
     if found is None:
         fail("the page did not report; program output:\n" + app.output()[-3000:])
-    many, again, big = found["many"], found["again"], found["big"]
+    many, again, big, shapes = found["many"], found["again"], found["big"], found["shapes"]
     check(many["posted"] == MAX_WAITING and many["refused"] == 300 - MAX_WAITING and many["text"] == REFUSAL,
           "of 300 messages posted at once, %d wait and the rest are refused with the limit text (%r)"
           % (MAX_WAITING, many))
@@ -111,8 +128,13 @@ try:
     check(big["posted"] == 2 and big["refused"] == 4 and big["text"] == REFUSAL,
           "of six messages of the size limit, two may wait (%r)" % big)
     check(big["answered"] == 2, "and both are answered (%r)" % big)
-    print("keyed flood of two messages of %d bytes of '{},': host %d MiB at rest, peak %d MiB, answered after "
-          "%.0f ms" % (MESSAGE_BYTES, rest, peak, big["ms"]), flush=True)
+    check(shapes["objects"] == 1 and shapes["numbers"] == 1 and shapes["answered"] == 0 and
+          shapes["errors"] == ["JSON error: JSON text holds more than 65536 arrays and objects",
+                               "JSON error: JSON text holds more than %d values" % MAX_VALUES],
+          "messages of the size limit made of '{},' or '0,' are refused before they are parsed (%r)" % shapes)
+    print("keyed flood of two messages of %d bytes (one string each), one of '{},' and one of '0,': host %d MiB "
+          "at rest, peak %d MiB; the two answered after %.0f ms" % (MESSAGE_BYTES, rest, peak, big["ms"]),
+          flush=True)
 finally:
     app.kill()
     server.stop()
