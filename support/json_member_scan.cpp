@@ -48,19 +48,34 @@ class Scanner {
       if (AtEnd()) return false;
       char escape = text_[pos_++];
       switch (escape) {
-        case '"': case '\\': case '/': Keep(out, limit, overflow, escape); break;
-        case 'b': Keep(out, limit, overflow, '\b'); break;
-        case 'f': Keep(out, limit, overflow, '\f'); break;
-        case 'n': Keep(out, limit, overflow, '\n'); break;
-        case 'r': Keep(out, limit, overflow, '\r'); break;
-        case 't': Keep(out, limit, overflow, '\t'); break;
+        case '"':
+        case '\\':
+        case '/':
+          Keep(out, limit, overflow, escape);
+          break;
+        case 'b':
+          Keep(out, limit, overflow, '\b');
+          break;
+        case 'f':
+          Keep(out, limit, overflow, '\f');
+          break;
+        case 'n':
+          Keep(out, limit, overflow, '\n');
+          break;
+        case 'r':
+          Keep(out, limit, overflow, '\r');
+          break;
+        case 't':
+          Keep(out, limit, overflow, '\t');
+          break;
         case 'u': {
           std::optional<std::uint32_t> point = CodePoint();
           if (!point) return false;
           KeepUtf8(out, limit, overflow, *point);
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     return false;

@@ -58,7 +58,8 @@ Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   if (text.size() > engine::kMaxMessageBytes) return Error(engine::MessageTooLargeText());
   nlohmann::json root;
   if (!JsonNestingWithin(text)) return Error(kJsonTooDeepText);
-  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(text, {engine::kMaxJsonStrings, engine::kMaxJsonContainers, engine::kMaxJsonValues}));
+  ORVANE_RETURN_IF_ERROR(
+      JsonShapeWithin(text, {engine::kMaxJsonStrings, engine::kMaxJsonContainers, engine::kMaxJsonValues}));
   try {
     root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

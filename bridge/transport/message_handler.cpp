@@ -1,8 +1,8 @@
 #include "bridge/transport/message_handler.h"
 
 #include "bridge/command_name.h"
-#include "bridge/transport/message_envelope.h"
 #include "bridge/transport/invoke_key.h"
+#include "bridge/transport/message_envelope.h"
 #include "bridge/transport/message_reply.h"
 #include "engine/request_limits.h"
 #include "support/json_member_scan.h"
@@ -55,16 +55,15 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   request.invoke_key = std::move(envelope->invoke_key);
 
   ChannelDataQueue& channel_data = services.channel_data;
-  services.dispatcher.Dispatch(
-      *webview, std::move(request),
-      InvokeResponder([&channel_data, reply = std::move(reply), target,
-                       ticket = std::move(ticket)](InvokeResponse response) mutable {
-        reply(MessageReplyScript(std::move(response), target, channel_data));
-        // Answered: the message no longer counts as held, whoever keeps the
-        // responder.
-        reply = nullptr;
-        ticket.reset();
-      }));
+  services.dispatcher.Dispatch(*webview, std::move(request),
+                               InvokeResponder([&channel_data, reply = std::move(reply), target,
+                                                ticket = std::move(ticket)](InvokeResponse response) mutable {
+                                 reply(MessageReplyScript(std::move(response), target, channel_data));
+                                 // Answered: the message no longer counts as held, whoever keeps the
+                                 // responder.
+                                 reply = nullptr;
+                                 ticket.reset();
+                               }));
 }
 
 }  // namespace orvane::bridge

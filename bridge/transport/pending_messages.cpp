@@ -15,7 +15,8 @@ struct PendingMessages::Ticket::State {
   std::map<std::string, Held, std::less<>> held;  // guarded by mutex
 };
 
-PendingMessages::PendingMessages() : PendingMessages(Limits{engine::kMaxPendingMessages, engine::kMaxPendingMessageBytes}) {}
+PendingMessages::PendingMessages()
+    : PendingMessages(Limits{engine::kMaxPendingMessages, engine::kMaxPendingMessageBytes}) {}
 
 PendingMessages::PendingMessages(Limits limits) : state_(std::make_shared<Ticket::State>(limits)) {}
 

@@ -51,7 +51,7 @@ struct Channel {
     std::size_t messages = 0;
     std::size_t bytes = 0;
   };
-  std::map<guint64, Waiting> waiting;  // by page id
+  std::map<guint64, Waiting> waiting;      // by page id
   std::map<guint64, std::size_t> keyless;  // messages dropped for want of the key, by page id
 };
 
@@ -210,9 +210,8 @@ void PostMessage(JSCValue* argument, gpointer data) {
     return;
   }
   auto waiting = channel.waiting.find(ref->page_id);
-  if (waiting != channel.waiting.end() &&
-      (waiting->second.messages >= orvane::engine::kMaxPendingMessages ||
-       length > orvane::engine::kMaxPendingMessageBytes - waiting->second.bytes)) {
+  if (waiting != channel.waiting.end() && (waiting->second.messages >= orvane::engine::kMaxPendingMessages ||
+                                           length > orvane::engine::kMaxPendingMessageBytes - waiting->second.bytes)) {
     g_free(text);
     jsc_context_throw(caller, orvane::engine::PendingMessagesText().c_str());
     return;
@@ -225,8 +224,9 @@ void PostMessage(JSCValue* argument, gpointer data) {
   GVariant* parameters = g_variant_new(kMessageType, url.c_str(), webkit_frame_is_main_frame(ref->frame), text);
   g_free(text);
   WebKitUserMessage* message = webkit_user_message_new(kMessageName, parameters);
-  webkit_web_page_send_message_to_view(page, message, nullptr, OnReply,
-                                       new PendingReply(ref->frame, ref->world, caller, &channel, ref->page_id, length));
+  webkit_web_page_send_message_to_view(
+      page, message, nullptr, OnReply,
+      new PendingReply(ref->frame, ref->world, caller, &channel, ref->page_id, length));
 }
 
 void DeleteFrameRef(gpointer data) { delete static_cast<FrameRef*>(data); }

@@ -163,7 +163,7 @@ TEST(PageJsonShapeTest, StringsAndContainersAreCountedBeforeParsing) {
       {array_of("{}", engine::kMaxJsonContainers - 1), ""},  // the outer array is one
       {array_of("{}", engine::kMaxJsonContainers), containers_text},
       {object_of("\"a\":1", engine::kMaxJsonStrings + 1), strings_text},  // member names are strings
-      {"[\"" + std::string(200'000, '{') + "\\\"\"]", ""},  // inside a string, escaped quote too
+      {"[\"" + std::string(200'000, '{') + "\\\"\"]", ""},                // inside a string, escaped quote too
       {array_of("255", engine::kLargestImageSide * engine::kLargestImageSide * 4), ""},
       {array_of("0", engine::kMaxJsonValues), ""},
       {array_of("0", engine::kMaxJsonValues + 1), values_text},
@@ -172,8 +172,8 @@ TEST(PageJsonShapeTest, StringsAndContainersAreCountedBeforeParsing) {
   for (const Case& c : cases) {
     Result<InvokeBody> body = DecodeSchemeBody(BodyKind::kJson, c.body);
     EXPECT_EQ(body.ok() ? std::string() : body.message(), c.error) << c.body.substr(0, 40);
-    std::string envelope = "{\"cmd\":\"x\",\"callback\":1,\"error\":2,\"__BRIDGE_INVOKE_KEY__\":\"k\",\"payload\":" +
-                           c.body + "}";
+    std::string envelope =
+        "{\"cmd\":\"x\",\"callback\":1,\"error\":2,\"__BRIDGE_INVOKE_KEY__\":\"k\",\"payload\":" + c.body + "}";
     Result<MessageEnvelope> read = ParseMessageEnvelope(envelope);
     if (c.error.empty()) {
       // The envelope's own names and object take a few of the allowance.
