@@ -10,15 +10,17 @@
 //                       a script evaluated in the sending document if it is
 //                       still there
 //
-// At start-up the host hands the extension the largest message it accepts
-// (a uint64, engine/request_limits.h), so longer ones are refused before they
-// are copied.
+// At start-up the host hands the extension kStartType: the largest message it
+// accepts (engine/request_limits.h), and the name and value of the string
+// member every message must carry (engine::MessageKey; empty: none), so longer
+// messages and messages without it never reach the host.
 
 namespace orvane::engine::frame_channel {
 
 inline constexpr char kMessageName[] = "orvane.page-message";
 inline constexpr char kMessageType[] = "(sbs)";
 inline constexpr char kReplyName[] = "orvane.page-message-reply";
+inline constexpr char kStartType[] = "(tss)";
 // The extension module's file name inside its folder.
 inline constexpr char kModuleFile[] = "liborvane-frame-channel.so";
 

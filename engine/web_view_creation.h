@@ -45,6 +45,7 @@ struct ContextOptions {
   std::string engine_arguments;
   std::string language;
   std::optional<ProxyEndpoint> proxy;
+  MessageKey message_key;
 };
 
 struct ViewOptions {
@@ -81,10 +82,11 @@ enum class Handler {
   kNavigationStarting,
   kNewWindowRequest,
   kDownloadStarting,
-  // The page message channel: every document of every frame gets `window.ipc`,
-  // a frozen object whose `postMessage` hands one string to the view's
+  // The page message channel: every top-frame document gets `window.ipc`, a
+  // frozen object whose `postMessage` hands one string to the view's
   // command_message handler with the sending document's origin as the engine
-  // knows it; the reply goes back into that document only.
+  // knows it; the reply goes back into that document only. Sub-frames have no
+  // channel (no bridge script runs in them either).
   kCommandMessage,
 };
 

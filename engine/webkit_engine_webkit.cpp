@@ -192,13 +192,22 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
   if (Result<std::string> dir = WebExtensionDir(); dir.ok()) {
     webkit_web_context_add_path_to_sandbox(context, dir->c_str(), TRUE);
     web_extension_dir_ = *dir;
-    g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
-                       auto* engine = static_cast<WebKitEngine*>(self);
-                       webkit_web_context_set_web_extensions_directory(c, engine->web_extension_dir_.c_str());
-                       webkit_web_context_set_web_extensions_initialization_user_data(
-                           c, g_variant_new_uint64(engine::kMaxMessageBytes));
-                     }),
-                     this);
+    // What each web process of this context is told at start-up
+    // (frame_channel_protocol.h).
+    struct ExtensionStart {
+      std::string dir;
+      MessageKey key;
+    };
+    g_signal_connect_data(
+        context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer data) {
+          const auto* start = static_cast<const ExtensionStart*>(data);
+          webkit_web_context_set_web_extensions_directory(c, start->dir.c_str());
+          webkit_web_context_set_web_extensions_initialization_user_data(
+              c, g_variant_new(frame_channel::kStartType, static_cast<guint64>(engine::kMaxMessageBytes),
+                               start->key.member.c_str(), start->key.value.c_str()));
+        }),
+        new ExtensionStart{*dir, o.message_key},
+        +[](gpointer data, GClosure*) { delete static_cast<ExtensionStart*>(data); }, GConnectFlags{});
   } else {
     log::Error("the page message channel is unavailable: " + dir.message());
   }

@@ -60,8 +60,9 @@ Status WebKitEngine::ConnectHandler(ViewId id, Handler handler) {
                        v);
       break;
     case Handler::kCommandMessage:
-      // window.ipc is defined in every frame by the web process extension,
-      // which sends each message with its document's origin (frame_channel_protocol.h).
+      // window.ipc is defined in the top frame by the web process extension,
+      // which sends each message with its document's origin and drops those
+      // without the key (frame_channel_protocol.h).
       g_signal_connect(view, "user-message-received", G_CALLBACK(&WebKitEngine::OnUserMessage), v);
       break;
   }

@@ -20,6 +20,15 @@ struct ProxyEndpoint {
   bool operator==(const ProxyEndpoint&) const = default;
 };
 
+// What every page message must carry: its outer JSON object has the string
+// member `member` equal to `value`. The web process drops a message without it
+// before it is copied to the host (the host checks again: a web process that a
+// page took over proves nothing). Empty: every message is forwarded.
+struct MessageKey {
+  std::string member;
+  std::string value;
+};
+
 struct InitScript {
   std::string script;
   bool main_frame_only = true;
@@ -121,6 +130,7 @@ struct WebViewAttributes {
   bool custom_schemes_as_https = false;
   std::optional<std::string> additional_engine_arguments;
   std::optional<ProxyEndpoint> proxy;
+  MessageKey message_key;
   std::optional<config::Theme> theme;
   // The host takes over file drops (the window entry's dragDropEnabled).
   bool host_drop_target = false;

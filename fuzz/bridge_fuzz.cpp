@@ -143,13 +143,14 @@ void Scheme(World& world, const std::string& text) {
 void Message(World& world, const std::string& input) {
   bridge::Dispatcher dispatcher = world.MakeDispatcher();
   bridge::ConsoleBudget console;
+  bridge::PendingMessages pending;
   std::size_t newline = input.find('\n');
   std::string origin = newline == std::string::npos ? std::string() : input.substr(0, newline);
   std::string text = newline == std::string::npos ? input : input.substr(newline + 1);
   bridge::HandleMessage(
       "main", ReplaceKey(text), engine::MessageSource{origin, origin.size() % 2 == 0},
       [&world](std::string script) { world.webviews.scripts += script.size(); },
-      bridge::MessageServices{world.webviews, dispatcher, world.channel_data, console});
+      bridge::MessageServices{world.webviews, dispatcher, world.channel_data, console, pending});
 }
 
 }  // namespace

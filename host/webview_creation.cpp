@@ -175,6 +175,7 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
   context_options.engine_arguments = EngineArguments(a);
   context_options.language = language;
   context_options.proxy = a.proxy;
+  context_options.message_key = a.message_key;
   auto context = store.Acquire(engine, context_options, a.label);
   if (!context) return CreationError(context.message());
   for (const engine::CustomScheme& scheme : a.custom_schemes) {

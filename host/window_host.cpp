@@ -115,6 +115,7 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& ent
     events->SetAsideWebview(label);
     parked->DropFor(label);
   };
+  attributes.message_key = message_key_;
   attributes.handlers.command_message = [this, label](const std::string& message, const engine::MessageSource& source,
                                                       engine::MessageReply reply) {
     if (command_message_) command_message_(label, message, source, std::move(reply));

@@ -63,7 +63,12 @@ class WindowHost : public bridge::WebviewDirectory {
   // the web view's label, the sending frame and the way back to its document.
   using CommandMessageHandler = std::function<void(const std::string& webview_label, const std::string& message,
                                                    const engine::MessageSource& source, engine::MessageReply reply)>;
-  void SetCommandMessageHandler(CommandMessageHandler h) { command_message_ = std::move(h); }
+  // `key` is what every message must carry to reach the handler at all
+  // (engine::MessageKey); the handler checks it again.
+  void SetCommandMessageHandler(CommandMessageHandler h, engine::MessageKey key = {}) {
+    command_message_ = std::move(h);
+    message_key_ = std::move(key);
+  }
 
   // Creates every window entry with `create` set, in list order.
   Status CreateConfiguredWindows();
@@ -123,6 +128,7 @@ class WindowHost : public bridge::WebviewDirectory {
   // Windows by label, for the window family. Main thread only.
   std::map<std::string, engine::WindowId, std::less<>> windows_;
   CommandMessageHandler command_message_;
+  engine::MessageKey message_key_;
   // Window labels by engine window. Main thread only.
   std::map<engine::WindowId, std::string> window_labels_;
   // Labels of the live web views, for callers on other threads.

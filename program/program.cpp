@@ -10,6 +10,7 @@
 #include "bridge/page_scripts.h"
 #include "bridge/transport/channel_data.h"
 #include "bridge/transport/invoke_key.h"
+#include "bridge/transport/message_envelope.h"
 #include "bridge/transport/message_handler.h"
 #include "bridge/transport/scheme_handler.h"
 #include "engine/main_thread_call.h"
@@ -158,12 +159,14 @@ Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
         bridge::HandleSchemeRequest(request, read_body, respond, windows, *dispatcher);
       }});
   auto console = std::make_shared<bridge::ConsoleBudget>();
+  auto pending = std::make_shared<bridge::PendingMessages>();
   windows.SetCommandMessageHandler(
-      [dispatcher, console, &windows, &app](const std::string& label, const std::string& message,
-                                            const engine::MessageSource& source, engine::MessageReply reply) {
+      [dispatcher, console, pending, &windows, &app](const std::string& label, const std::string& message,
+                                                     const engine::MessageSource& source, engine::MessageReply reply) {
         bridge::HandleMessage(label, message, source, std::move(reply),
-                              bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console});
-      });
+                              bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console, *pending});
+      },
+      engine::MessageKey{bridge::kInvokeKeyMember, bridge::ProcessInvokeKey()});
   windows.SetScriptSource([scripts, &windows](const host::ScriptRequest& request) {
     bridge::ScriptTarget target;
     target.window_label = request.window_label;

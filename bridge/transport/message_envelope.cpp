@@ -5,6 +5,7 @@
 #include "bridge/invoke.h"
 #include "engine/request_limits.h"
 #include "support/json_nesting.h"
+#include "support/json_shape.h"
 
 namespace orvane::bridge {
 namespace {
@@ -57,6 +58,8 @@ Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   if (text.size() > engine::kMaxMessageBytes) return Error(engine::MessageTooLargeText());
   nlohmann::json root;
   if (!JsonNestingWithin(text)) return Error(kJsonTooDeepText);
+  ORVANE_RETURN_IF_ERROR(
+      JsonShapeWithin(text, {engine::kMaxJsonStrings, engine::kMaxJsonContainers, engine::kMaxJsonValues}));
   try {
     root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
@@ -71,7 +74,7 @@ Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   ORVANE_ASSIGN_OR_RETURN(const nlohmann::json* payload, Field(root, "payload"));
   envelope.payload = *payload;
   if (auto it = root.find("options"); it != root.end()) ORVANE_RETURN_IF_ERROR(ReadOptions(*it, envelope));
-  ORVANE_ASSIGN_OR_RETURN(envelope.invoke_key, Text(root, "__BRIDGE_INVOKE_KEY__"));
+  ORVANE_ASSIGN_OR_RETURN(envelope.invoke_key, Text(root, kInvokeKeyMember));
   return envelope;
 }
 

@@ -17,6 +17,9 @@
 
 namespace orvane::bridge {
 
+// The envelope member that carries the invoke key.
+inline constexpr char kInvokeKeyMember[] = "__BRIDGE_INVOKE_KEY__";
+
 struct MessageEnvelope {
   std::string cmd;
   std::uint32_t callback = 0;

@@ -1,8 +1,11 @@
 #include "bridge/transport/message_handler.h"
 
 #include "bridge/command_name.h"
+#include "bridge/transport/invoke_key.h"
 #include "bridge/transport/message_envelope.h"
 #include "bridge/transport/message_reply.h"
+#include "engine/request_limits.h"
+#include "support/json_member_scan.h"
 #include "support/json_text.h"
 #include "support/log.h"
 
@@ -12,6 +15,16 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
                    engine::MessageReply reply, const MessageServices& services) {
   std::optional<WebviewInfo> webview = services.webviews.FindWebview(webview_label);
   if (!webview) return;
+
+  // The key before anything else: without it the text is never parsed.
+  MemberScan key = ScanTopLevelString(message, kInvokeKeyMember, kInvokeKeyLength);
+  if (!services.dispatcher.CheckKey(key.found == MemberFound::kString ? key.value : std::string())) return;
+
+  std::shared_ptr<PendingMessages::Ticket> ticket = services.pending.Admit(webview_label, message.size());
+  if (!ticket) {
+    if (services.console.Take(webview_label)) reply("console.error(" + JsonQuote(engine::PendingMessagesText()) + ")");
+    return;
+  }
 
   Result<MessageEnvelope> envelope = ParseMessageEnvelope(message);
   if (!envelope) {
@@ -42,11 +55,15 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   request.invoke_key = std::move(envelope->invoke_key);
 
   ChannelDataQueue& channel_data = services.channel_data;
-  services.dispatcher.Dispatch(
-      *webview, std::move(request),
-      InvokeResponder([&channel_data, reply = std::move(reply), target](InvokeResponse response) {
-        reply(MessageReplyScript(std::move(response), target, channel_data));
-      }));
+  services.dispatcher.Dispatch(*webview, std::move(request),
+                               InvokeResponder([&channel_data, reply = std::move(reply), target,
+                                                ticket = std::move(ticket)](InvokeResponse response) mutable {
+                                 reply(MessageReplyScript(std::move(response), target, channel_data));
+                                 // Answered: the message no longer counts as held, whoever keeps the
+                                 // responder.
+                                 reply = nullptr;
+                                 ticket.reset();
+                               }));
 }
 
 }  // namespace orvane::bridge

@@ -1,26 +1,38 @@
 // The web process side of the page message channel, loaded by WebKitGTK into
 // every web process of the application.
 //
-// In each new document of every frame it defines `window.ipc`, a frozen object
-// whose `postMessage` takes one string. The host receives each string together
+// In each new document of the top frame it defines `window.ipc`, a frozen
+// object whose `postMessage` takes one string. Sub-frames get none: no bridge
+// script runs in them, so nothing of theirs ever posts a message, and a frame
+// without a channel cannot flood it. The host receives each string together
 // with the origin of the document that sent it (read in a script world of our
 // own, out of the page's reach) and whether its frame is the top frame, so a
 // page cannot forge them. Each document gets its own function, which works only while
 // its document is the one the frame shows: a function kept from an earlier
-// document (by another frame that held on to it) is refused, so a message is
-// never judged by a document that did not send it.
+// document is refused, so a message is never judged by a document that did not
+// send it.
 // The host's reply, a script, is evaluated in the sending document only, and
 // dropped when that document is gone.
 //
-// Messages longer than the limit the host passes at start-up are refused
-// here, before they are copied to the host: `postMessage` throws.
+// Before a message is copied to the host (engine/request_limits.h):
+//  - one longer than the limit the host passes at start-up is refused:
+//    `postMessage` throws;
+//  - one without the key the host passes at start-up (a string member of the
+//    outer JSON object, read without parsing the rest) is dropped, as the host
+//    drops it: the page gets no answer, standard error a line (the first few
+//    per page only);
+//  - one more than the messages and bytes of a page that may wait for their
+//    answer is refused: `postMessage` throws.
 
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/frame_channel_protocol.h"
+#include "engine/request_limits.h"
+#include "support/json_member_scan.h"
 
 namespace {
 
@@ -28,7 +40,39 @@ using orvane::engine::frame_channel::kMessageName;
 using orvane::engine::frame_channel::kMessageType;
 using orvane::engine::frame_channel::kReplyName;
 
-gsize g_max_message = 32u << 20;
+// What the host passed at start-up, and the messages of each page that wait
+// for their answer. Used on the web process's main thread only.
+struct Channel {
+  WebKitWebExtension* extension = nullptr;
+  gsize max_message = orvane::engine::kMaxMessageBytes;
+  std::string key_member;  // empty: no key is asked for
+  std::string key;
+  struct Waiting {
+    std::size_t messages = 0;
+    std::size_t bytes = 0;
+  };
+  std::map<guint64, Waiting> waiting;      // by page id
+  std::map<guint64, std::size_t> keyless;  // messages dropped for want of the key, by page id
+};
+
+// Lines on standard error about dropped messages, per page: the first few
+// show a page that lost its key; a page that floods gets no more than these.
+constexpr std::size_t kKeylessLinesPerPage = 5;
+
+void ReportKeyless(Channel& channel, guint64 page_id) {
+  std::size_t dropped = ++channel.keyless[page_id];
+  if (dropped > kKeylessLinesPerPage) return;
+  g_printerr("[orvane warn] a page message did not carry the expected invoke key; it gets no reply%s\n",
+             dropped == kKeylessLinesPerPage ? " (further ones from this page are not reported)" : "");
+}
+
+// Whether `text` carries the key: the string member of its outer object.
+bool CarriesKey(const Channel& channel, const char* text, std::size_t length) {
+  if (channel.key_member.empty()) return true;
+  orvane::MemberScan scan =
+      orvane::ScanTopLevelString(std::string_view(text, length), channel.key_member, channel.key.size());
+  return scan.found == orvane::MemberFound::kString && scan.value == channel.key;
+}
 
 // The JavaScript context of the document `frame` shows now, or null when the
 // frame has none (detached). Transfer full.
@@ -74,29 +118,48 @@ bool DocumentOrigin(WebKitFrame* frame, std::string& origin) {
 // What a `postMessage` function is bound to: its frame. The document it was
 // made for is its own realm, found again when it is called.
 struct FrameRef {
-  WebKitWebExtension* extension = nullptr;
+  Channel* channel = nullptr;
   guint64 page_id = 0;
   WebKitFrame* frame = nullptr;  // referenced
   WebKitScriptWorld* world = nullptr;
 
-  FrameRef(WebKitWebExtension* e, guint64 page, WebKitFrame* f, WebKitScriptWorld* w)
-      : extension(e), page_id(page), frame(WEBKIT_FRAME(g_object_ref(f))), world(w) {}
+  FrameRef(Channel* c, guint64 page, WebKitFrame* f, WebKitScriptWorld* w)
+      : channel(c), page_id(page), frame(WEBKIT_FRAME(g_object_ref(f))), world(w) {}
   FrameRef(const FrameRef&) = delete;
   FrameRef& operator=(const FrameRef&) = delete;
   ~FrameRef() { g_object_unref(frame); }
 };
 
-// A message on its way: the sending document's context, held until the reply.
+// A message on its way: the sending document's context, held until the reply,
+// and the message counted among its page's waiting ones until then.
 struct PendingReply {
   WebKitFrame* frame;  // referenced
   WebKitScriptWorld* world;
   JSCContext* context;  // referenced
+  Channel* channel;
+  guint64 page_id;
+  std::size_t bytes;
 
-  PendingReply(WebKitFrame* f, WebKitScriptWorld* w, JSCContext* c)
-      : frame(WEBKIT_FRAME(g_object_ref(f))), world(w), context(JSC_CONTEXT(g_object_ref(c))) {}
+  PendingReply(WebKitFrame* f, WebKitScriptWorld* w, JSCContext* c, Channel* ch, guint64 page, std::size_t n)
+      : frame(WEBKIT_FRAME(g_object_ref(f))),
+        world(w),
+        context(JSC_CONTEXT(g_object_ref(c))),
+        channel(ch),
+        page_id(page),
+        bytes(n) {
+    Channel::Waiting& waiting = channel->waiting[page_id];
+    waiting.messages += 1;
+    waiting.bytes += bytes;
+  }
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
+    auto it = channel->waiting.find(page_id);
+    if (it != channel->waiting.end()) {
+      it->second.messages -= 1;
+      it->second.bytes -= bytes;
+      if (it->second.messages == 0) channel->waiting.erase(it);
+    }
     g_object_unref(context);
     g_object_unref(frame);
   }
@@ -133,15 +196,30 @@ void PostMessage(JSCValue* argument, gpointer data) {
   bool current = now == caller;
   if (now) g_object_unref(now);
   if (!current) return;
-  WebKitWebPage* page = webkit_web_extension_get_page(ref->extension, ref->page_id);
+  Channel& channel = *ref->channel;
+  WebKitWebPage* page = webkit_web_extension_get_page(channel.extension, ref->page_id);
   if (!page) return;
   gchar* text = jsc_value_to_string(argument);
   if (!text) return;
-  if (strlen(text) > g_max_message) {
+  std::size_t length = strlen(text);
+  if (length > channel.max_message) {
     g_free(text);
-    gchar* error = g_strdup_printf("message is larger than the limit of %" G_GSIZE_FORMAT " bytes", g_max_message);
+    gchar* error =
+        g_strdup_printf("message is larger than the limit of %" G_GSIZE_FORMAT " bytes", channel.max_message);
     jsc_context_throw(caller, error);
     g_free(error);
+    return;
+  }
+  if (!CarriesKey(channel, text, length)) {
+    g_free(text);
+    ReportKeyless(channel, ref->page_id);
+    return;
+  }
+  auto waiting = channel.waiting.find(ref->page_id);
+  if (waiting != channel.waiting.end() && (waiting->second.messages >= orvane::engine::kMaxPendingMessages ||
+                                           length > orvane::engine::kMaxPendingMessageBytes - waiting->second.bytes)) {
+    g_free(text);
+    jsc_context_throw(caller, orvane::engine::PendingMessagesText().c_str());
     return;
   }
   std::string origin;
@@ -152,18 +230,20 @@ void PostMessage(JSCValue* argument, gpointer data) {
   GVariant* parameters = g_variant_new(kMessageType, origin.c_str(), webkit_frame_is_main_frame(ref->frame), text);
   g_free(text);
   WebKitUserMessage* message = webkit_user_message_new(kMessageName, parameters);
-  webkit_web_page_send_message_to_view(page, message, nullptr, OnReply,
-                                       new PendingReply(ref->frame, ref->world, caller));
+  webkit_web_page_send_message_to_view(
+      page, message, nullptr, OnReply,
+      new PendingReply(ref->frame, ref->world, caller, &channel, ref->page_id, length));
 }
 
 void DeleteFrameRef(gpointer data) { delete static_cast<FrameRef*>(data); }
 
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
-  auto* extension = static_cast<WebKitWebExtension*>(data);
+  auto* channel = static_cast<Channel*>(data);
+  if (!webkit_frame_is_main_frame(frame)) return;
   JSCContext* context = CurrentContext(frame, world);
   if (!context) return;
   JSCValue* post = jsc_value_new_function(context, "postMessage", G_CALLBACK(PostMessage),
-                                          new FrameRef(extension, webkit_web_page_get_id(page), frame, world),
+                                          new FrameRef(channel, webkit_web_page_get_id(page), frame, world),
                                           DeleteFrameRef, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
   // No page script has run in this document yet, so the built-ins used here
   // are the engine's own. A window object kept for a new document already
@@ -189,9 +269,19 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* user_data) {
-  if (user_data && g_variant_is_of_type(const_cast<GVariant*>(user_data), G_VARIANT_TYPE_UINT64)) {
-    g_max_message = g_variant_get_uint64(const_cast<GVariant*>(user_data));
+  // Lives as long as the web process.
+  auto* channel = new Channel;
+  channel->extension = extension;
+  auto* data = const_cast<GVariant*>(user_data);
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(orvane::engine::frame_channel::kStartType))) {
+    guint64 max = 0;
+    const char* member = nullptr;
+    const char* key = nullptr;
+    g_variant_get(data, "(t&s&s)", &max, &member, &key);
+    channel->max_message = max;
+    channel->key_member = member;
+    channel->key = key;
   }
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
-                   extension);
+                   channel);
 }

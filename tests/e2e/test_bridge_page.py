@@ -127,8 +127,8 @@ try:
     check(warnings == ["[BRIDGE] Couldn't find callback id %d. This can happen when the app was reloaded while "
                        "the host was running an asynchronous operation." % handler_id],
           "running a missing callback warns with its id (%r)" % warnings)
-    check(len(r["messageErrors"]) == 1 and r["messageErrors"][0].startswith("JSON error: "),
-          "a malformed page message logs one JSON error (%r)" % r["messageErrors"])
+    check(r["messageErrors"] == [],
+          "a malformed page message without the key is dropped unread, without a word (%r)" % r["messageErrors"])
     check(r["wrongKeyMessage"] == "none", "a page message with a wrong key runs no callback")
     check(r["frame"] == [None, "undefined"], "an iframe gets no bridge scripts (%r)" % r["frame"])
 
@@ -138,7 +138,10 @@ try:
 
     log = app.output()
     key_lines = [l for l in log.splitlines() if "invoke key" in l]
-    check(len(key_lines) == 2, "each wrong-key request wrote one line on standard error (%r)" % key_lines)
+    # The wrong-key request, and the two page messages without the key (the
+    # malformed one and the one with a wrong key), dropped in the web process.
+    check(len(key_lines) == 3, "each request or message without the key wrote one line on standard error (%r)"
+          % key_lines)
 finally:
     app.kill()
     server.stop()

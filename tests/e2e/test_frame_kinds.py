@@ -17,7 +17,14 @@ rewrites its `origin` and `document.URL` to the web app's.
 
 The frames are built by their parent page: the web app's page (`/kinds`), then a
 page of the application's own origin, then a web-app page that is itself
-sandboxed by its `Content-Security-Policy`."""
+sandboxed by its `Content-Security-Policy`.
+
+The message channel exists in top documents only: a sub-frame has no
+`window.ipc` (no bridge script runs there, and a frame without a channel cannot
+flood it), so over the channel every sub-frame row reads "no channel", and the
+top rows (the CSP-sandboxed top page among them, whose origin is opaque) carry
+the comparison. A sub-frame is never let through on the channel where the
+scheme refuses it."""
 import urllib.parse
 
 from harness import *
@@ -135,11 +142,12 @@ POLL = r"""
 })();
 """
 
-ALLOWED, REFUSED = "allowed", "refused"
+ALLOWED, REFUSED, NO_CHANNEL = "allowed", "refused", "no channel"
 TOP = "top"
 
 # Row -> how its parent page makes it, and its verdicts for
-# (plugin:shell|open, plugin:app|version), the same on both transports.
+# (plugin:shell|open, plugin:app|version), the same on both transports where
+# the document has both (sub-frames have no message channel).
 WEB_APP_PAGE = {
     "top: the web app": (TOP, (ALLOWED, REFUSED)),
     "cross-origin frame": ({"src": OTHER + "/probe/cross"}, (REFUSED, REFUSED)),
@@ -205,6 +213,8 @@ def verdict(outcome, cmd):
     """`allowed` (passed the check: answered, or refused by the command itself),
     `refused` (the ACL text), or what happened instead."""
     acl = f"Command {cmd} not allowed by ACL"
+    if outcome.get("failed") == "no window.ipc":
+        return NO_CHANNEL
     if "failed" in outcome:
         return "failed (%s)" % outcome["failed"]
     if "status" in outcome:
@@ -235,16 +245,17 @@ try:
         mismatches = []
         print("%-62s %-24s %-20s %s" % ("frame kind", "self.origin", "scheme shell/version",
                                         "channel shell/version"))
-        for kind, (_, expected) in ALL_ROWS.items():
+        for kind, (how, expected) in ALL_ROWS.items():
             r = results[kind]
             got = {t: tuple(verdict(r[t][name], cmd) for name, cmd in (("shell", SHELL), ("version", VERSION)))
                    for t in ("scheme", "channel")}
             print("%-62s %-24s %-20s %s" % (kind, r["origin"], "/".join(got["scheme"]), "/".join(got["channel"])),
                   flush=True)
+            wanted = {"scheme": expected, "channel": expected if how == TOP else (NO_CHANNEL, NO_CHANNEL)}
             for transport, verdicts in got.items():
-                if verdicts != expected:
+                if verdicts != wanted[transport]:
                     mismatches.append("%s, over the %s: %s, expected %s (%s)" % (
-                        kind, transport, "/".join(verdicts), "/".join(expected), json.dumps(r[transport])))
+                        kind, transport, "/".join(verdicts), "/".join(wanted[transport]), json.dumps(r[transport])))
         check(not mismatches, "every frame kind gets its origin's verdict on both transports" +
               "".join("\n  " + m for m in mismatches))
     finally:

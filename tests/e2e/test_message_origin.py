@@ -6,8 +6,10 @@ build), so only the origin check stands between the page and the command:
   goes through a server redirect to the application's own origin, and while it
   goes straight there: none of them runs (the old document is judged as itself
   until the new one replaces it, however the frame's address reads meanwhile);
-- a frame of another origin inside a page of the application's own origin is
-  judged by its own origin, and its reply reaches only the frame.
+- a frame finds no message channel (it exists in the top document only): a
+  frame of another origin inside a page of the application's own origin can
+  neither post nor reach the page's channel, and a frame of the web app's own
+  origin has none either.
 
 The command is `plugin:updater|check`, granted to the application's own origin
 only: each check that runs is a request to the update endpoint, counted by the
@@ -55,36 +57,20 @@ ATTACK_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"><title>Orvane
 
 FRAME_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"></head><body><script>
 (function () {
-  const KEY = %s;
-  // The frame has no bridge scripts: it catches its reply itself.
-  window.__BRIDGE_INTERNALS__ = {runCallback(id, value) {
-    fetch('/report', {method: 'POST', body: JSON.stringify({frame: [id, value]})});
-  }};
-  window.ipc.postMessage(JSON.stringify({cmd: %s, callback: 7, error: 8, payload: {}, __BRIDGE_INVOKE_KEY__: KEY}));
+  let reach = 'reachable';
+  try { void window.top.ipc.postMessage; } catch (e) { reach = e.name; }
+  fetch('/report', {method: 'POST', body: JSON.stringify({frame: [typeof window.ipc, reach]})});
 })();
 </script></body></html>"""
 
-# The web app's page keeps the message function of a frame's document, sends
-# the frame to the own origin, then calls the kept function.
-STALE_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"></head><body>
+# A page of the web app with a frame of its own origin: the frame has no
+# channel of its own.
+SAME_ORIGIN_PAGE = r"""<!doctype html><html><head><meta charset="utf-8"></head><body>
 <iframe id="f" src="/inner"></iframe><script>
 (function () {
-  const KEY = %s;
-  const message = JSON.stringify({cmd: %s, callback: 1, error: 2, payload: {}, __BRIDGE_INVOKE_KEY__: KEY});
   const frame = document.getElementById('f');
-  let held = null;
-  frame.onload = () => {
-    if (held === null) {
-      held = frame.contentWindow.ipc.postMessage;
-      frame.src = 'bridge://localhost/?case=frame_probe';
-      return;
-    }
-    setTimeout(() => {
-      let calls = 0;
-      for (let i = 0; i < 50; i++) { try { held(message); calls += 1; } catch (e) {} }
-      setTimeout(() => fetch('/report', {method: 'POST', body: JSON.stringify({stale: calls})}), 1500);
-    }, 500);
-  };
+  frame.onload = () => fetch('/report', {method: 'POST', body: JSON.stringify({sameOrigin: [
+    typeof frame.contentWindow.ipc, typeof window.ipc]})});
 })();
 </script></body></html>"""
 
@@ -158,24 +144,23 @@ try:
 
     # 3. A frame of another origin inside an own-origin page.
     app, before = start_with_key(server, "bridge://localhost/?case=own_origin_control&frame=1",
-                                 lambda key: {"/frame": FRAME_PAGE % (key, json.dumps(CHECK))})
+                                 lambda key: {"/frame": FRAME_PAGE})
     try:
         frame = server.wait_report("frame")
-        check(frame["frame"] == [8, REFUSED],
-              "the frame is judged by its own origin and gets its refusal itself (%r)" % frame["frame"])
+        check(frame["frame"] == ["undefined", "SecurityError"],
+              "the frame has no channel and cannot reach the page's (%r)" % frame["frame"])
         control_ran_alone(server, before)
     finally:
         app.kill()
 
-    # 4. A message function kept from a frame's earlier document.
-    app, before = start_with_key(server, "/stale", lambda key: {"/inner": "<!doctype html><p>inner</p>",
-                                                                "/stale": STALE_PAGE % (key, json.dumps(CHECK))})
+    # 4. A frame of the web app's own origin inside a page of the web app.
+    app, before = start_with_key(server, "/same", lambda key: {"/inner": "<!doctype html><p>inner</p>",
+                                                               "/same": SAME_ORIGIN_PAGE})
     try:
-        probe = server.wait_report("frameProbe")
-        check(probe["frameProbe"].startswith("bridge://localhost/"), "the frame went to the own origin")
-        stale = server.wait_report("stale")
-        check(stale["stale"] == 50, "the page called the kept function")
-        check(update_checks(server) == before, "no call through the kept function ran")
+        same = server.wait_report("sameOrigin")
+        check(same["sameOrigin"] == ["undefined", "object"],
+              "a frame of the page's own origin has no channel either (%r)" % same["sameOrigin"])
+        check(update_checks(server) == before, "no call ran")
     finally:
         app.kill()
 finally:

@@ -5,7 +5,7 @@ refused with a clear text, one at the limit passes the size check, and a flood o
 memory where it was."""
 from harness import *
 
-LIMIT = 32 << 20  # the size limit of a command body and of a page message
+LIMIT = (16 << 20) + (64 << 10)  # the size limit of a command body and of a page message
 
 PAGE_SCRIPT = r"""
 (async function () {

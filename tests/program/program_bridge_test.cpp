@@ -63,8 +63,8 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
   ASSERT_EQ(relevant.size(), 12u) << ::testing::PrintToString(relevant);
   EXPECT_EQ(relevant[0], "RegisterScheme bridge");
   EXPECT_EQ(relevant[1], "RegisterScheme ipc");
-  // Every bootstrap script is for the top frame only; the message channel
-  // in every frame is the engine's own.
+  // Every bootstrap script is for the top frame only, as is the engine's
+  // message channel.
   EXPECT_THAT(engine.calls, ::testing::Not(Contains(HasSubstr("(all frames)"))));
   // The path, event and window families' scripts, wrapped like every plugin
   // script, then the three global page API scripts.
@@ -86,6 +86,10 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
   EXPECT_THAT(engine.calls, Contains(HasSubstr("currentWindow: { label: \"main\" }")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("const schemeOrigin = \"{protocol}://localhost\";")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr(JsonQuote(bridge::ProcessInvokeKey()))));
+  // The web process drops page messages without the key before they reach us.
+  ASSERT_EQ(engine.contexts.size(), 1u);
+  EXPECT_EQ(engine.contexts[0].message_key.member, "__BRIDGE_INVOKE_KEY__");
+  EXPECT_EQ(engine.contexts[0].message_key.value, bridge::ProcessInvokeKey());
 }
 
 TEST_F(ProgramBridgeTest, TheIpcSchemeAnswersWithTheProcessKeyOnly) {
@@ -111,7 +115,9 @@ TEST_F(ProgramBridgeTest, PageMessagesAreAnsweredInTheirWebview) {
   auto reply = [&replies](std::string script) { replies.push_back(std::move(script)); };
   const engine::MessageSource page{"https://app.orvane.test", true};
   engine.handlers[0].command_message(envelope.dump(), page, reply);
-  engine.handlers[0].command_message("nonsense", page, reply);
+  engine.handlers[0].command_message("nonsense", page, reply);  // no key: dropped unread
+  engine.handlers[0].command_message(
+      "{\"__BRIDGE_INVOKE_KEY__\":\"" + bridge::ProcessInvokeKey() + "\",\"payload\":nonsense}", page, reply);
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_EQ(replies[0], "window.__BRIDGE_INTERNALS__.runCallback(6, \"Command hello not found\")");
   EXPECT_THAT(replies[1], StartsWith("console.error(\"JSON error: "));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "bridge/transport/message_reply.h"
+#include "engine/request_limits.h"
+#include "support/json_text.h"
 #include "tests/testing/bridge_fixture.h"
 
 namespace orvane::bridge {
@@ -29,7 +31,7 @@ class MessageHandlerTest : public ::testing::Test {
     Dispatcher dispatcher = bridge.MakeDispatcher();
     HandleMessage(
         label, text, source, [this](std::string script) { bridge.webviews.scripts.push_back(script); },
-        MessageServices{bridge.webviews, dispatcher, bridge.channel_data, console});
+        MessageServices{bridge.webviews, dispatcher, bridge.channel_data, console, pending});
   }
   void Post(const nlohmann::json& envelope) { Post(envelope.dump()); }
   void Post(const char* text) { Post(std::string(text)); }
@@ -46,6 +48,7 @@ class MessageHandlerTest : public ::testing::Test {
 
   BridgeFixture bridge;
   ConsoleBudget console;
+  PendingMessages pending;
 };
 
 TEST_F(MessageHandlerTest, EnvelopeFailuresLogAJsonErrorAndRunNoCallback) {
@@ -60,19 +63,18 @@ TEST_F(MessageHandlerTest, EnvelopeFailuresLogAJsonErrorAndRunNoCallback) {
     e[member] = value;
     return e.dump();
   };
+  std::string key_member = std::string("\"__BRIDGE_INVOKE_KEY__\":\"") + kKey + "\"";
   const std::string cases[] = {
-      "{\"cmd\": ",
-      "[1,2]",
+      "{" + key_member + ",\"payload\":[1,2,]}",
+      "{" + key_member + ",\"payload\":[1,2],\"cmd\":tru}",
       without("cmd"),
       without("callback"),
       without("error"),
       without("payload"),
-      without("__BRIDGE_INVOKE_KEY__"),
       with("cmd", 5),
       with("callback", -1),
       with("callback", 4294967296LL),
       with("error", 1.5),
-      with("__BRIDGE_INVOKE_KEY__", nullptr),
       with("options", "x"),
       with("options", {{"headers", {{"A", 1}}}}),
       with("options", {{"headers", "A: 1"}}),
@@ -90,7 +92,7 @@ TEST_F(MessageHandlerTest, EnvelopeFailuresLogAJsonErrorAndRunNoCallback) {
 
 TEST_F(MessageHandlerTest, TheJsonErrorTextCannotBreakOutOfItsStringLiteral) {
   // The reader's message quotes the text it stopped at.
-  Post("</script><script>alert(1)");
+  Post(std::string("{\"__BRIDGE_INVOKE_KEY__\":\"") + kKey + "\",\"payload\":[</script><script>alert(1)]}");
   ASSERT_EQ(scripts().size(), 1u);
   EXPECT_THAT(scripts()[0], StartsWith("console.error(\"JSON error: "));
   EXPECT_EQ(scripts()[0].find('<'), std::string::npos) << scripts()[0];
@@ -103,6 +105,93 @@ TEST_F(MessageHandlerTest, VanishedWebviewOrWrongKeyGetsNothing) {
   Post(wrong);
   EXPECT_TRUE(scripts().empty());
   EXPECT_TRUE(bridge.handled.empty());
+}
+
+// The key is read from the text before anything is parsed: a text without it,
+// or with it only where the parsed envelope would not take it from, is
+// dropped without a word, however malformed or large the rest.
+TEST_F(MessageHandlerTest, TextsWithoutTheKeyAreDroppedUnparsed) {
+  nlohmann::json nested = Envelope("plugin:test|echo");
+  nested.erase("__BRIDGE_INVOKE_KEY__");
+  nested["payload"] = {{"__BRIDGE_INVOKE_KEY__", kKey}};
+  nlohmann::json no_string = Envelope("plugin:test|echo");
+  no_string["__BRIDGE_INVOKE_KEY__"] = nullptr;
+  std::string flood = "{\"cmd\":\"plugin:test|echo\",\"callback\":1,\"error\":2,\"payload\":[";
+  for (int i = 0; i < (1 << 20); ++i) flood += "{},";
+  flood += "{}],\"__BRIDGE_INVOKE_KEY__\":\"00000000000000000000\"}";
+  const std::string key = std::string("\"__BRIDGE_INVOKE_KEY__\":\"") + kKey + "\"";
+  const std::string cases[] = {
+      "{\"cmd\": ",
+      "[1,2]",
+      "</script><script>alert(1)",
+      nested.dump(),
+      no_string.dump(),
+      flood,
+      "{" + key + "," + key + ",\"cmd\":\"plugin:test|echo\",\"callback\":1,\"error\":2,\"payload\":{}}",
+      "{" + key + ",\"cmd\":\"plugin:test|echo\"",  // truncated: the key alone does not make it an envelope
+  };
+  for (const std::string& text : cases) {
+    Post(text);
+    EXPECT_TRUE(scripts().empty()) << text.substr(0, 80);
+  }
+  EXPECT_TRUE(bridge.handled.empty());
+}
+
+// Messages held until their answer are bounded per web view: one more is
+// refused with the limit text (within the console budget), and a slot is
+// free again as soon as an answer has gone.
+TEST_F(MessageHandlerTest, HeldMessagesAreBoundedPerWebview) {
+  std::vector<InvokeResponder> unanswered;
+  bridge.plugin_handler = [&unanswered](Invoke& invoke) {
+    unanswered.push_back(invoke.responder);
+    return true;
+  };
+  for (std::size_t i = 0; i < engine::kMaxPendingMessages; ++i) Post(Envelope("plugin:test|echo"));
+  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages);
+  EXPECT_TRUE(scripts().empty());
+
+  Post(Envelope("plugin:test|echo"));
+  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages);
+  ASSERT_EQ(scripts().size(), 1u);
+  EXPECT_EQ(scripts()[0], "console.error(" + JsonQuote(engine::PendingMessagesText()) + ")");
+
+  // Another web view has its own bound.
+  bridge.webviews.views.emplace("second", WebviewInfo{"second", "main-window"});
+  bridge.webviews.scripts.clear();
+  Post(Envelope("plugin:test|echo").dump(), "second");
+  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages + 1);
+
+  // One answer frees one slot, although the command still keeps its responder.
+  unanswered.front().Resolve(nullptr);
+  EXPECT_EQ(pending.HeldFor("main"), engine::kMaxPendingMessages - 1);
+  Post(Envelope("plugin:test|echo"));
+  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages + 2);
+  Post(Envelope("plugin:test|echo"));
+  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages + 2);
+
+  // A dropped responder frees its slot too.
+  unanswered.clear();
+  EXPECT_EQ(pending.HeldFor("main"), 0u);
+  EXPECT_EQ(pending.HeldFor("second"), 0u);
+}
+
+TEST(PendingMessagesTest, BoundsMessagesAndBytesPerWebview) {
+  PendingMessages pending(PendingMessages::Limits{3, 100});
+  auto a = pending.Admit("main", 60);
+  auto b = pending.Admit("main", 40);
+  EXPECT_TRUE(a && b);
+  EXPECT_EQ(pending.Admit("main", 1), nullptr) << "the bytes are used up";
+  EXPECT_NE(pending.Admit("other", 100), nullptr) << "each web view has its own bound";
+  EXPECT_EQ(pending.Admit("other", 101), nullptr) << "one message larger than the bound";
+  a.reset();
+  auto c = pending.Admit("main", 30);
+  auto d = pending.Admit("main", 0);
+  EXPECT_TRUE(c && d);
+  EXPECT_EQ(pending.Admit("main", 0), nullptr) << "the count is used up";
+  b.reset();
+  c.reset();
+  d.reset();
+  EXPECT_EQ(pending.HeldFor("main"), 0u);
 }
 
 TEST_F(MessageHandlerTest, RefusalsRunTheErrorCallbackAndTheDocumentOriginIsClassified) {
@@ -135,12 +224,13 @@ TEST_F(MessageHandlerTest, AMessageWhoseOriginDoesNotParseGetsNoReply) {
 }
 
 TEST_F(MessageHandlerTest, MalformedMessagesGetAFewConsoleLinesNotOneEach) {
-  for (int i = 0; i < 500; ++i) Post("nonsense");
+  const std::string nonsense = std::string("{\"__BRIDGE_INVOKE_KEY__\":\"") + kKey + "\",\"payload\":nonsense}";
+  for (int i = 0; i < 500; ++i) Post(nonsense);
   EXPECT_EQ(scripts().size(), static_cast<std::size_t>(ConsoleBudget::kBurst));
   // Another web view has its own budget.
   bridge.webviews.views.emplace("second", WebviewInfo{"second", "main-window"});
   bridge.webviews.scripts.clear();
-  Post("nonsense", "second");
+  Post(nonsense, "second");
   EXPECT_EQ(scripts().size(), 1u);
 }
 

@@ -204,7 +204,7 @@ TEST_F(SchemeHandlerTest, BodiesOverTheLimitAreRefusedWithoutReadingTheRest) {
     EXPECT_EQ(read_limit, engine::kMaxRequestBodyBytes);
     EXPECT_EQ(reply->status, c.status) << c.size;
     if (c.status == 413) {
-      EXPECT_EQ(reply->body, "request body is larger than the limit of 33554432 bytes");
+      EXPECT_EQ(reply->body, "request body is larger than the limit of 16842752 bytes");
       EXPECT_EQ(HeaderOf(*reply, "Content-Type"), "text/plain");
       EXPECT_EQ(HeaderOf(*reply, "Access-Control-Allow-Origin"), "*");
     }

@@ -134,6 +134,58 @@ TEST(PageJsonNestingTest, DeepBodiesAndEnvelopesAreRefusedBeforeParsing) {
   EXPECT_EQ(envelope.message(), "recursion limit exceeded");
 }
 
+// What a body or an envelope holds is counted before parsing: strings (names
+// included) and arrays and objects up to their limits are read, one more is
+// refused with the text naming it; values of every kind are counted too, with
+// room for the pixels of the largest image.
+TEST(PageJsonShapeTest, StringsAndContainersAreCountedBeforeParsing) {
+  auto array_of = [](const std::string& item, std::size_t n) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < n; ++i) text += (i ? "," : "") + item;
+    return text + "]";
+  };
+  auto object_of = [&array_of](const std::string& member, std::size_t n) {
+    std::string text = array_of(member, n);
+    text.front() = '{';
+    text.back() = '}';
+    return text;
+  };
+  const std::string strings_text = "JSON text holds more than 65536 strings";
+  const std::string containers_text = "JSON text holds more than 65536 arrays and objects";
+  const std::string values_text = "JSON text holds more than " + std::to_string(engine::kMaxJsonValues) + " values";
+  struct Case {
+    std::string body;
+    std::string error;  // empty: read
+  };
+  const Case cases[] = {
+      {array_of("\"\"", engine::kMaxJsonStrings), ""},
+      {array_of("\"\"", engine::kMaxJsonStrings + 1), strings_text},
+      {array_of("{}", engine::kMaxJsonContainers - 1), ""},  // the outer array is one
+      {array_of("{}", engine::kMaxJsonContainers), containers_text},
+      {object_of("\"a\":1", engine::kMaxJsonStrings + 1), strings_text},  // member names are strings
+      {"[\"" + std::string(200'000, '{') + "\\\"\"]", ""},                // inside a string, escaped quote too
+      {array_of("255", engine::kLargestImageSide * engine::kLargestImageSide * 4), ""},
+      {array_of("0", engine::kMaxJsonValues), ""},
+      {array_of("0", engine::kMaxJsonValues + 1), values_text},
+      {array_of("[0]", engine::kMaxJsonContainers - 1), ""},  // one value inside each array: commas count
+  };
+  for (const Case& c : cases) {
+    Result<InvokeBody> body = DecodeSchemeBody(BodyKind::kJson, c.body);
+    EXPECT_EQ(body.ok() ? std::string() : body.message(), c.error) << c.body.substr(0, 40);
+    std::string envelope =
+        "{\"cmd\":\"x\",\"callback\":1,\"error\":2,\"__BRIDGE_INVOKE_KEY__\":\"k\",\"payload\":" + c.body + "}";
+    Result<MessageEnvelope> read = ParseMessageEnvelope(envelope);
+    if (c.error.empty()) {
+      // The envelope's own names and object take a few of the allowance.
+      EXPECT_TRUE(read.ok() || read.message() == strings_text || read.message() == containers_text ||
+                  read.message() == values_text)
+          << read.message();
+    } else {
+      EXPECT_EQ(read.ok() ? std::string() : read.message(), c.error) << c.body.substr(0, 40);
+    }
+  }
+}
+
 // A page message longer than the limit is refused before it is parsed; one of
 // exactly the limit is read.
 TEST(PageMessageSizeTest, MessagesOverTheLimitAreRefusedBeforeParsing) {
@@ -150,7 +202,7 @@ TEST(PageMessageSizeTest, MessagesOverTheLimitAreRefusedBeforeParsing) {
   for (const std::string& over : {at_limit + " ", std::string(engine::kMaxMessageBytes + 1, '[')}) {
     Result<MessageEnvelope> refused = ParseMessageEnvelope(over);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.message(), "message is larger than the limit of 33554432 bytes");
+    EXPECT_EQ(refused.message(), "message is larger than the limit of 16842752 bytes");
   }
 }
 

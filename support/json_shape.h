@@ -1,0 +1,31 @@
+#pragma once
+// A guard for JSON text from outside: how many strings (member names
+// included) and how many arrays and objects it holds, counted in one pass
+// before it is parsed. A parsed value costs far more than its text: `{},`
+// takes three bytes of text and about a hundred of memory once read, `"",`
+// about sixty, so a text within a size limit can still cost a reader a
+// gigabyte. Numbers, true, false and null cost about sixteen bytes each; they
+// are bounded with everything else by a limit on values (counted by the commas
+// between them: a text holds at most one value more than commas and
+// containers together).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "support/result.h"
+
+namespace orvane {
+
+struct JsonShapeLimits {
+  std::size_t strings;
+  std::size_t containers;  // arrays and objects
+  std::size_t values;      // of every kind
+};
+
+// Ok when `text` holds no more strings, containers and values than `limits`;
+// otherwise the error names the one that is exceeded. Does not check the text
+// is valid JSON.
+Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits);
+
+}  // namespace orvane
