@@ -278,7 +278,10 @@ class DownloadBar : public std::enable_shared_from_this<DownloadBar> {
       shown.push_back(x.get());
       finished.push_back(x->state == Entry::State::kDone);
     }
-    for (std::size_t i : RowsToDrop(finished)) Erase(shown[i]);
+    for (std::size_t i : RowsToDrop(finished)) {
+      log::Debug("download row dropped: " + shown[i]->path);
+      Erase(shown[i]);
+    }
 
     e->row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     gtk_container_set_border_width(GTK_CONTAINER(e->row), 4);

@@ -15,6 +15,7 @@
 //   "download shown: <file name> -> <path>"
 //   "download finished: <path>"
 //   "download failed: <path>: <reason>"
+//   "download row dropped: <path>" (a finished row that made room)
 //
 // Main thread only. For WebKitGTK files only.
 

@@ -409,7 +409,8 @@ void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container,
 void DecideDownload(WebKitWebView* view, WebKitDownload* download, std::size_t in_flight, DownloadDecided decided) {
   auto* vp = static_cast<ViewPermissions*>(g_object_get_data(G_OBJECT(view), kViewKey));
   if (!vp) {
-    decided(true, "the view has no prompts");
+    bool allow = in_flight < kMaxDownloadsInFlight;
+    decided(allow, allow ? "the view has no prompts" : "too many downloads of this view in flight");
     return;
   }
   vp->OnDownload(download, in_flight, std::move(decided));

@@ -45,7 +45,8 @@ void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const st
 // with `in_flight` other downloads of the view running or waiting. `decided`
 // is called exactly once, with the verdict and its reason: at once, or when
 // the user answers the prompt; a question withdrawn (the page is replaced, the
-// view goes) is answered false. A view without prompts allows every download.
+// view goes) is answered false. A view without prompts allows every download
+// within kMaxDownloadsInFlight.
 using DownloadDecided = std::function<void(bool allowed, const std::string& reason)>;
 void DecideDownload(WebKitWebView* view, WebKitDownload* download, std::size_t in_flight, DownloadDecided decided);
 

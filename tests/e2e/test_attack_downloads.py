@@ -8,14 +8,19 @@ one is cancelled at once. Nothing more reaches the download folder, the host's
 memory, threads and child processes stay near their resting level, and a
 granted call the page sends right after the flood is answered within a second.
 Deny (Alt+D) cancels the waiting downloads and is remembered in the profile: a
-second flood is cancelled without a prompt.
+second flood is cancelled without a prompt. After a restart with the answer
+changed to allow, a third flood is let through, but never more than a few at
+once, and the bar keeps only its last few rows: the host's memory stays where
+it was.
 
 A screenshot of the prompt is kept in <build>/tests/e2e-output/.
 
 How the test sees the host: with ORVANE_LOG=debug the prompt writes
 "permission prompt shown: <origin> <text>." and, deciding downloads,
 "download refused: <origin>: <reason>" for each download it cancels unasked and
-"download waits for the answer: <origin>" for each one that waits for the prompt."""
+"download waits for the answer: <origin>" for each one that waits for the prompt;
+the bar writes "download shown: ..." for each row and "download row dropped: ..."
+for each finished row it drops."""
 import json
 import os
 import re
@@ -55,7 +60,7 @@ PAGE_SCRIPT = r"""
     a.click();
     a.remove();
   }
-  for (let round = 1; round <= 2; round++) {
+  for (const round of (window.ROUNDS || [1, 2])) {
     while ((await fetch('/go' + round, {cache: 'no-store'})).status !== 200) await sleep(100);
     // One per task: a navigation started in the same task replaces the last.
     for (let i = 0; i < %d; i++) { save(big, 'big-' + round + '-' + i + '.bin'); await sleep(20); }
@@ -112,6 +117,7 @@ os.makedirs(bin_dir)
 with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
     f.write("#!/bin/sh\nexit 0\n")
 os.chmod(os.path.join(bin_dir, "xdg-open"), stat.S_IRWXU)
+data_home = os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))
 output_dir = os.path.join(BINARY_DIR, "tests", "e2e-output")
 os.makedirs(output_dir, exist_ok=True)
 
@@ -172,6 +178,9 @@ try:
     # replaces another before it is decided), so not every one becomes a download.
     check(1 <= waiting <= MAX_IN_FLIGHT and refused > EMPTY_COUNT * 9 // 10,
           "a few downloads wait with the prompt (%d), the others are cancelled at once (%d)" % (waiting, refused))
+    check(re.search(r"download refused: %s: %d downloads of this page are running or waiting already$"
+                    % (re.escape(ORIGIN), MAX_IN_FLIGHT), app.output(), re.M),
+          "they are refused for the bound on downloads in flight")
     check(after["rss_mib"] - rest["rss_mib"] < RSS_GROWTH_MIB,
           "host memory stays within %d MiB of rest (%r -> %r)" % (RSS_GROWTH_MIB, rest, after))
     check(after["threads"] <= rest["threads"] + 8 and after["children"] <= rest["children"] + 2,
@@ -202,12 +211,47 @@ try:
     check(after["rss_mib"] - rest["rss_mib"] < RSS_GROWTH_MIB,
           "host memory stays within %d MiB of rest after both floods (%r -> %r)" % (RSS_GROWTH_MIB, rest, after))
 
-    data_home = os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))
     profile = [d for d in os.listdir(data_home) if d.endswith(".desktop")]
     stored = json.load(open(os.path.join(data_home, profile[0], "permissions.json")))
     check(stored == {"version": 1, "origins": {ORIGIN: {"multiple-downloads": "deny"}}},
           "the denial is remembered in the profile (%r)" % stored)
 
+    close_window(wid)
+    check(app.wait() == 0, "the program ends with status 0")
+
+    # Round 3: multiple downloads allowed (as if the user had said so).
+    with open(os.path.join(data_home, profile[0], "permissions.json"), "w") as f:
+        json.dump({"version": 1, "origins": {ORIGIN: {"multiple-downloads": "allow"}}}, f)
+    for name in os.listdir(downloads):
+        os.remove(os.path.join(downloads, name))
+    server.scenario(home_script="window.ROUNDS = [3];\n" + PAGE_SCRIPT)
+    app = Orvane(env={"ORVANE_LOG": "debug", "PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")})
+    wid = main_window()
+    wait_for(lambda: sum(1 for r in server.reports() if r.get("loaded")) >= 2, 120, "the page after the restart")
+    time.sleep(2)
+    rest = host_figures(app.proc.pid)
+    server.scenario(home_script="window.ROUNDS = [3];\n" + PAGE_SCRIPT, pages={"/go3": "go"})
+    granted = wait_for(lambda: next((r for r in server.reports() if r.get("round") == 3), None), 120,
+                       "the granted call after the third flood")
+    folder = settle(60)
+    after = host_figures(app.proc.pid)
+    out = app.output()
+    shown = len(re.findall(r"^\[orvane debug\] download shown: ", out, re.M))
+    dropped = len(re.findall(r"^\[orvane debug\] download row dropped: ", out, re.M))
+    refused = len(re.findall(r"^\[orvane debug\] download refused: ", out, re.M))
+    # The page paces its downloads, and each ends before the next starts: the
+    # bound on those in flight may not be reached here (round 1 reached it).
+    print("round 3 (allowed): host %r -> %r; folder %d files, %.1f MiB; rows shown %d, dropped %d; "
+          "refused (in flight) %d; granted call %r" % (rest, after, folder["files"], folder["mib"], shown, dropped,
+                                                        refused, granted), flush=True)
+    check(PROMPT_LINE not in out, "the remembered allow is not asked")
+    check(granted["ms"] < 1000, "the granted call after the third flood is answered within a second (%.0f ms)"
+          % granted["ms"])
+    check(shown > MAX_IN_FLIGHT and shown - dropped <= MAX_IN_FLIGHT,
+          "the bar keeps at most %d rows (%d shown, %d dropped)" % (MAX_IN_FLIGHT, shown, dropped))
+    check(folder["files"] == shown, "each allowed download is one file (%d files, %d rows)" % (folder["files"], shown))
+    check(after["rss_mib"] - rest["rss_mib"] < RSS_GROWTH_MIB,
+          "host memory stays within %d MiB of rest after an allowed flood (%r -> %r)" % (RSS_GROWTH_MIB, rest, after))
     close_window(wid)
     check(app.wait() == 0, "the program ends with status 0")
 finally:
