@@ -4,10 +4,18 @@
 // (engine/download_names.h), and shown in a bar at the bottom of its window with
 // its progress, Open, Show in folder and Cancel, and its outcome in words.
 //
+// Whether a page's download may go on at all is asked first
+// (engine/permission_prompt_webkit.h, engine/download_policy.h): a download
+// waiting for the user's answer has no file and no row yet; a refused one is
+// cancelled before it has either. A window keeps at most kMaxDownloadsInFlight
+// downloads running or waiting and kMaxDownloadRows rows; finished rows go,
+// oldest first, to make room, and with them the memory of their downloads.
+//
 // With ORVANE_LOG=debug the bar writes one line per event:
 //   "download shown: <file name> -> <path>"
 //   "download finished: <path>"
 //   "download failed: <path>: <reason>"
+//   "download row dropped: <path>" (a finished row that made room)
 //
 // Main thread only. For WebKitGTK files only.
 

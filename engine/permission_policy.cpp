@@ -27,6 +27,8 @@ std::vector<PermissionKind> StoredKinds(PermissionRequestKind kind) {
       return {PermissionKind::kClipboardRead};
     case PermissionRequestKind::kScreenCapture:
       return {PermissionKind::kScreenCapture};
+    case PermissionRequestKind::kMultipleDownloads:
+      return {PermissionKind::kMultipleDownloads};
     case PermissionRequestKind::kDeviceInfo:
     case PermissionRequestKind::kPointerLock:
     case PermissionRequestKind::kMediaKeySystem:
@@ -99,6 +101,8 @@ std::string_view PermissionPromptText(PermissionRequestKind kind) {
       return "wants to play protected content";
     case PermissionRequestKind::kWebsiteDataAccess:
       return "wants to use its cookies in this page";
+    case PermissionRequestKind::kMultipleDownloads:
+      return "wants to download multiple files";
     case PermissionRequestKind::kOther:
       return "wants a permission";
   }
@@ -110,7 +114,10 @@ std::optional<std::string_view> PermissionQueryState(std::string_view name, cons
                                                      const std::vector<std::string>& prompt_origins,
                                                      const PermissionStore& store) {
   std::optional<PermissionKind> kind = PermissionKindFromName(name);
-  if (!kind || *kind == PermissionKind::kScreenCapture) return std::nullopt;
+  // Neither is a name of the Permissions API.
+  if (!kind || *kind == PermissionKind::kScreenCapture || *kind == PermissionKind::kMultipleDownloads) {
+    return std::nullopt;
+  }
   if (!MayAsk(origin, prompt_origins) || foreign_frames) return "denied";
   std::optional<bool> answer = store.Find(origin, *kind);
   if (!answer) return "prompt";

@@ -30,6 +30,7 @@ enum class PermissionRequestKind {
   kPointerLock,
   kMediaKeySystem,     // encrypted media (a content decryption module)
   kWebsiteDataAccess,  // a third-party frame asking for its cookies (Storage Access)
+  kMultipleDownloads,  // further downloads the user did not start (engine/download_policy.h)
   kOther,
 };
 

@@ -3,10 +3,12 @@
 #include <gtk/gtk.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/download_policy.h"
 #include "engine/permission_policy.h"
 #include "engine/permission_store.h"
 #include "support/handoff.h"
@@ -21,6 +23,13 @@ constexpr char kViewKey[] = "orvane-view-permissions";
 enum Response { kAllowResponse = 1, kDenyResponse = 2 };
 
 constexpr std::size_t kMaxWaitingRequests = 64;
+
+// Navigations of a view remembered with whether the user started them, so
+// that a download can be matched to the navigation that led to it. A download
+// begins right after its navigation is decided; a page that starts more
+// navigations than this meanwhile only makes its own downloads count as
+// automatic.
+constexpr std::size_t kRecentNavigations = 32;
 
 // The serialized origin of `uri` as the engine sees it; empty for an opaque one.
 std::string OriginOf(const char* uri) {
@@ -81,24 +90,34 @@ std::string KindText(PermissionRequestKind kind) {
   return out.empty() ? "other" : out;
 }
 
-// One question on screen (or waiting for it): every request of the same
-// origin and kind that arrives meanwhile gets the same answer.
-struct Prompt {
-  std::string origin;
-  PermissionRequestKind kind;
-  std::vector<WebKitPermissionRequest*> requests;  // one reference each
-};
+// Gives the answer to one request: a permission request of the engine, or a
+// download waiting for the prompt.
+using Answerer = std::function<void(bool allow)>;
 
-void Answer(Prompt& prompt, bool allow) {
-  for (WebKitPermissionRequest* request : prompt.requests) {
+Answerer AnswererFor(WebKitPermissionRequest* request) {
+  g_object_ref(request);
+  return [request](bool allow) {
     if (allow) {
       webkit_permission_request_allow(request);
     } else {
       webkit_permission_request_deny(request);
     }
     g_object_unref(request);
-  }
+  };
+}
+
+// One question on screen (or waiting for it): every request of the same
+// origin and kind that arrives meanwhile gets the same answer.
+struct Prompt {
+  std::string origin;
+  PermissionRequestKind kind;
+  std::vector<Answerer> requests;  // each called exactly once
+};
+
+void Answer(Prompt& prompt, bool allow) {
+  std::vector<Answerer> requests = std::move(prompt.requests);
   prompt.requests.clear();
+  for (Answerer& answer : requests) answer(allow);
 }
 
 class ViewPermissions {
@@ -131,6 +150,10 @@ class ViewPermissions {
                                     gpointer self) -> gboolean {
                        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
                          static_cast<ViewPermissions*>(self)->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(d));
+                       } else {
+                         static_cast<ViewPermissions*>(self)->OnNavigationAction(
+                             webkit_navigation_policy_decision_get_navigation_action(
+                                 WEBKIT_NAVIGATION_POLICY_DECISION(d)));
                        }
                        return FALSE;  // only watches; the navigation handler decides
                      }),
@@ -143,7 +166,47 @@ class ViewPermissions {
                      this);
   }
 
+  // A download of this view: decided now from the gate, or asked about.
+  void OnDownload(WebKitDownload* download, std::size_t in_flight, DownloadDecided decided) {
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    DownloadQuestion question{main_origin_, foreign_frames_, StartedByUser(uri), in_flight};
+    PermissionDecision decision = downloads_.Decide(question, prompt_origins_, *store_);
+    std::string origin = question.origin.empty() ? "(opaque)" : question.origin;
+    if (decision.verdict != PermissionVerdict::kAsk) {
+      bool allow = decision.verdict == PermissionVerdict::kAllow;
+      log::Debug(std::string("download ") + (allow ? "allowed: " : "refused: ") + origin + ": " + decision.reason);
+      decided(allow, decision.reason);
+      return;
+    }
+    log::Debug("download waits for the answer: " + origin);
+    Ask(question.origin, PermissionRequestKind::kMultipleDownloads,
+        [decided = std::move(decided)](bool allow) mutable {
+          decided(allow, allow ? "multiple downloads allowed" : "multiple downloads denied");
+        });
+  }
+
  private:
+  // A navigation about to be decided, in any frame: remembered with whether
+  // the user started it, for the download it may turn into.
+  void OnNavigationAction(WebKitNavigationAction* action) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri) return;
+    if (recent_.size() >= kRecentNavigations) recent_.pop_front();
+    recent_.emplace_back(uri, webkit_navigation_action_is_user_gesture(action) != FALSE);
+  }
+
+  // Whether the latest navigation to `uri` was started by the user; false
+  // when none is remembered (a download that no navigation led to).
+  bool StartedByUser(const char* uri) const {
+    if (!uri) return false;
+    for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
+      if (it->first == uri) return it->second;
+    }
+    return false;
+  }
+
   // A new document in the main frame: its origin is the one that asks from
   // now on; questions of the old document are withdrawn (denied).
   void OnCommitted(WebKitWebView* view) {
@@ -193,20 +256,26 @@ class ViewPermissions {
       }
       return;
     }
+    Ask(question.origin, question.kind, AnswererFor(request));
+  }
+
+  // Puts a question to the user, or joins the one of the same origin and
+  // kind that is open or queued.
+  void Ask(const std::string& origin, PermissionRequestKind kind, Answerer answer) {
     for (Prompt& prompt : queue_) {
-      if (prompt.origin == question.origin && prompt.kind == question.kind) {
+      if (prompt.origin == origin && prompt.kind == kind) {
         // A page that asks again and again while the question is open holds
         // only so many requests; the rest are denied at once.
         if (prompt.requests.size() >= kMaxWaitingRequests) {
-          webkit_permission_request_deny(request);
+          answer(false);
           return;
         }
-        prompt.requests.push_back(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)));
+        prompt.requests.push_back(std::move(answer));
         return;
       }
     }
-    g_object_ref(request);
-    queue_.push_back(Prompt{question.origin, question.kind, {request}});
+    queue_.push_back(Prompt{origin, kind, {}});
+    queue_.back().requests.push_back(std::move(answer));
     if (queue_.size() == 1) ShowFront();
   }
 
@@ -277,8 +346,9 @@ class ViewPermissions {
   }
 
   void Withdraw() {
-    for (Prompt& prompt : queue_) Answer(prompt, false);
+    std::deque<Prompt> withdrawn = std::move(queue_);
     queue_.clear();
+    for (Prompt& prompt : withdrawn) Answer(prompt, false);
     if (bar_) gtk_widget_hide(bar_);
   }
 
@@ -288,6 +358,8 @@ class ViewPermissions {
   std::shared_ptr<PermissionStore> store_;
   std::string main_origin_;
   bool foreign_frames_ = false;
+  std::deque<std::pair<std::string, bool>> recent_;  // navigation URI, started by the user; oldest first
+  DownloadGate downloads_;
   std::deque<Prompt> queue_;
   GtkWidget* bar_ = nullptr;
   GtkWidget* label_ = nullptr;
@@ -332,6 +404,16 @@ void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container,
   auto* vp = HandOff(std::make_unique<ViewPermissions>(view, container, std::move(origins), std::move(store)));
   g_object_set_data_full(G_OBJECT(view), kViewKey, vp, DeleteHandedOff<ViewPermissions>);
   vp->Connect();
+}
+
+void DecideDownload(WebKitWebView* view, WebKitDownload* download, std::size_t in_flight, DownloadDecided decided) {
+  auto* vp = static_cast<ViewPermissions*>(g_object_get_data(G_OBJECT(view), kViewKey));
+  if (!vp) {
+    bool allow = in_flight < kMaxDownloadsInFlight;
+    decided(allow, allow ? "the view has no prompts" : "too many downloads of this view in flight");
+    return;
+  }
+  vp->OnDownload(download, in_flight, std::move(decided));
 }
 
 }  // namespace orvane::engine::webkit_ui

@@ -7,15 +7,23 @@
 // and what it asks for, with Allow and Deny. Requests of every other origin
 // are denied without a prompt (engine/permission_policy.h).
 //
+// Downloads are asked about here as well (engine/download_policy.h): a
+// further automatic download of such an origin shows "<origin> wants to
+// download multiple files." and waits for the answer.
+//
 // With ORVANE_LOG=debug it writes one line per request:
 //   "permission prompt shown: <origin> <prompt text>"
 //   "permission <allowed|denied> without prompt: <origin> <kind>: <reason>"
 //   "permission answered: <origin> <kind>: <allow|deny>"
+//   "download <allowed|refused>: <origin>: <reason>" for a download decided unasked
+//   "download waits for the answer: <origin>" for one that waits for the prompt
 //
 // Main thread only. For WebKitGTK files only.
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +40,14 @@ void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::s
 // context has a store. `container` is the box that holds the view; the prompt
 // bar goes right above the view. `prompt_origins` are URLs or origins.
 void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const std::vector<std::string>& prompt_origins);
+
+// Decides whether `download` of `view` (one with prompts attached) may go on,
+// with `in_flight` other downloads of the view running or waiting. `decided`
+// is called exactly once, with the verdict and its reason: at once, or when
+// the user answers the prompt; a question withdrawn (the page is replaced, the
+// view goes) is answered false. A view without prompts allows every download
+// within kMaxDownloadsInFlight.
+using DownloadDecided = std::function<void(bool allowed, const std::string& reason)>;
+void DecideDownload(WebKitWebView* view, WebKitDownload* download, std::size_t in_flight, DownloadDecided decided);
 
 }  // namespace orvane::engine::webkit_ui

@@ -22,6 +22,7 @@ constexpr KindName kKindNames[] = {
     {PermissionKind::kNotifications, "notifications"},  {PermissionKind::kCamera, "camera"},
     {PermissionKind::kMicrophone, "microphone"},        {PermissionKind::kGeolocation, "geolocation"},
     {PermissionKind::kClipboardRead, "clipboard-read"}, {PermissionKind::kScreenCapture, "screen-capture"},
+    {PermissionKind::kMultipleDownloads, "multiple-downloads"},
 };
 
 constexpr int kFormatVersion = 1;

@@ -37,9 +37,11 @@ enum class PermissionKind {
   kGeolocation,
   kClipboardRead,
   kScreenCapture,
+  kMultipleDownloads,  // further downloads the user did not start (engine/download_policy.h)
 };
 
-// "notifications", "camera", "microphone", "geolocation", "clipboard-read", "screen-capture".
+// "notifications", "camera", "microphone", "geolocation", "clipboard-read", "screen-capture",
+// "multiple-downloads".
 std::string_view PermissionKindName(PermissionKind kind);
 std::optional<PermissionKind> PermissionKindFromName(std::string_view name);
 

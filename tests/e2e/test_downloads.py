@@ -4,10 +4,15 @@ file has yet, is shown in the window's download bar, and only ever appears
 under its final name complete; Cancel in the bar (its keyboard mnemonic,
 pressed with real X input) stops a running download and leaves no file.
 
+The page's first download needs nothing, nor does one the user starts with a
+real click; the next one the page starts on its own asks "<origin> wants to
+download multiple files." once, and after Allow (Alt+A) the page's further
+downloads go on without asking.
+
 How the test sees the bar: with ORVANE_LOG=debug the bar writes
 "download shown: <name> -> <path>" when it adds a row for a download, and
 "download finished: <path>" / "download failed: <path>: <reason>" when the row
-shows the outcome."""
+shows the outcome; the prompt writes "permission prompt shown: <origin> <text>."."""
 import os
 import re
 import time
@@ -23,6 +28,14 @@ PAGE_SCRIPT = r"""
   function start(step) {
     if (step === 'attachment') { location.href = '/attachment'; return; }
     var a = document.createElement('a');
+    if (step === 'clicked') {
+      // A link over the whole page that the user clicks.
+      a.href = '/clicked-data'; a.download = 'clicked.txt'; a.textContent = 'Save';
+      a.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:9';
+      a.onclick = function () { setTimeout(function () { a.remove(); }, 0); };
+      document.body.appendChild(a);
+      return;
+    }
     if (step === 'hidden') { a.href = '/plain-data'; a.download = '../.hidden\\name.txt'; }
     if (step === 'slow') { a.href = '/slow'; }
     if (step === 'cancel') { a.href = '/slow-cancel'; }
@@ -49,6 +62,7 @@ def scenario(step):
             "/attachment": {"body": "attachment body\n",
                             "headers": {"Content-Disposition": 'attachment; filename="report.txt"'}},
             "/plain-data": "plain data\n",
+            "/clicked-data": "clicked data\n",
         },
         slow={
             "/slow": {"bytes": SLOW_BYTES, "seconds": 4,
@@ -93,9 +107,26 @@ try:
     check(open(os.path.join(downloads, "report.txt")).read() == "the user's own report",
           "the file of the same name is not overwritten")
 
-    # 2. A page-chosen name with separators and a leading dot: one plain name.
+    # 2. A download the user starts with a real click: no prompt.
+    run("clicked")
+    time.sleep(1)
+    xdotool("windowactivate", "--sync", wid)
+    xdotool("mousemove", "--window", wid, "300", "300")
+    xdotool("click", "1")
+    clicked = os.path.join(downloads, "clicked.txt")
+    log_line(r"download finished: " + re.escape(clicked) + "$", "clicked.txt to finish")
+    check(open(clicked).read() == "clicked data\n", "the download the user clicked is saved")
+    check("permission prompt shown" not in app.output(), "a download the user starts does not ask")
+
+    # 3. A page-chosen name with separators and a leading dot: one plain name.
+    # The page starts it on its own: the prompt asks, Allow lets it go on.
     before = len(re.findall(r"download shown: ", app.output()))
     run("hidden")
+    log_line(re.escape("permission prompt shown: https://%s wants to download multiple files." % HOST) + "$",
+             "the prompt about multiple downloads")
+    check(len(re.findall(r"download shown: ", app.output())) == before, "the download waits for the answer")
+    xdotool("windowactivate", "--sync", wid)
+    xdotool("key", "alt+a")
     shown = wait_for(lambda: (lambda rows: rows[before:] or None)(
         re.findall(r"download shown: .* -> (.*)$", app.output(), re.M)), 60, "the bar row of the page-named file")
     path = shown[0]
@@ -105,7 +136,7 @@ try:
     log_line(r"download finished: " + re.escape(path) + "$", "the page-named file to finish")
     check(open(path).read() == "plain data\n", "its content is complete")
 
-    # 3. A slow download: the engine reserves the final name with an empty file
+    # 4. A slow download: the engine reserves the final name with an empty file
     # and writes the data to "<name>.wkdownload", renamed over it when complete.
     # Under the final name there is never a part of the data.
     run("slow")
@@ -127,7 +158,7 @@ try:
           "the data arrives in big.bin.wkdownload meanwhile (sizes seen: %s)" % sorted(part_sizes)[:5])
     check(os.path.getsize(big) == SLOW_BYTES and not os.path.exists(big + ".wkdownload"), "big.bin is complete")
 
-    # 4. Cancel in the bar (Alt+C, real key presses): the download stops, no file stays.
+    # 5. Cancel in the bar (Alt+C, real key presses): the download stops, no file stays.
     run("cancel")
     never = os.path.join(downloads, "never.bin")
     log_line(r"download shown: never\.bin -> " + re.escape(never) + "$", "the bar row of never.bin")
@@ -138,7 +169,8 @@ try:
     time.sleep(1)
     leftovers = [n for n in os.listdir(downloads) if n.startswith("never")]
     check(not leftovers, "a cancelled download leaves no file (%s)" % leftovers)
-    check(sorted(os.listdir(downloads)) == sorted(["report.txt", "report (1).txt", name, "big.bin"]),
+    check(app.output().count("permission prompt shown") == 1, "the answer Allow is not asked again")
+    check(sorted(os.listdir(downloads)) == sorted(["report.txt", "report (1).txt", "clicked.txt", name, "big.bin"]),
           "the folder holds exactly the finished downloads and the user's file (%s)" % sorted(os.listdir(downloads)))
 
     close_window(wid)

@@ -148,6 +148,7 @@ TEST(PermissionQueryStateTest, AnswersFromTheStoreForOriginsThatMayAsk) {
   EXPECT_EQ(q("notifications", kApp, true), "denied");
   EXPECT_EQ(q("midi", kApp), std::nullopt);
   EXPECT_EQ(q("screen-capture", kApp), std::nullopt);
+  EXPECT_EQ(q("multiple-downloads", kApp), std::nullopt);  // the host's own kind, not a Permissions API name
 }
 
 }  // namespace
