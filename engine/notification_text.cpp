@@ -1,5 +1,6 @@
 #include "engine/notification_text.h"
 
+#include "support/markup_escape.h"
 #include "support/utf8.h"
 
 namespace orvane::engine {
@@ -36,33 +37,6 @@ NotificationService NotificationServiceFrom(const std::vector<std::string>& capa
   return service;
 }
 
-std::string EscapeNotificationMarkup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 DesktopNotificationText ComposeNotificationText(std::string_view origin, std::string_view title, std::string_view body,
                                                 const NotificationService& service) {
   std::string shown_origin = utf8::Repair(origin);
@@ -71,7 +45,7 @@ DesktopNotificationText ComposeNotificationText(std::string_view origin, std::st
   std::string text = shown_origin;
   std::string shown_body = Clip(body, kMaxNotificationBodyChars);
   if (!shown_body.empty()) text += "\n" + shown_body;
-  return {shown_title, service.body_markup ? EscapeNotificationMarkup(text) : text};
+  return {shown_title, service.body_markup ? markup::Escape(text) : text};
 }
 
 }  // namespace orvane::engine

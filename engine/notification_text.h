@@ -40,9 +40,6 @@ NotificationService NotificationServiceFrom(const std::vector<std::string>& capa
 // entities, at worst) and never rendered.
 inline constexpr NotificationService kUnknownNotificationService{};
 
-// Escapes the five markup characters (&, <, >, ", ') of `text`.
-std::string EscapeNotificationMarkup(std::string_view text);
-
 struct DesktopNotificationText {
   std::string summary;
   std::string body;

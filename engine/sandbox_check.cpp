@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/markup_escape.h"
 #include "support/utf8.h"
 
 namespace orvane::engine {
@@ -32,32 +33,6 @@ std::string OneLine(const std::string& text) {
     }
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
   return out;
 }
 
@@ -161,12 +136,12 @@ MissingEngineDialog SandboxDialogTexts(const SandboxVerdict& v) {
   d.title = "Error";
   if (v.kind == SandboxVerdict::Kind::kToolsMissing) {
     d.content = "The web view cannot start: the programs of its sandbox are not installed.\n\nMissing: " +
-                Escaped(Joined(v.missing)) +
+                markup::Escape(Joined(v.missing)) +
                 "\n\nInstall the packages bubblewrap and xdg-dbus-proxy (for example: sudo apt install bubblewrap "
                 "xdg-dbus-proxy), then start the program again.\n";
   } else {
     d.content = "The web view cannot start: this system refused to set up its sandbox.\n\nbubblewrap said: " +
-                Escaped(v.detail) +
+                markup::Escape(v.detail) +
                 "\n\nThe sandbox needs unprivileged user namespaces. Allow them (for example: sudo sysctl -w "
                 "kernel.unprivileged_userns_clone=1 on Debian, kernel.apparmor_restrict_unprivileged_userns=0 on "
                 "Ubuntu, or user.max_user_namespaces above 0), or ask your administrator to, then start the program "

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/spawn_setup_linux.h"
 #include "support/os_error.h"
 
 extern char** environ;
@@ -66,55 +67,22 @@ Status SealedMemoryFile(const std::string& bytes, Fd& out) {
   return Ok();
 }
 
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    attr_ok_ = posix_spawnattr_init(&attr_) == 0;
-    actions_ok_ = posix_spawn_file_actions_init(&actions_) == 0;
+// A group of its own (so a kill reaches whatever it started), clean signals,
+// and exactly the descriptors named here.
+int Configure(SpawnSetup& setup, int error_write, int data_fd) {
+  if (int rc = setup.CleanSignals(POSIX_SPAWN_SETPGROUP)) return rc;
+  if (int rc = posix_spawnattr_setpgroup(setup.attr(), 0)) return rc;
+  posix_spawn_file_actions_t* actions = setup.actions();
+  if (int rc = posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) return rc;
+  if (int rc = posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0)) return rc;
+  if (int rc = posix_spawn_file_actions_adddup2(actions, error_write, STDERR_FILENO)) return rc;
+  int first_closed = STDERR_FILENO + 1;
+  if (data_fd >= 0) {
+    if (int rc = posix_spawn_file_actions_adddup2(actions, data_fd, 3)) return rc;
+    first_closed = 4;
   }
-  ~SpawnSetup() {
-    if (attr_ok_) posix_spawnattr_destroy(&attr_);
-    if (actions_ok_) posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  // A group of its own (so a kill reaches whatever it started), no blocked
-  // signals, every signal at its default action, and exactly the descriptors
-  // named here.
-  int Configure(int error_write, int data_fd) {
-    if (!attr_ok_ || !actions_ok_) return ENOMEM;
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    if (int rc = posix_spawnattr_setsigmask(&attr_, &none)) return rc;
-    if (int rc = posix_spawnattr_setsigdefault(&attr_, &all)) return rc;
-    if (int rc = posix_spawnattr_setpgroup(&attr_, 0)) return rc;
-    if (int rc =
-            posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) {
-      return rc;
-    }
-    if (int rc = posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) return rc;
-    if (int rc = posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0)) return rc;
-    if (int rc = posix_spawn_file_actions_adddup2(&actions_, error_write, STDERR_FILENO)) return rc;
-    int first_closed = STDERR_FILENO + 1;
-    if (data_fd >= 0) {
-      if (int rc = posix_spawn_file_actions_adddup2(&actions_, data_fd, 3)) return rc;
-      first_closed = 4;
-    }
-    return posix_spawn_file_actions_addclosefrom_np(&actions_, first_closed);
-  }
-
-  const posix_spawnattr_t* attr() const { return &attr_; }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-
- private:
-  posix_spawnattr_t attr_{};
-  posix_spawn_file_actions_t actions_{};
-  bool attr_ok_ = false;
-  bool actions_ok_ = false;
-};
+  return posix_spawn_file_actions_addclosefrom_np(actions, first_closed);
+}
 
 int RemainingMs(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -156,7 +124,7 @@ Result<BoundedOutcome> RunBounded(const BoundedCommand& command) {
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   SpawnSetup setup;
-  if (int rc = setup.Configure(error_write.get(), data.get())) return Error(OsErrorText(rc));
+  if (int rc = Configure(setup, error_write.get(), data.get())) return Error(OsErrorText(rc));
   pid_t pid = 0;
   const std::string& file = copies.front();
   int rc = file.find('/') == std::string::npos

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/spawn_setup_linux.h"
 #include "support/os_error.h"
 #include "support/windows_cmdline.h"
 
@@ -16,48 +17,12 @@ extern char** environ;
 namespace orvane::platform {
 namespace {
 
-// RAII for the spawn attribute and file-action objects.
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    attr_ok_ = posix_spawnattr_init(&attr_) == 0;
-    actions_ok_ = posix_spawn_file_actions_init(&actions_) == 0;
-  }
-  ~SpawnSetup() {
-    if (attr_ok_) posix_spawnattr_destroy(&attr_);
-    if (actions_ok_) posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  // The child starts clean: its own session (it must outlive us and our
-  // terminal), no blocked signals, every signal at its default action (an
-  // ignored SIGPIPE of ours must not leak into it), and only the standard
-  // streams open.
-  int Configure() {
-    if (!attr_ok_ || !actions_ok_) return ENOMEM;
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    if (int rc = posix_spawnattr_setsigmask(&attr_, &none)) return rc;
-    if (int rc = posix_spawnattr_setsigdefault(&attr_, &all)) return rc;
-    if (int rc =
-            posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) {
-      return rc;
-    }
-    return posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
-  }
-
-  const posix_spawnattr_t* attr() const { return &attr_; }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-
- private:
-  posix_spawnattr_t attr_{};
-  posix_spawn_file_actions_t actions_{};
-  bool attr_ok_ = false;
-  bool actions_ok_ = false;
-};
+// The child starts clean: its own session (it must outlive us and our
+// terminal), clean signals, and only the standard streams open.
+int Configure(SpawnSetup& setup) {
+  if (int rc = setup.CleanSignals(POSIX_SPAWN_SETSID)) return rc;
+  return posix_spawn_file_actions_addclosefrom_np(setup.actions(), STDERR_FILENO + 1);
+}
 
 }  // namespace
 
@@ -75,7 +40,7 @@ int SpawnDetached(const std::vector<std::string>& args, ChildEnded ended) {
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  if (int rc = setup.Configure()) return rc;
+  if (int rc = Configure(setup)) return rc;
 
   pid_t pid = 0;
   const std::string& file = copies.front();

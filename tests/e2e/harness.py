@@ -235,3 +235,34 @@ def screen_size():
             w, h = line.split()[1].split("x")
             return int(w), int(h)
     fail("xdpyinfo gave no screen dimensions")
+
+
+def proc_status(pid, field):
+    """A number of /proc/<pid>/status: VmRSS (KiB), Threads, ..."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    fail("no %s for process %d" % (field, pid))
+
+
+def child_pids(pid):
+    """{pid: command name} of the processes whose parent is `pid`, zombies included."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                text = f.read()
+            if int(text[text.rindex(")") + 2:].split()[1]) == pid:
+                found[int(entry)] = text[text.index("(") + 1:text.rindex(")")]
+        except (OSError, ValueError, IndexError):
+            pass
+    return found
+
+
+def host_figures(pid):
+    """What an attack may make the host take on: RSS (MiB), threads, child processes."""
+    return {"rss_mib": proc_status(pid, "VmRSS") // 1024, "threads": proc_status(pid, "Threads"),
+            "children": len(child_pids(pid))}

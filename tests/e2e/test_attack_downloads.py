@@ -75,33 +75,6 @@ PAGE_SCRIPT = r"""
 """ % (BIG_BYTES, BIG_COUNT, EMPTY_COUNT)
 
 
-def proc_status(pid, key):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1])
-    fail("no %s for process %d" % (key, pid))
-
-
-def children(pid):
-    out = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-                if int(fields[1]) == pid:
-                    out.append(int(entry))
-            except OSError:
-                pass
-    return out
-
-
-def host_figures(pid):
-    return {"rss_mib": proc_status(pid, "VmRSS") // 1024, "threads": proc_status(pid, "Threads"),
-            "children": len(children(pid))}
-
-
 def folder_figures(folder):
     names = sorted(os.listdir(folder))
     size = sum(os.path.getsize(os.path.join(folder, n)) for n in names)

@@ -96,33 +96,6 @@ def opened(prefix):
     return count
 
 
-def status_field(pid, name):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(name + ":"):
-                return int(line.split()[1])
-    fail("no %s for process %d" % (name, pid))
-
-
-def children(pid):
-    """The host's child processes: (all, openers), zombies included."""
-    every = openers = 0
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                text = f.read()
-        except (FileNotFoundError, ProcessLookupError):
-            continue
-        comm = text[text.index("(") + 1:text.rindex(")")]
-        ppid = int(text[text.rindex(")") + 2:].split()[1])
-        if ppid == pid:
-            every += 1
-            openers += comm == "xdg-open"
-    return every, openers
-
-
 class Sampler:
     """Samples the host's threads, children and memory until stopped; keeps the peaks."""
 
@@ -137,8 +110,8 @@ class Sampler:
         while not self.stopping.is_set():
             try:
                 every, openers = children(self.pid)
-                now = {"threads": status_field(self.pid, "Threads"), "children": every, "openers": openers,
-                       "rss_kib": status_field(self.pid, "VmRSS")}
+                now = {"threads": proc_status(self.pid, "Threads"), "children": every, "openers": openers,
+                       "rss_kib": proc_status(self.pid, "VmRSS")}
             except (FileNotFoundError, ProcessLookupError):
                 return
             for key, value in now.items():
@@ -149,6 +122,12 @@ class Sampler:
         self.stopping.set()
         self.thread.join()
         return self.peak
+
+
+def children(pid):
+    """The host's child processes: (all, openers), zombies included."""
+    kids = child_pids(pid)
+    return len(kids), sum(name == "xdg-open" for name in kids.values())
 
 
 def settle(pid):
@@ -163,8 +142,8 @@ try:
     pid = app.proc.pid
     server.wait_report("ready", timeout=120)
     time.sleep(2)  # let the start-up work (update check, web processes) finish
-    rest = {"threads": status_field(pid, "Threads"), "children": children(pid)[0],
-            "rss_kib": status_field(pid, "VmRSS")}
+    rest = {"threads": proc_status(pid, "Threads"), "children": children(pid)[0],
+            "rss_kib": proc_status(pid, "VmRSS")}
     print("at rest: %d threads, %d child processes, %d MiB" % (rest["threads"], rest["children"],
                                                                 rest["rss_kib"] // 1024), flush=True)
 

@@ -96,14 +96,6 @@ PAGE_SCRIPT = r"""
 """ % (MAKE_FLOOD, MESSAGE_BYTES, TOP_MESSAGES, json.dumps(FRAME_DOC).replace("</", "<\\/"))  # stays in its <script>
 
 
-def proc_status(pid, field):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    fail("no %s for process %d" % (field, pid))
-
-
 def children(pid):
     """Every process below `pid`, at any depth."""
     parents = {}

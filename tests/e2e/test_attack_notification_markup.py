@@ -87,22 +87,6 @@ PAGE = r"""
 """ % (FLOOD, json.dumps(ATTACK_BODY), TEXT_BOUND)
 
 
-def proc_status(pid, key):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1])
-    fail("no %s for process %d" % (key, pid))
-
-
-def children(pid):
-    try:
-        with open(f"/proc/{pid}/task/{pid}/children") as f:
-            return len(f.read().split())
-    except OSError:
-        return 0
-
-
 def open_files(pid):
     return len(os.listdir(f"/proc/{pid}/fd"))
 
@@ -140,14 +124,14 @@ try:
     order = [c["call"] for c in list(service.seen) if c["call"] in ("GetCapabilities", "Notify")]
     time.sleep(2)  # the host at rest
     pid = app.proc.pid
-    rest = {"rss": proc_status(pid, "VmRSS"), "threads": proc_status(pid, "Threads"), "children": children(pid),
+    rest = {"rss": proc_status(pid, "VmRSS"), "threads": proc_status(pid, "Threads"), "children": len(child_pids(pid)),
             "files": open_files(pid)}
 
     server.scenario(home_script=PAGE, pages={"/go": "go"})
     flooded = server.wait_report("flooded", timeout=240)
     time.sleep(2)
     peak_rss = proc_status(pid, "VmHWM")
-    after = {"rss": proc_status(pid, "VmRSS"), "threads": proc_status(pid, "Threads"), "children": children(pid),
+    after = {"rss": proc_status(pid, "VmRSS"), "threads": proc_status(pid, "Threads"), "children": len(child_pids(pid)),
              "files": open_files(pid)}
     flood_notifies = [c for c in service.calls("Notify") if c["summary"].startswith("flood ")]
     print("flood of %d: the page saw %r (issued in %d ms); the service got %d flood notifications; host at rest %r, "

@@ -23,35 +23,6 @@ def navigate_to(case_query):
     return "if (location.pathname === '/home') location.href = 'bridge://localhost/?%s';" % case_query
 
 
-def proc_status(pid, key):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1])
-    fail("no %s for process %d" % (key, pid))
-
-
-def children(pid):
-    """Processes whose parent is `pid` (the engine's web and network processes)."""
-    out = 0
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
-                    out += 1
-        except OSError:
-            pass
-    return out
-
-
-def host_figures(app):
-    pid = app.proc.pid
-    return {"rss_mib": proc_status(pid, "VmRSS") // 1024, "threads": proc_status(pid, "Threads"),
-            "children": children(pid)}
-
-
 def page_report(server, key, timeout=60.0):
     """The first report with `key`; a report of a failure in the page ends the test."""
     found = wait_for(lambda: [x for x in server.reports() if "caseError" in x or key in x], timeout, key)
@@ -120,9 +91,9 @@ def listener_flood_is_bounded():
     try:
         page_report(server, "floodReady")
         time.sleep(1)
-        rest = host_figures(app)
+        rest = host_figures(app.proc.pid)
         flooded = page_report(server, "flooded", timeout=240)
-        after = host_figures(app)
+        after = host_figures(app.proc.pid)
         print("listener flood: host at rest %r, after 5000 listens %r; page saw %r, granted call %.0f ms"
               % (rest, after, flooded["flooded"], flooded["replyMs"]), flush=True)
         check(flooded["flooded"] == {"accepted": LISTENER_LIMIT, "refused": {REFUSAL: 5000 - LISTENER_LIMIT}},

@@ -47,14 +47,6 @@ PAGE_SCRIPT = r"""
 """ % LIMIT
 
 
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    fail("no VmRSS for process %d" % pid)
-
-
 server = WebAppServer()
 server.scenario(home_script=PAGE_SCRIPT)
 app = Orvane()
@@ -68,10 +60,10 @@ try:
     check(limits["messageError"] == "message is larger than the limit of %d bytes" % LIMIT,
           "a page message one byte over the limit is refused before it is sent (%r)" % limits["messageError"])
 
-    before = rss_kib(app.proc.pid)
+    before = proc_status(app.proc.pid, "VmRSS")
     server.scenario(home_script=PAGE_SCRIPT, pages={"/go": "go"})
     flooded = server.wait_report("flooded", timeout=180)["flooded"]
-    after = rss_kib(app.proc.pid)
+    after = proc_status(app.proc.pid, "VmRSS")
     print("host memory: %d MiB before, %d MiB after 50 refused 8 MiB requests (page saw %r)"
           % (before // 1024, after // 1024, flooded), flush=True)
     check(after - before < 150 * 1024, "refused requests do not pile up in the host (grew %d MiB)"

@@ -26,12 +26,6 @@ TEST(NotificationServiceFromTest, ReadsTheCapabilitiesThatMatter) {
   EXPECT_TRUE(NotificationServiceFrom({"body", "body-hyperlinks"}).body_markup);
 }
 
-TEST(EscapeNotificationMarkupTest, EscapesEveryMarkupCharacter) {
-  EXPECT_EQ(EscapeNotificationMarkup("a & b < c > d \" e ' f"), "a &amp; b &lt; c &gt; d &quot; e &#39; f");
-  EXPECT_EQ(EscapeNotificationMarkup("&amp;"), "&amp;amp;");  // what the page wrote, shown as written
-  EXPECT_EQ(EscapeNotificationMarkup("plain text, ünïcödé"), "plain text, ünïcödé");
-}
-
 TEST(ComposeNotificationTextTest, MarkupServiceGetsEscapedBodyUnderTheOrigin) {
   DesktopNotificationText text =
       ComposeNotificationText(kOrigin, "Update ready", kAttack, NotificationServiceFrom({"body", "body-markup"}));
