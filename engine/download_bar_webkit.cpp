@@ -313,10 +313,9 @@ class DownloadBar : public std::enable_shared_from_this<DownloadBar> {
                      G_CALLBACK(+[](GtkButton*, gpointer p) { OpenPath(static_cast<Entry*>(p)->path); }), e);
     g_signal_connect(e->show, "clicked",
                      G_CALLBACK(+[](GtkButton*, gpointer p) { OpenPath(DirName(static_cast<Entry*>(p)->path)); }), e);
-    g_signal_connect(e->cancel, "clicked", G_CALLBACK(+[](GtkButton*, gpointer p) {
-                       webkit_download_cancel(static_cast<Entry*>(p)->download);
-                     }),
-                     e);
+    g_signal_connect(
+        e->cancel, "clicked",
+        G_CALLBACK(+[](GtkButton*, gpointer p) { webkit_download_cancel(static_cast<Entry*>(p)->download); }), e);
     g_signal_connect(e->remove, "clicked", G_CALLBACK(+[](GtkButton*, gpointer p) {
                        auto* entry = static_cast<Entry*>(p);
                        entry->bar->Erase(entry);  // the file stays

@@ -145,19 +145,19 @@ class ViewPermissions {
                        if (e == WEBKIT_LOAD_COMMITTED) static_cast<ViewPermissions*>(self)->OnCommitted(v);
                      }),
                      this);
-    g_signal_connect(view_, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType type,
-                                    gpointer self) -> gboolean {
-                       if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-                         static_cast<ViewPermissions*>(self)->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(d));
-                       } else {
-                         static_cast<ViewPermissions*>(self)->OnNavigationAction(
-                             webkit_navigation_policy_decision_get_navigation_action(
-                                 WEBKIT_NAVIGATION_POLICY_DECISION(d)));
-                       }
-                       return FALSE;  // only watches; the navigation handler decides
-                     }),
-                     this);
+    g_signal_connect(
+        view_, "decide-policy",
+        G_CALLBACK(
+            +[](WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+              if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                static_cast<ViewPermissions*>(self)->OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(d));
+              } else {
+                static_cast<ViewPermissions*>(self)->OnNavigationAction(
+                    webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d)));
+              }
+              return FALSE;  // only watches; the navigation handler decides
+            }),
+        this);
     g_signal_connect(view_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                        auto* vp = static_cast<ViewPermissions*>(self);
                        vp->Withdraw();
@@ -180,10 +180,9 @@ class ViewPermissions {
       return;
     }
     log::Debug("download waits for the answer: " + origin);
-    Ask(question.origin, PermissionRequestKind::kMultipleDownloads,
-        [decided = std::move(decided)](bool allow) mutable {
-          decided(allow, allow ? "multiple downloads allowed" : "multiple downloads denied");
-        });
+    Ask(question.origin, PermissionRequestKind::kMultipleDownloads, [decided = std::move(decided)](bool allow) mutable {
+      decided(allow, allow ? "multiple downloads allowed" : "multiple downloads denied");
+    });
   }
 
  private:

@@ -19,9 +19,12 @@ struct KindName {
 };
 
 constexpr KindName kKindNames[] = {
-    {PermissionKind::kNotifications, "notifications"},  {PermissionKind::kCamera, "camera"},
-    {PermissionKind::kMicrophone, "microphone"},        {PermissionKind::kGeolocation, "geolocation"},
-    {PermissionKind::kClipboardRead, "clipboard-read"}, {PermissionKind::kScreenCapture, "screen-capture"},
+    {PermissionKind::kNotifications, "notifications"},
+    {PermissionKind::kCamera, "camera"},
+    {PermissionKind::kMicrophone, "microphone"},
+    {PermissionKind::kGeolocation, "geolocation"},
+    {PermissionKind::kClipboardRead, "clipboard-read"},
+    {PermissionKind::kScreenCapture, "screen-capture"},
     {PermissionKind::kMultipleDownloads, "multiple-downloads"},
 };
 

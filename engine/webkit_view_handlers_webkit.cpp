@@ -108,7 +108,8 @@ gboolean WebKitEngine::OnUserMessage(WebKitWebView*, WebKitUserMessage* message,
   gboolean main_frame = FALSE;
   const char* text = nullptr;
   g_variant_get(parameters, "(&sb&s)", &origin, &main_frame, &text);
-  if (log::DebugEnabled()) log::Debug(std::string("page message from ") + origin + (main_frame ? " (top)" : " (frame)"));
+  if (log::DebugEnabled())
+    log::Debug(std::string("page message from ") + origin + (main_frame ? " (top)" : " (frame)"));
 
   // Owns the message until the reply; released on the main thread.
   struct Pending {

@@ -27,7 +27,8 @@ struct Step {
 
 struct GateCase {
   const char* name;
-  std::vector<std::pair<std::string, std::map<std::string, bool>>> remembered;  // origin -> {"multiple-downloads": allowed}
+  std::vector<std::pair<std::string, std::map<std::string, bool>>>
+      remembered;           // origin -> {"multiple-downloads": allowed}
   std::vector<Step> steps;  // one web view, in order
 };
 
@@ -44,7 +45,8 @@ TEST_P(DownloadGateTest, Decides) {
   DownloadGate gate;
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& s = c.steps[i];
-    PermissionDecision d = gate.Decide({s.origin, s.foreign_frames, s.user_gesture, s.in_flight}, kPromptOrigins, store);
+    PermissionDecision d =
+        gate.Decide({s.origin, s.foreign_frames, s.user_gesture, s.in_flight}, kPromptOrigins, store);
     EXPECT_EQ(d.verdict, s.expected) << "step " << i << ": " << d.reason;
     EXPECT_FALSE(d.reason.empty());
   }
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"FirstIsCountedPerOrigin",
                  {},
                  {{kApp, false, V::kAllow}, {kOwn, false, V::kAllow}, {kOwn, false, V::kAsk}}},
-        GateCase{"RememberedAllowLetsThemThrough", {{kApp, kAllowed}}, {{kApp, false, V::kAllow}, {kApp, false, V::kAllow}}},
+        GateCase{
+            "RememberedAllowLetsThemThrough", {{kApp, kAllowed}}, {{kApp, false, V::kAllow}, {kApp, false, V::kAllow}}},
         GateCase{"RememberedDenyRefusesThem", {{kApp, kDenied}}, {{kApp, false, V::kAllow}, {kApp, false, V::kDeny}}},
         GateCase{"RememberedDenyStillLetsTheUserDownload",
                  {{kApp, kDenied}},
@@ -127,15 +130,15 @@ TEST_P(RowsToDropTest, DropsTheOldestFinishedOnes) {
   EXPECT_EQ(RowsToDrop(c.finished, c.bound), c.drop);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RowsToDropTest,
-    ::testing::Values(RowsCase{"RoomLeft", {true, false}, 3, {}},
-                      RowsCase{"FullDropsTheOldestFinished", {false, true, true}, 3, {1}},
-                      RowsCase{"RunningRowsStay", {false, false, false}, 3, {}},
-                      RowsCase{"OverfullDropsEnough", {true, true, false, true, true}, 3, {0, 1, 3}},
-                      RowsCase{"NotEnoughFinished", {false, true, false, false}, 2, {1}},
-                      RowsCase{"EmptyBar", {}, 1, {}}),
-    [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RowsToDropTest,
+                         ::testing::Values(RowsCase{"RoomLeft", {true, false}, 3, {}},
+                                           RowsCase{"FullDropsTheOldestFinished", {false, true, true}, 3, {1}},
+                                           RowsCase{"RunningRowsStay", {false, false, false}, 3, {}},
+                                           RowsCase{
+                                               "OverfullDropsEnough", {true, true, false, true, true}, 3, {0, 1, 3}},
+                                           RowsCase{"NotEnoughFinished", {false, true, false, false}, 2, {1}},
+                                           RowsCase{"EmptyBar", {}, 1, {}}),
+                         [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
 
 TEST(RowsToDropTest, AFloodOfFinishedRowsKeepsTheBound) {
   std::vector<bool> rows;
