@@ -10,7 +10,7 @@ WindowEntry MainWindowEntry() {
   w.label = "main";
   w.create = true;
   w.url = std::string("https://") + deployment::kWebAppHost + "/home";
-  w.user_agent = "Orvane-Desktop/1.3.0";
+  w.user_agent = std::string("Orvane-Desktop/") + deployment::kVersion;
   w.drag_drop_enabled = true;
   w.center = false;
   w.width = 1280;
@@ -55,7 +55,7 @@ Config BuiltinConfig() {
   Config c;
   c.identifier = deployment::kIdentifier;
   c.product_name = "Orvane";
-  c.version = "1.3.0";
+  c.version = deployment::kVersion;
   c.app.windows = {MainWindowEntry()};
   c.app.with_global_bridge = true;
   c.app.security.freeze_prototype = false;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/appearance.h"
+#include "config/deployment.h"
 #include "support/result.h"
 
 namespace orvane::config {
@@ -138,8 +139,8 @@ struct VersionResource {
   std::string company_name = "orvane";
   std::string file_description = "Orvane";
   std::string product_name = "Orvane";
-  std::string file_version = "1.3.0";
-  std::string product_version = "1.3.0";
+  std::string file_version = deployment::kVersion;
+  std::string product_version = deployment::kVersion;
 };
 
 // The built-in record of this build (deployment settings filled in).
