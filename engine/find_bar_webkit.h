@@ -2,7 +2,7 @@
 // Find in page for one web view: a GtkSearchBar with a search entry, previous
 // and next buttons and a match count, directly above the view in the box that
 // holds it, driven by the view's WebKitFindController. Included by the WebKitGTK
-// engine only (platform layer). Main thread.
+// engine only (the desktop libraries). Main thread.
 //
 // Typing searches as it goes (case-insensitive, wrapping at the end); Enter
 // goes to the next match, Shift+Enter to the previous one; the count says

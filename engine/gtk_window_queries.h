@@ -1,6 +1,6 @@
 #pragma once
 // The window, display and pointer operations of the engine adapter on GTK 3,
-// for the window family. Included by the WebKitGTK engine only (platform layer).
+// for the window family. Included by the WebKitGTK engine only (the desktop libraries).
 // Every function runs on the main thread. `window` is a GtkWindow, `container`
 // its client-area child holding the web view.
 

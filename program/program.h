@@ -19,7 +19,7 @@ class MenuBackend;
 
 namespace orvane::program {
 
-// The run sequence's pieces that do not depend on the platform layer.
+// The run sequence's pieces that do not depend on the desktop libraries (GTK, WebKitGTK).
 app::Program ThisProgram();
 
 // The built-in command families, in the order pages see them: after the
