@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "support/utf8.h"
+
 namespace orvane::semver {
 namespace {
 
@@ -27,27 +29,11 @@ const char* PositionName(Position position) {
 }
 
 // The character starting `text` (UTF-8), quoted the way error texts show it:
-// 'x', '\n', '\0', '\'' or '\u{7f}' for other control characters.
+// 'x', '\n', '\0', '\'' or '\u{7f}' for other control characters; a byte
+// that does not start well-formed UTF-8 shows as U+FFFD.
 std::string QuotedFirstChar(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  std::uint32_t code = byte(0);
-  std::size_t length = 1;
-  if (code >= 0x80) {
-    std::size_t extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
-    std::uint32_t value = code & (0x3F >> extra);
-    bool valid = extra > 0 && extra < text.size();
-    for (std::size_t i = 1; valid && i <= extra; ++i) {
-      if ((byte(i) & 0xC0) != 0x80) valid = false;
-      value = (value << 6) | (byte(i) & 0x3F);
-    }
-    if (valid) {
-      code = value;
-      length = extra + 1;
-    } else {
-      code = 0xFFFD;
-      length = 0;
-    }
-  }
+  std::size_t end = 0;
+  const char32_t code = utf8::Next(text, end);
   std::string out = "'";
   switch (code) {
     case 0:
@@ -73,10 +59,8 @@ std::string QuotedFirstChar(std::string_view text) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(code));
         out += buffer;
-      } else if (length == 0) {
-        out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not UTF-8
       } else {
-        out.append(text.substr(0, length));
+        utf8::Append(out, code);
       }
   }
   out += "'";
