@@ -102,6 +102,52 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
     if (!url.path_.empty()) url.path_.erase(url.path_.rfind('/'));
   };
   const auto special = [&]() { return IsSpecialScheme(url.scheme_); };
+  // Reads the current code point again, in state `next`.
+  const auto reconsume = [&](ParseState next) {
+    state = next;
+    --p;
+  };
+  // "//" leads to the authority, past both slashes; anything else is read
+  // again in state `otherwise`.
+  const auto authority_slashes_or = [&](int c, ParseState otherwise) {
+    if (c == '/' && at(p + 1) == '/') {
+      state = ParseState::kSpecialAuthorityIgnoreSlashes;
+      ++p;
+    } else {
+      reconsume(otherwise);
+    }
+  };
+  // A relative reference takes the base's host, with its credentials and port
+  // unless the URL is a file URL (which has neither).
+  const auto copy_base_host = [&]() {
+    url.host_ = base->host_;
+    url.host_kind_ = base->host_kind_;
+  };
+  const auto copy_base_authority = [&]() {
+    url.username_ = base->username_;
+    url.password_ = base->password_;
+    copy_base_host();
+    url.port_ = base->port_;
+  };
+  // A reference with no path of its own: the URL takes the base's path and
+  // query, and `c` says what follows them: a new query, a fragment, or (any
+  // other code point) a relative path that replaces what `trim_path` drops.
+  const auto continue_from_base_path = [&](int c, const auto& trim_path) {
+    url.path_ = base->path_;
+    url.opaque_path_ = base->opaque_path_;
+    url.query_ = base->query_;
+    if (c == '?') {
+      url.query_ = std::string();
+      state = ParseState::kQuery;
+    } else if (c == '#') {
+      url.fragment_ = std::string();
+      state = ParseState::kFragment;
+    } else if (c != kEof) {
+      url.query_.reset();
+      trim_path();
+      reconsume(ParseState::kPath);
+    }
+  };
 
   while (true) {
     const int c = at(p);
@@ -111,8 +157,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
           buffer += ToLower(c);
           state = ParseState::kScheme;
         } else if (!state_override) {
-          state = ParseState::kNoScheme;
-          --p;
+          reconsume(ParseState::kNoScheme);
         } else {
           return Error("invalid scheme");
         }
@@ -162,36 +207,23 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
           return Error("relative URL without a base");
         } else if (base->opaque_path_ && c == '#') {
           url.scheme_ = base->scheme_;
-          url.path_ = base->path_;
-          url.opaque_path_ = true;
-          url.query_ = base->query_;
-          url.fragment_ = std::string();
-          state = ParseState::kFragment;
+          continue_from_base_path(c, [] {});  // `c` is '#': only a fragment follows
         } else if (base->scheme_ != "file") {
-          state = ParseState::kRelative;
-          --p;
+          reconsume(ParseState::kRelative);
         } else {
-          state = ParseState::kFile;
-          --p;
+          reconsume(ParseState::kFile);
         }
         break;
 
       case ParseState::kSpecialRelativeOrAuthority:
-        if (c == '/' && at(p + 1) == '/') {
-          state = ParseState::kSpecialAuthorityIgnoreSlashes;
-          ++p;
-        } else {
-          state = ParseState::kRelative;
-          --p;
-        }
+        authority_slashes_or(c, ParseState::kRelative);
         break;
 
       case ParseState::kPathOrAuthority:
         if (c == '/') {
           state = ParseState::kAuthority;
         } else {
-          state = ParseState::kPath;
-          --p;
+          reconsume(ParseState::kPath);
         }
         break;
 
@@ -200,26 +232,8 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
         if (c == '/' || (special() && c == '\\')) {
           state = ParseState::kRelativeSlash;
         } else {
-          url.username_ = base->username_;
-          url.password_ = base->password_;
-          url.host_ = base->host_;
-          url.host_kind_ = base->host_kind_;
-          url.port_ = base->port_;
-          url.path_ = base->path_;
-          url.opaque_path_ = base->opaque_path_;
-          url.query_ = base->query_;
-          if (c == '?') {
-            url.query_ = std::string();
-            state = ParseState::kQuery;
-          } else if (c == '#') {
-            url.fragment_ = std::string();
-            state = ParseState::kFragment;
-          } else if (c != kEof) {
-            url.query_.reset();
-            shorten_path();
-            state = ParseState::kPath;
-            --p;
-          }
+          copy_base_authority();
+          continue_from_base_path(c, shorten_path);
         }
         break;
 
@@ -229,30 +243,18 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
         } else if (c == '/') {
           state = ParseState::kAuthority;
         } else {
-          url.username_ = base->username_;
-          url.password_ = base->password_;
-          url.host_ = base->host_;
-          url.host_kind_ = base->host_kind_;
-          url.port_ = base->port_;
-          state = ParseState::kPath;
-          --p;
+          copy_base_authority();
+          reconsume(ParseState::kPath);
         }
         break;
 
       case ParseState::kSpecialAuthoritySlashes:
-        if (c == '/' && at(p + 1) == '/') {
-          state = ParseState::kSpecialAuthorityIgnoreSlashes;
-          ++p;
-        } else {
-          state = ParseState::kSpecialAuthorityIgnoreSlashes;
-          --p;
-        }
+        authority_slashes_or(c, ParseState::kSpecialAuthorityIgnoreSlashes);
         break;
 
       case ParseState::kSpecialAuthorityIgnoreSlashes:
         if (c != '/' && c != '\\') {
-          state = ParseState::kAuthority;
-          --p;
+          reconsume(ParseState::kAuthority);
         }
         break;
 
@@ -338,8 +340,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
             if (state_override) return Ok();
           }
           if (state_override) return Error("invalid port");
-          state = ParseState::kPathStart;
-          --p;
+          reconsume(ParseState::kPathStart);
         } else {
           return Error("invalid port");
         }
@@ -352,30 +353,16 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
         if (c == '/' || c == '\\') {
           state = ParseState::kFileSlash;
         } else if (base != nullptr && base->scheme_ == "file") {
-          url.host_ = base->host_;
-          url.host_kind_ = base->host_kind_;
-          url.path_ = base->path_;
-          url.opaque_path_ = base->opaque_path_;
-          url.query_ = base->query_;
-          if (c == '?') {
-            url.query_ = std::string();
-            state = ParseState::kQuery;
-          } else if (c == '#') {
-            url.fragment_ = std::string();
-            state = ParseState::kFragment;
-          } else if (c != kEof) {
-            url.query_.reset();
+          copy_base_host();
+          continue_from_base_path(c, [&]() {
             if (!StartsWithWindowsDriveLetter(std::string_view(input).substr(static_cast<size_t>(p)))) {
               shorten_path();
             } else {
               url.path_.clear();
             }
-            state = ParseState::kPath;
-            --p;
-          }
+          });
         } else {
-          state = ParseState::kPath;
-          --p;
+          reconsume(ParseState::kPath);
         }
         break;
 
@@ -384,8 +371,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
           state = ParseState::kFileHost;
         } else {
           if (base != nullptr && base->scheme_ == "file") {
-            url.host_ = base->host_;
-            url.host_kind_ = base->host_kind_;
+            copy_base_host();
             if (!StartsWithWindowsDriveLetter(std::string_view(input).substr(static_cast<size_t>(p))) &&
                 !base->opaque_path_ && SegmentCount(base->path_) >= 1 &&
                 IsNormalizedWindowsDriveLetter(FirstSegment(base->path_))) {
@@ -393,8 +379,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
               url.path_ += FirstSegment(base->path_);
             }
           }
-          state = ParseState::kPath;
-          --p;
+          reconsume(ParseState::kPath);
         }
         break;
 
