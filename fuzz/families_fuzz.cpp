@@ -35,12 +35,17 @@
 #include "host/window_host.h"
 #include "support/json_nesting.h"
 #include "tests/testing/fake_engine.h"
+#include "tests/testing/fake_path_environment.h"
 #include "tests/testing/inline_event_loop.h"
 
 namespace {
 
 using namespace orvane;
 namespace wp = orvane::families::windows_path;
+
+// The program's folder in its verbatim form, so that inputs reach the
+// prefix handling of the path joins.
+constexpr char kVerbatimProgramDir[] = "\\\\?\\C:\\Program Files\\Orvane";
 
 const app::AppContext& Context() {
   static const app::AppContext context = app::BuildAppContext().value();
@@ -57,20 +62,6 @@ struct Windows {
   testing::FakeEngine engine;
   host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
-
-families::PathEnvironment Environment() {
-  families::PathEnvironment env;
-  env.identifier = "test.orvane.desktop";
-  env.folders.known_folder = [](platform::KnownFolder folder) -> std::optional<std::string> {
-    if (folder == platform::KnownFolder::kMusic) return "C:\\Users\\ana\\Music";
-    if (folder == platform::KnownFolder::kRoamingAppData) return "C:\\Users\\ana\\AppData\\Roaming";
-    return std::nullopt;
-  };
-  env.folders.executable_dir = [] { return std::optional<std::string>("\\\\?\\C:\\Program Files\\Orvane"); };
-  env.folders.temp_dir = [] { return std::optional<std::string>("C:\\Temp\\"); };
-  env.current_dir = [] { return Result<std::string>("D:\\work"); };
-  return env;
-}
 
 void Readers(std::string_view text) {
   if (!JsonNestingWithin(text)) return;
@@ -150,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 3:
-      fuzzing::RunFamilyScript(families::PathFamily(Environment()), text);
+      fuzzing::RunFamilyScript(families::PathFamily(testing::FakePathEnvironment(kVerbatimProgramDir)), text);
       break;
     case 4:
       fuzzing::RunFamilyScript(families::ImageFamily(std::make_shared<host::ResourceTables>(fuzzing::CountingIds())),

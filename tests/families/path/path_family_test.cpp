@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testing/fake_path_environment.h"
 #include "tests/testing/family_call.h"
 
 namespace orvane::host {
@@ -9,20 +10,6 @@ namespace {
 
 using nlohmann::json;
 using testing::Call;
-
-families::PathEnvironment TestEnvironment() {
-  families::PathEnvironment env;
-  env.identifier = "test.orvane.desktop";
-  env.folders.known_folder = [](platform::KnownFolder folder) -> std::optional<std::string> {
-    if (folder == platform::KnownFolder::kMusic) return "C:\\Users\\ana\\Music";
-    if (folder == platform::KnownFolder::kRoamingAppData) return "C:\\Users\\ana\\AppData\\Roaming";
-    return std::nullopt;
-  };
-  env.folders.executable_dir = [] { return std::optional<std::string>("C:\\Program Files\\Orvane"); };
-  env.folders.temp_dir = [] { return std::optional<std::string>("C:\\Temp\\"); };
-  env.current_dir = [] { return Result<std::string>("D:\\work"); };
-  return env;
-}
 
 struct Case {
   std::string command;
@@ -91,7 +78,7 @@ TEST(PathFamilyTest, Commands) {
       {"is_absolute", R"([])", false,
        "invalid args `path` for command `is_absolute`: expected a JSON object of arguments, found array"},
   };
-  const bridge::CommandModule family = families::PathFamily(TestEnvironment());
+  const bridge::CommandModule family = families::PathFamily(orvane::testing::FakePathEnvironment());
   for (const Case& c : cases) {
     auto answer = Call(family, c.command, json::parse(c.body));
     ASSERT_TRUE(answer.handled && answer.answered) << c.command << " " << c.body;
@@ -105,7 +92,7 @@ TEST(PathFamilyTest, Commands) {
 }
 
 TEST(PathFamilyTest, ResolveReportsTheCurrentDirectorysFailure) {
-  families::PathEnvironment env = TestEnvironment();
+  families::PathEnvironment env = orvane::testing::FakePathEnvironment();
   env.current_dir = [] {
     return Result<std::string>(Error("failed to read current dir: Permission denied (os error 13)"));
   };
@@ -116,7 +103,7 @@ TEST(PathFamilyTest, ResolveReportsTheCurrentDirectorysFailure) {
 }
 
 TEST(PathFamilyTest, RawBytesAndUnknownCommands) {
-  const bridge::CommandModule family = families::PathFamily(TestEnvironment());
+  const bridge::CommandModule family = families::PathFamily(orvane::testing::FakePathEnvironment());
   auto raw = Call(family, "normalize", bridge::RawBytes{"abc"});
   EXPECT_FALSE(raw.ok);
   EXPECT_EQ(raw.data,
@@ -127,7 +114,7 @@ TEST(PathFamilyTest, RawBytesAndUnknownCommands) {
 }
 
 TEST(PathFamilyTest, ScriptGivesTheWindowsSeparatorAndDelimiter) {
-  const bridge::CommandModule family = families::PathFamily(TestEnvironment());
+  const bridge::CommandModule family = families::PathFamily(orvane::testing::FakePathEnvironment());
   ASSERT_TRUE(family.script.has_value());
   EXPECT_NE(family.script->text.find(R"(sep: "\\", delimiter: ";")"), std::string::npos) << family.script->text;
   EXPECT_TRUE(family.script->main_frame_only);
