@@ -6,7 +6,7 @@
 
 #include "bridge/command_args.h"
 #include "bridge/invoke.h"
-#include "engine/main_thread_call.h"
+#include "families/window/target_call.h"
 #include "families/window/window_args.h"
 #include "families/window/window_family.h"
 #include "families/window/window_values.h"
@@ -18,14 +18,12 @@ namespace {
 
 using nlohmann::json;
 
-// What a command does once its web view is found: runs on the main thread.
-struct Target {
-  host::WindowHost& host;
-  engine::WindowControl& engine;
-  const bridge::WebviewInfo& webview;
+// A command's web view, found on the main thread.
+struct Target : FoundIn {
+  bridge::WebviewInfo webview;
   engine::ViewId view;
 };
-using ViewOp = std::function<Result<json>(const Target&)>;
+using ViewOp = TargetOp<Target>;
 
 ViewOp Done(std::function<Status(const Target&)> change) {
   return [change = std::move(change)](const Target& t) -> Result<json> {
@@ -150,20 +148,17 @@ Result<ViewOp> Decode(const bridge::Invoke& invoke) {
 Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
   if (invoke.command == "create_webview" || invoke.command == "create_webview_window") return Create(invoke);
   const bool labelled = invoke.command != "get_all_webviews";
-  std::optional<std::string> label;
-  if (labelled) {
-    ORVANE_ASSIGN_OR_RETURN(label, bridge::ReadOptionalArgument(invoke, "label", json_fields::ReadString));
-  }
-  ORVANE_ASSIGN_OR_RETURN(ViewOp op, Decode(invoke));
-  std::string wanted = label.value_or(invoke.webview.label);
-  return engine::AnswerOnMainThread(loop, [&host, wanted, labelled, op = std::move(op)]() -> Result<json> {
-    auto found = host.FindView(wanted);
-    if (!found) {
-      if (labelled) return Error(kWebviewNotFound);
-      found.emplace(bridge::WebviewInfo{wanted, {}}, engine::ViewId{0});  // the listing needs no web view of its own
-    }
-    return op(Target{host, host.engine(), found->first, found->second});
-  });
+  return RunOnTarget<Target>(
+      invoke, loop, invoke.webview.label, Decode,
+      [&host, labelled](const std::string& wanted) -> Result<Target> {
+        auto found = host.FindView(wanted);
+        if (!found) {
+          if (labelled) return Error(kWebviewNotFound);
+          found.emplace(bridge::WebviewInfo{wanted, {}}, engine::ViewId{0});  // the listing needs no web view of its own
+        }
+        return Target{{host, host.engine()}, std::move(found->first), found->second};
+      },
+      labelled);
 }
 
 }  // namespace

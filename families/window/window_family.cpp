@@ -7,8 +7,8 @@
 
 #include "bridge/command_args.h"
 #include "bridge/invoke.h"
-#include "engine/main_thread_call.h"
 #include "families/family_scripts_js.h"
+#include "families/window/target_call.h"
 #include "families/window/window_args.h"
 #include "families/window/window_values.h"
 #include "host/window_host.h"
@@ -19,14 +19,12 @@ namespace {
 
 using nlohmann::json;
 
-// What a command does once its window is found: runs on the main thread.
-struct Target {
-  host::WindowHost& host;
-  engine::WindowControl& engine;
+// A command's window, found on the main thread, with its state as it was then.
+struct Target : FoundIn {
   engine::WindowId window;
-  const engine::WindowFacts& facts;
+  engine::WindowFacts facts;
 };
-using WindowOp = std::function<Result<json>(const Target&)>;
+using WindowOp = TargetOp<Target>;
 
 // Reads the window's state with `read`.
 WindowOp Query(std::function<json(const engine::WindowFacts&)> read) {
@@ -363,17 +361,14 @@ Result<json> Create(const bridge::Invoke& invoke) {
 
 Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
   if (invoke.command == "create") return Create(invoke);
-  ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> label,
-                          bridge::ReadOptionalArgument(invoke, "label", json_fields::ReadString));
-  ORVANE_ASSIGN_OR_RETURN(WindowOp op, Decode(invoke));
-  std::string wanted = label.value_or(invoke.webview.window_label);
-  return engine::AnswerOnMainThread(loop, [&host, wanted, op = std::move(op)]() -> Result<json> {
-    std::optional<engine::WindowId> window = host.FindWindow(wanted);
-    if (!window) return Error(kWindowNotFound);
-    Result<engine::WindowFacts> facts = host.engine().QueryWindow(*window);
-    if (!facts.ok()) return Error(kWindowNotFound);
-    return op(Target{host, host.engine(), *window, *facts});
-  });
+  return RunOnTarget<Target>(invoke, loop, invoke.webview.window_label, Decode,
+                             [&host](const std::string& wanted) -> Result<Target> {
+                               std::optional<engine::WindowId> window = host.FindWindow(wanted);
+                               if (!window) return Error(kWindowNotFound);
+                               Result<engine::WindowFacts> facts = host.engine().QueryWindow(*window);
+                               if (!facts.ok()) return Error(kWindowNotFound);
+                               return Target{{host, host.engine()}, *window, *std::move(facts)};
+                             });
 }
 
 }  // namespace
