@@ -2,15 +2,8 @@
 // knows the window that holds it.
 import { invoke } from './core.js';
 import { PhysicalPosition, PhysicalSize, Position, Size } from './dpi.js';
-import {
-  announceCreation,
-  emitFrom,
-  emitToFrom,
-  listenDragDrop,
-  listenOn,
-  newListenerTable,
-  onceOn
-} from './localEvents.js';
+import { addLabelledMembers, setUpLabelled } from './labelled.js';
+import { listenDragDrop } from './localEvents.js';
 import { Window } from './window.js';
 
 function skipped(label) {
@@ -30,41 +23,10 @@ export async function getAllWebviews() {
 export class Webview {
   constructor(window, label, options = {}) {
     this.window = window;
-    this.label = label;
-    this.listeners = newListenerTable();
-    const settings = options || {};
-    if (!settings.skip) {
+    setUpLabelled(this, label, options, (settings) => {
       const created = Object.assign({}, settings, { label });
-      announceCreation(this, invoke('plugin:webview|create_webview', { windowLabel: window.label, options: created }));
-    }
-  }
-
-  static async getByLabel(label) {
-    return (await getAllWebviews()).find((w) => w.label === label) || null;
-  }
-
-  static getCurrent() {
-    return getCurrentWebview();
-  }
-
-  static async getAll() {
-    return getAllWebviews();
-  }
-
-  async listen(event, handler) {
-    return listenOn(this, 'Webview', event, handler);
-  }
-
-  async once(event, handler) {
-    return onceOn(this, 'Webview', event, handler);
-  }
-
-  async emit(event, payload) {
-    return emitFrom(this, event, payload);
-  }
-
-  async emitTo(target, event, payload) {
-    return emitToFrom(this, target, event, payload);
+      return invoke('plugin:webview|create_webview', { windowLabel: window.label, options: created });
+    });
   }
 
   async onDragDropEvent(handler) {
@@ -126,3 +88,5 @@ export class Webview {
     return invoke('plugin:webview|set_webview_background_color', { color });
   }
 }
+
+addLabelledMembers(Webview, 'Webview', getCurrentWebview, getAllWebviews);

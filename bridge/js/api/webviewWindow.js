@@ -2,7 +2,8 @@
 // window's and the web view's: where both have one of a name (setSize, close,
 // hide, ...), the window's is the one it gets.
 import { invoke } from './core.js';
-import { announceCreation, listenOn, newListenerTable, onceOn, parentLabel } from './localEvents.js';
+import { addLabelledMembers, setUpLabelled } from './labelled.js';
+import { parentLabel } from './localEvents.js';
 import { Webview } from './webview.js';
 import { Window } from './window.js';
 
@@ -17,33 +18,10 @@ export async function getAllWebviewWindows() {
 
 export class WebviewWindow {
   constructor(label, options = {}) {
-    this.label = label;
-    this.listeners = newListenerTable();
-    const settings = options || {};
-    if (!settings.skip) {
+    setUpLabelled(this, label, options, (settings) => {
       const created = Object.assign({}, settings, { label, parent: parentLabel(settings.parent) });
-      announceCreation(this, invoke('plugin:webview|create_webview_window', { options: created }));
-    }
-  }
-
-  static async getByLabel(label) {
-    return (await getAllWebviewWindows()).find((w) => w.label === label) || null;
-  }
-
-  static getCurrent() {
-    return getCurrentWebviewWindow();
-  }
-
-  static async getAll() {
-    return getAllWebviewWindows();
-  }
-
-  async listen(event, handler) {
-    return listenOn(this, 'WebviewWindow', event, handler);
-  }
-
-  async once(event, handler) {
-    return onceOn(this, 'WebviewWindow', event, handler);
+      return invoke('plugin:webview|create_webview_window', { options: created });
+    });
   }
 
   async setBackgroundColor(color) {
@@ -51,6 +29,8 @@ export class WebviewWindow {
     return invoke('plugin:webview|set_webview_background_color', { color });
   }
 }
+
+addLabelledMembers(WebviewWindow, 'WebviewWindow', getCurrentWebviewWindow, getAllWebviewWindows);
 
 for (const base of [Window, Webview]) {
   for (const name of Object.getOwnPropertyNames(base.prototype)) {

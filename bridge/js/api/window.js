@@ -5,16 +5,8 @@ import { invoke } from './core.js';
 import { LogicalPosition, LogicalSize, PhysicalPosition, PhysicalSize, Position, Size } from './dpi.js';
 import { BridgeEvent } from './event.js';
 import { transformImage } from './image.js';
-import {
-  announceCreation,
-  emitFrom,
-  emitToFrom,
-  listenDragDrop,
-  listenOn,
-  newListenerTable,
-  onceOn,
-  parentLabel
-} from './localEvents.js';
+import { addLabelledMembers, setUpLabelled } from './labelled.js';
+import { listenDragDrop, parentLabel } from './localEvents.js';
 
 export { LogicalPosition, LogicalSize, PhysicalPosition, PhysicalSize };
 
@@ -135,25 +127,10 @@ function windowCommand(method) {
 
 export class Window {
   constructor(label, options = {}) {
-    this.label = label;
-    this.listeners = newListenerTable();
-    const settings = options || {};
-    if (!settings.skip) {
+    setUpLabelled(this, label, options, (settings) => {
       const created = Object.assign({}, settings, { label, parent: parentLabel(settings.parent) });
-      announceCreation(this, invoke('plugin:window|create', { options: created }));
-    }
-  }
-
-  static async getByLabel(label) {
-    return (await getAllWindows()).find((w) => w.label === label) || null;
-  }
-
-  static getCurrent() {
-    return getCurrentWindow();
-  }
-
-  static async getAll() {
-    return getAllWindows();
+      return invoke('plugin:window|create', { options: created });
+    });
   }
 
   static async getFocusedWindow() {
@@ -164,22 +141,6 @@ export class Window {
   }
 
   // Events
-
-  async listen(event, handler) {
-    return listenOn(this, 'Window', event, handler);
-  }
-
-  async once(event, handler) {
-    return onceOn(this, 'Window', event, handler);
-  }
-
-  async emit(event, payload) {
-    return emitFrom(this, event, payload);
-  }
-
-  async emitTo(target, event, payload) {
-    return emitToFrom(this, target, event, payload);
-  }
 
   async onResized(handler) {
     return this.listen(BridgeEvent.WINDOW_RESIZED, (eventData) => {
@@ -350,3 +311,5 @@ for (const name of LABEL_AND_VALUE) {
     }
   }[name]);
 }
+
+addLabelledMembers(Window, 'Window', getCurrentWindow, getAllWindows);
