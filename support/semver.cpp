@@ -185,12 +185,14 @@ std::strong_ordering CompareNumeric(std::string_view a, std::string_view b) {
   return CompareText(sa, sb);
 }
 
-std::strong_ordering ComparePre(std::string_view a, std::string_view b) {
-  if (a.empty() || b.empty()) {
-    // No pre-release ranks above any pre-release.
-    if (a.empty() && b.empty()) return std::strong_ordering::equal;
-    return a.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
-  }
+// How two numbers that differ only in leading zeros compare: as equal (in
+// precedence), or the shorter first (build metadata, which orders totally).
+enum class LeadingZeros { kIgnored, kShorterFirst };
+
+// Dot-separated identifiers, pair by pair: a number ranks below any other
+// identifier, numbers compare by value and others as text; when every pair is
+// equal, the side with fewer identifiers is smaller.
+std::strong_ordering CompareIdentifiers(std::string_view a, std::string_view b, LeadingZeros zeros) {
   const auto left = Split(a);
   const auto right = Split(b);
   for (std::size_t i = 0; i < left.size() && i < right.size(); ++i) {
@@ -199,6 +201,7 @@ std::strong_ordering ComparePre(std::string_view a, std::string_view b) {
     std::strong_ordering order = std::strong_ordering::equal;
     if (ln && rn) {
       order = CompareNumeric(left[i], right[i]);
+      if (order == 0 && zeros == LeadingZeros::kShorterFirst) order = left[i].size() <=> right[i].size();
     } else if (ln != rn) {
       order = ln ? std::strong_ordering::less : std::strong_ordering::greater;
     } else {
@@ -207,6 +210,15 @@ std::strong_ordering ComparePre(std::string_view a, std::string_view b) {
     if (order != 0) return order;
   }
   return left.size() <=> right.size();
+}
+
+std::strong_ordering ComparePre(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) {
+    // No pre-release ranks above any pre-release.
+    if (a.empty() && b.empty()) return std::strong_ordering::equal;
+    return a.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
+  }
+  return CompareIdentifiers(a, b, LeadingZeros::kIgnored);
 }
 
 }  // namespace
@@ -251,23 +263,7 @@ std::strong_ordering ComparePrecedence(const Version& a, const Version& b) {
 }
 
 std::strong_ordering CompareBuildMetadata(std::string_view a, std::string_view b) {
-  const auto left = Split(a);
-  const auto right = Split(b);
-  for (std::size_t i = 0; i < left.size() && i < right.size(); ++i) {
-    const bool ln = AllDigits(left[i]);
-    const bool rn = AllDigits(right[i]);
-    std::strong_ordering order = std::strong_ordering::equal;
-    if (ln && rn) {
-      order = CompareNumeric(left[i], right[i]);
-      if (order == 0) order = left[i].size() <=> right[i].size();
-    } else if (ln != rn) {
-      order = ln ? std::strong_ordering::less : std::strong_ordering::greater;
-    } else {
-      order = CompareText(left[i], right[i]);
-    }
-    if (order != 0) return order;
-  }
-  return left.size() <=> right.size();
+  return CompareIdentifiers(a, b, LeadingZeros::kShorterFirst);
 }
 
 std::strong_ordering Version::operator<=>(const Version& other) const {
