@@ -102,6 +102,28 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
     if (!url.path_.empty()) url.path_.erase(url.path_.rfind('/'));
   };
   const auto special = [&]() { return IsSpecialScheme(url.scheme_); };
+  // Where the authority's host (and port) ends: at the end of the input, a
+  // path, a query or a fragment.
+  const auto ends_host = [&](int c) {
+    return c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\');
+  };
+  // The buffer parsed as the URL's host.
+  const auto set_host_from_buffer = [&]() -> Status {
+    Result<Host> host = ParseHost(buffer, !special());
+    if (!host.ok()) return host.error();
+    url.host_ = std::move(host->serialized);
+    url.host_kind_ = host->kind;
+    return Ok();
+  };
+  // An empty query or fragment begins, read in its own state.
+  const auto start_query = [&]() {
+    url.query_ = std::string();
+    state = ParseState::kQuery;
+  };
+  const auto start_fragment = [&]() {
+    url.fragment_ = std::string();
+    state = ParseState::kFragment;
+  };
   // Reads the current code point again, in state `next`.
   const auto reconsume = [&](ParseState next) {
     state = next;
@@ -137,11 +159,9 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
     url.opaque_path_ = base->opaque_path_;
     url.query_ = base->query_;
     if (c == '?') {
-      url.query_ = std::string();
-      state = ParseState::kQuery;
+      start_query();
     } else if (c == '#') {
-      url.fragment_ = std::string();
-      state = ParseState::kFragment;
+      start_fragment();
     } else if (c != kEof) {
       url.query_.reset();
       trim_path();
@@ -271,7 +291,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
             AppendPercentEncoded(password_token_seen ? url.password_ : url.username_, one, EncodeSet::kUserinfo);
           }
           buffer.clear();
-        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+        } else if (ends_host(c)) {
           if (at_sign_seen && buffer.empty()) return Error("missing host");
           p -= static_cast<long>(buffer.size()) + 1;
           buffer.clear();
@@ -289,13 +309,10 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
         } else if (c == ':' && !inside_brackets) {
           if (buffer.empty()) return Error("missing host");
           if (state_override == ParseState::kHostname) return Error("unexpected port");
-          Result<Host> host = ParseHost(buffer, !special());
-          if (!host.ok()) return host.error();
-          url.host_ = std::move(host->serialized);
-          url.host_kind_ = host->kind;
+          ORVANE_RETURN_IF_ERROR(set_host_from_buffer());
           buffer.clear();
           state = ParseState::kPort;
-        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+        } else if (ends_host(c)) {
           --p;
           if (special() && buffer.empty()) return Error("missing host");
           if (state_override && buffer.empty() && (url.has_credentials() || url.port_)) {
@@ -305,10 +322,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
             url.host_ = std::string();
             url.host_kind_ = HostKind::kEmpty;
           } else {
-            Result<Host> host = ParseHost(buffer, !special());
-            if (!host.ok()) return host.error();
-            url.host_ = std::move(host->serialized);
-            url.host_kind_ = host->kind;
+            ORVANE_RETURN_IF_ERROR(set_host_from_buffer());
           }
           buffer.clear();
           state = ParseState::kPathStart;
@@ -323,7 +337,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
       case ParseState::kPort:
         if (IsAsciiDigit(c)) {
           buffer += static_cast<char>(c);
-        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\') || state_override) {
+        } else if (ends_host(c) || state_override) {
           if (!buffer.empty()) {
             unsigned long port = 0;
             for (char d : buffer) {
@@ -418,11 +432,9 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
           state = ParseState::kPath;
           if (c != '/' && c != '\\') --p;
         } else if (!state_override && c == '?') {
-          url.query_ = std::string();
-          state = ParseState::kQuery;
+          start_query();
         } else if (!state_override && c == '#') {
-          url.fragment_ = std::string();
-          state = ParseState::kFragment;
+          start_fragment();
         } else if (c != kEof) {
           state = ParseState::kPath;
           if (c != '/') --p;
@@ -446,12 +458,10 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
           }
           buffer.clear();
           if (c == '?') {
-            url.query_ = std::string();
-            state = ParseState::kQuery;
+            start_query();
           }
           if (c == '#') {
-            url.fragment_ = std::string();
-            state = ParseState::kFragment;
+            start_fragment();
           }
         } else {
           const char ch = static_cast<char>(c);
@@ -462,11 +472,9 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
 
       case ParseState::kOpaquePath:
         if (c == '?') {
-          url.query_ = std::string();
-          state = ParseState::kQuery;
+          start_query();
         } else if (c == '#') {
-          url.fragment_ = std::string();
-          state = ParseState::kFragment;
+          start_fragment();
         } else if (c == ' ') {
           const int next = at(p + 1);
           url.path_ += (next == '?' || next == '#') ? "%20" : " ";
@@ -489,8 +497,7 @@ Status UrlParser::Run(std::string_view raw_input, const Url* base, Url& url, std
           }
           buffer.clear();
           if (c == '#') {
-            url.fragment_ = std::string();
-            state = ParseState::kFragment;
+            start_fragment();
           }
         } else if (c != kEof) {
           buffer += static_cast<char>(c);
