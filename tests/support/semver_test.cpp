@@ -65,6 +65,12 @@ TEST(SemverTest, RefusesMalformedTextsWithADescription) {
       {"1.2.3\x7f", "unexpected character '\\u{7f}' after patch version number"},
       {"1.2.3'", "unexpected character '\\'' after patch version number"},
       {"1.2.3\xc3\xa9", "unexpected character '\xc3\xa9' after patch version number"},
+      {"1.2.3\xc2\x85", "unexpected character '\\u{85}' after patch version number"},
+      // Bytes that do not start well-formed UTF-8 (a lone continuation byte, a
+      // cut-off sequence, an overlong form) show as U+FFFD.
+      {"1.2.3\x80", "unexpected character '\xef\xbf\xbd' after patch version number"},
+      {"1.2.3\xc3", "unexpected character '\xef\xbf\xbd' after patch version number"},
+      {"1.2.3\xc0\x80", "unexpected character '\xef\xbf\xbd' after patch version number"},
       {"=1.2.3", "unexpected character '=' while parsing major version number"},
   };
   for (const auto& c : cases) {
