@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "engine/webkit_engine.h"
+#include "engine/window_layout_gtk.h"
+#include "engine/window_widgets_gtk.h"
 
 namespace orvane::engine::webkit {
 
@@ -45,7 +47,8 @@ struct ViewState;
 
 struct WindowState {
   GtkWidget* window = nullptr;
-  GtkWidget* container = nullptr;
+  std::string label;
+  gtk::WindowLayout layout;
 };
 
 struct ViewState {
@@ -98,7 +101,7 @@ struct WindowTrack {
   int x = INT_MIN, y = INT_MIN;
 };
 
-class WebKitEngine final : public EngineAdapter {
+class WebKitEngine final : public EngineAdapter, public WindowWidgets {
  public:
   explicit WebKitEngine(WebKitEngineHooks hooks);
   ~WebKitEngine() override;
@@ -147,6 +150,11 @@ class WebKitEngine final : public EngineAdapter {
   Status CloseView(ViewId id) override;
   Status PrintView(ViewId id) override;
   Status ClearBrowsingData(ViewId id) override;
+
+  // The windows as GTK widgets (webkit_window_widgets_webkit.cpp).
+  std::vector<std::string> WindowLabels() const override;
+  std::optional<WindowParts> FindWindow(const std::string& label) const override;
+  void SetMenuBar(const std::string& label, GtkWidget* bar) override;
 
  private:
   GtkWidget* Window(WindowId id);
