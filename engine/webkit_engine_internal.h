@@ -4,7 +4,8 @@
 // view handlers and page messages (webkit_view_handlers_webkit.cpp), custom
 // schemes (webkit_scheme_serving_webkit.cpp), window and view control
 // (webkit_window_control_webkit.cpp), window events and the desktop theme
-// (webkit_window_events_webkit.cpp) and file drops (webkit_drops_webkit.cpp).
+// (webkit_window_events_webkit.cpp), file drops (webkit_drops_webkit.cpp) and
+// the windows as GTK widgets for desktop code (webkit_window_widgets_webkit.cpp).
 // Included by those files only.
 
 #include <gtk/gtk.h>
