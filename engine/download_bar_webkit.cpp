@@ -14,6 +14,7 @@
 #include "engine/download_names.h"
 #include "engine/download_policy.h"
 #include "engine/permission_prompt_webkit.h"
+#include "engine/window_layout_gtk.h"
 #include "platform/open_url.h"
 #include "support/handoff.h"
 #include "support/log.h"
@@ -336,14 +337,14 @@ class DownloadBar : public std::enable_shared_from_this<DownloadBar> {
 
 using BarHandle = std::shared_ptr<DownloadBar>;
 
-// The bar of a window's content box, made on first use: a column of rows at
-// the bottom, hidden while it holds none.
+// The bar of a window, made on first use: a column of rows over the bottom
+// edge of its client area, hidden while it holds none.
 BarHandle BarOf(GtkWidget* container) {
   auto* widget = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(container), kBarKey));
   if (!widget) {
     widget = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_set_name(widget, "orvane-download-bar");
-    gtk_box_pack_end(GTK_BOX(container), widget, FALSE, FALSE, 0);
+    gtk::AddToEdge(container, widget);
     g_object_set_data(G_OBJECT(container), kBarKey, widget);
     auto* handle = HandOff(std::make_unique<BarHandle>(std::make_shared<DownloadBar>(widget)));
     g_object_set_data_full(G_OBJECT(widget), kDownloadsKey, handle, DeleteHandedOff<BarHandle>);
@@ -360,8 +361,8 @@ BarHandle BarOf(GtkWidget* container) {
 
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
-  GtkWidget* container = view ? gtk_widget_get_parent(GTK_WIDGET(view)) : nullptr;
-  if (container && GTK_IS_BOX(container)) {
+  GtkWidget* container = view ? gtk::BottomEdgeOf(GTK_WIDGET(view)) : nullptr;
+  if (container) {
     BarOf(container)->Start(view, download);
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's own handling of downloads that pages start: each file is saved
 // in the user's download folder under a safe name that no file has yet
-// (engine/download_names.h), and shown in a bar at the bottom of its window with
+// (engine/download_names.h), and shown in a bar over the bottom of its window's
+// page (engine/window_layout_gtk.h) with
 // its progress, Open, Show in folder and Cancel, and its outcome in words.
 //
 // Whether a page's download may go on at all is asked first
@@ -24,7 +25,7 @@
 namespace orvane::engine::webkit_ui {
 
 // Handles every download of `context` from now on. A download of a web view
-// is shown in the bar of the view's parent box (the window's content box).
+// is shown in the bar of the view's window.
 void WatchDownloads(WebKitWebContext* context);
 
 }  // namespace orvane::engine::webkit_ui

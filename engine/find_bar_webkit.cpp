@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/browser_input.h"
+#include "engine/window_layout_gtk.h"
 #include "support/log.h"
 
 namespace orvane::engine {
@@ -36,10 +37,9 @@ FindBar::~FindBar() {
 }
 
 bool FindBar::Build() {
-  GtkWidget* view = GTK_WIDGET(view_);
-  GtkWidget* box = gtk_widget_get_parent(view);
-  if (!box || !GTK_IS_BOX(box)) {
-    log::Warn("find in page is unavailable: the web view is not inside a box");
+  GtkWidget* edge = gtk::TopEdgeOf(GTK_WIDGET(view_));
+  if (!edge) {
+    log::Warn("find in page is unavailable: the web view is not inside an engine window");
     return false;
   }
   bar_ = gtk_search_bar_new();
@@ -62,11 +62,9 @@ bool FindBar::Build() {
   gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(bar_), TRUE);
   gtk_widget_show_all(row);
 
-  // Directly above the view, whatever else the box holds above it (a menu bar).
-  int position = 0;
-  gtk_container_child_get(GTK_CONTAINER(box), view, "position", &position, nullptr);
-  gtk_box_pack_start(GTK_BOX(box), bar_, FALSE, FALSE, 0);
-  gtk_box_reorder_child(GTK_BOX(box), bar_, position);
+  // Over the top of the page; hidden until opened.
+  gtk_widget_hide(bar_);
+  gtk::AddToEdge(edge, bar_);
   g_object_ref(bar_);
 
   g_signal_connect(bar_, "destroy",

@@ -1,7 +1,7 @@
 #pragma once
 // Find in page for one web view: a GtkSearchBar with a search entry, previous
-// and next buttons and a match count, directly above the view in the box that
-// holds it, driven by the view's WebKitFindController. Included by the WebKitGTK
+// and next buttons and a match count, drawn over the top edge of the page
+// (engine/window_layout_gtk.h), driven by the view's WebKitFindController. Included by the WebKitGTK
 // engine only (the desktop libraries). Main thread.
 //
 // Typing searches as it goes (case-insensitive, wrapping at the end); Enter
@@ -9,10 +9,8 @@
 // "3 matches", "1 match" or "No matches". Escape or the close button hides the
 // bar, removes the highlight and gives the keyboard back to the page.
 //
-// Layout: the bar is a sibling of the view, not drawn over it. While it is
-// open the view is that much shorter and starts lower in the window's client
-// area, so the view's measured bounds stay the page's real rectangle; closed,
-// the bar takes no room at all.
+// Layout: the bar lies over the page and takes no room from it, so opening it
+// changes neither the view's bounds nor the page's viewport.
 
 #include <webkit2/webkit2.h>
 
@@ -27,7 +25,7 @@ class FindBar {
   FindBar& operator=(const FindBar&) = delete;
 
   // Shows the bar with the keyboard in its entry (any text there selected).
-  // False when the view is not inside a box the bar can join.
+  // False when the view is not inside a window the engine built.
   bool Open();
   // Hides the bar and ends the search; the page gets the keyboard back.
   void Close();

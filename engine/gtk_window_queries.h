@@ -1,8 +1,10 @@
 #pragma once
 // The window, display and pointer operations of the engine adapter on GTK 3,
 // for the window family. Included by the WebKitGTK engine only (the desktop libraries).
-// Every function runs on the main thread. `window` is a GtkWindow, `container`
-// its client-area child holding the web view.
+// Every function runs on the main thread. `window` is a GtkWindow, `client`
+// its client area (engine/window_layout_gtk.h), whose allocation is the
+// client area's rectangle: the menu bar lies outside it, the bars drawn over
+// the page inside it.
 
 #include <gtk/gtk.h>
 
@@ -12,6 +14,7 @@
 
 #include "engine/web_view_creation.h"
 #include "engine/window_facts.h"
+#include "engine/window_layout_gtk.h"
 
 namespace orvane::engine::gtk {
 
@@ -26,9 +29,9 @@ std::optional<config::Theme> RememberedWindowTheme(GtkWidget* window);
 // reloads the theme's style sheets, which costs tens of milliseconds.
 void PreferDarkVariant(bool dark);
 
-WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container);
-// The view's rectangle relative to the container, in logical pixels, and its scale.
-Result<std::pair<LogicalRect, double>> ViewBounds(GtkWidget* view, GtkWidget* container);
+WindowFacts QueryWindow(GtkWidget* window, GtkWidget* client);
+// The view's rectangle relative to the client area, in logical pixels, and its scale.
+Result<std::pair<LogicalRect, double>> ViewBounds(GtkWidget* view, GtkWidget* client);
 
 std::vector<MonitorFacts> Monitors();
 std::optional<MonitorFacts> PrimaryMonitor();
@@ -37,6 +40,9 @@ std::optional<PointerFacts> Pointer();
 
 Status RunWindowAction(GtkWidget* window, WindowAction action);
 Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value);
-Status SetWindowGeometry(GtkWidget* window, WindowGeometry which, std::optional<LogicalRect> value);
+// A size asked for is the client area's: what the window shows outside it
+// (its menu bar) comes on top.
+Status SetWindowGeometry(GtkWidget* window, const WindowLayout& layout, WindowGeometry which,
+                         std::optional<LogicalRect> value);
 
 }  // namespace orvane::engine::gtk

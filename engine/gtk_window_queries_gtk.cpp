@@ -100,38 +100,19 @@ void PreferDarkVariant(bool dark) {
   if (static_cast<bool>(now) != dark) g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
 }
 
-// The height of the menu bars at the top of the container. A window's menu bar
-// lies outside its client area, as a native window menu does: the client area
-// is what remains below it.
-static int MenuBarHeight(GtkWidget* container) {
-  int height = 0;
-  if (!container || !GTK_IS_CONTAINER(container)) return 0;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
-  for (GList* l = children; l; l = l->next) {
-    GtkWidget* child = GTK_WIDGET(l->data);
-    if (!GTK_IS_MENU_BAR(child) || !gtk_widget_get_visible(child)) continue;
-    GtkAllocation a;
-    gtk_widget_get_allocation(child, &a);
-    if (a.height > 1) height += a.height;  // 1 is GTK's allocation before the first layout
-  }
-  g_list_free(children);
-  return height;
-}
-
-WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container) {
+WindowFacts QueryWindow(GtkWidget* window, GtkWidget* client) {
   GtkWindow* w = GTK_WINDOW(window);
   WindowFacts f;
   f.scale_factor = gtk_widget_get_scale_factor(window);
   GdkWindow* gdk = gtk_widget_get_window(window);
-  if (gdk && gtk_widget_get_realized(container)) {
-    // The client area is the container: its place in the toplevel's surface
-    // (client-side decorations included there) plus the surface's origin.
+  if (gdk && gtk_widget_get_realized(client)) {
+    // The client area's place in the toplevel's surface (client-side
+    // decorations included there) plus the surface's origin.
     int ox = 0, oy = 0;
     gdk_window_get_origin(gdk, &ox, &oy);
     GtkAllocation a;
-    gtk_widget_get_allocation(container, &a);
-    const int bar = std::min(MenuBarHeight(container), a.height);
-    f.inner = LogicalRect{double(ox + a.x), double(oy + a.y + bar), double(a.width), double(a.height - bar)};
+    gtk_widget_get_allocation(client, &a);
+    f.inner = LogicalRect{double(ox + a.x), double(oy + a.y), double(a.width), double(a.height)};
     GdkRectangle frame;
     gdk_window_get_frame_extents(gdk, &frame);
     f.outer = RectOf(frame);
@@ -162,13 +143,12 @@ WindowFacts QueryWindow(GtkWidget* window, GtkWidget* container) {
   return f;
 }
 
-Result<std::pair<LogicalRect, double>> ViewBounds(GtkWidget* view, GtkWidget* container) {
+Result<std::pair<LogicalRect, double>> ViewBounds(GtkWidget* view, GtkWidget* client) {
   if (!gtk_widget_get_realized(view)) return Error("the webview is not realized");
   int x = 0, y = 0;
-  if (!gtk_widget_translate_coordinates(view, container, 0, 0, &x, &y)) {
+  if (!gtk_widget_translate_coordinates(view, client, 0, 0, &x, &y)) {
     return Error("the webview is not inside its window");
   }
-  y -= MenuBarHeight(container);
   GtkAllocation a;
   gtk_widget_get_allocation(view, &a);
   return std::pair{LogicalRect{double(x), double(y), double(a.width), double(a.height)},
@@ -339,14 +319,19 @@ Status SetWindowFlag(GtkWidget* window, WindowFlag flag, bool value) {
   return Ok();
 }
 
-Status SetWindowGeometry(GtkWidget* window, WindowGeometry which, std::optional<LogicalRect> value) {
+Status SetWindowGeometry(GtkWidget* window, const WindowLayout& layout, WindowGeometry which,
+                         std::optional<LogicalRect> value) {
   GtkWindow* w = GTK_WINDOW(window);
   switch (which) {
     case WindowGeometry::kSize:
-      // The size asked for is the client area's: the menu bar comes on top.
       if (value) {
-        const int bar = MenuBarHeight(gtk_bin_get_child(GTK_BIN(window)));
-        gtk_window_resize(w, std::max(1, Clamp(value->width)), std::max(1, Clamp(value->height)) + bar);
+        // What the frame holds besides the client area, once both are laid out
+        // (GTK allocates 1 pixel before the first layout).
+        GtkAllocation frame, client;
+        gtk_widget_get_allocation(layout.frame, &frame);
+        gtk_widget_get_allocation(layout.client, &client);
+        const int extra = frame.height > 1 && client.height > 1 ? std::max(0, frame.height - client.height) : 0;
+        gtk_window_resize(w, std::max(1, Clamp(value->width)), std::max(1, Clamp(value->height)) + extra);
       }
       break;
     case WindowGeometry::kPosition:

@@ -11,6 +11,7 @@
 #include "engine/download_policy.h"
 #include "engine/permission_policy.h"
 #include "engine/permission_store.h"
+#include "engine/window_layout_gtk.h"
 #include "support/handoff.h"
 #include "support/log.h"
 
@@ -122,9 +123,9 @@ void Answer(Prompt& prompt, bool allow) {
 
 class ViewPermissions {
  public:
-  ViewPermissions(WebKitWebView* view, GtkWidget* container, std::vector<std::string> prompt_origins,
+  ViewPermissions(WebKitWebView* view, GtkWidget* edge, std::vector<std::string> prompt_origins,
                   std::shared_ptr<PermissionStore> store)
-      : view_(view), container_(container), prompt_origins_(std::move(prompt_origins)), store_(std::move(store)) {}
+      : view_(view), edge_(edge), prompt_origins_(std::move(prompt_origins)), store_(std::move(store)) {}
   ViewPermissions(const ViewPermissions&) = delete;
   ViewPermissions& operator=(const ViewPermissions&) = delete;
   ~ViewPermissions() { Withdraw(); }
@@ -310,13 +311,9 @@ class ViewPermissions {
     g_signal_connect(
         bar_, "destroy",
         G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<ViewPermissions*>(self)->bar_ = nullptr; }), this);
-    // Right above the page, below anything the window shows before it (a menu bar).
-    gtk_box_pack_start(GTK_BOX(container_), bar_, FALSE, FALSE, 0);
-    GValue position = G_VALUE_INIT;
-    g_value_init(&position, G_TYPE_INT);
-    gtk_container_child_get_property(GTK_CONTAINER(container_), GTK_WIDGET(view_), "position", &position);
-    gtk_box_reorder_child(GTK_BOX(container_), bar_, g_value_get_int(&position));
-    g_value_unset(&position);
+    // Over the top of the page, below a find bar that is open there.
+    gtk_widget_hide(bar_);
+    gtk::AddToEdge(edge_, bar_);
   }
 
   void OnAnswer(bool allow) {
@@ -352,7 +349,7 @@ class ViewPermissions {
   }
 
   WebKitWebView* view_;
-  GtkWidget* container_;
+  GtkWidget* edge_;
   std::vector<std::string> prompt_origins_;
   std::shared_ptr<PermissionStore> store_;
   std::string main_origin_;
@@ -391,7 +388,7 @@ void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::s
                    nullptr);
 }
 
-void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container,
+void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* edge,
                              const std::vector<std::string>& prompt_origins) {
   std::shared_ptr<PermissionStore> store = StoreOf(webkit_web_view_get_context(view));
   if (!store) store = std::make_shared<PermissionStore>();
@@ -400,7 +397,7 @@ void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container,
     std::string origin = OriginOf(o.c_str());
     if (!origin.empty()) origins.push_back(origin);
   }
-  auto* vp = HandOff(std::make_unique<ViewPermissions>(view, container, std::move(origins), std::move(store)));
+  auto* vp = HandOff(std::make_unique<ViewPermissions>(view, edge, std::move(origins), std::move(store)));
   g_object_set_data_full(G_OBJECT(view), kViewKey, vp, DeleteHandedOff<ViewPermissions>);
   vp->Connect();
 }

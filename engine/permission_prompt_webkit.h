@@ -3,7 +3,7 @@
 // request nobody handles; here a request of a page of one of the named origins
 // (the web application's and the application's own) is answered from the
 // answers remembered in the profile (engine/permission_store.h) or, when the
-// user was never asked, by a prompt bar above the page that names the origin
+// user was never asked, by a prompt bar over the page that names the origin
 // and what it asks for, with Allow and Deny. Requests of every other origin
 // are denied without a prompt (engine/permission_policy.h).
 //
@@ -37,9 +37,10 @@ namespace orvane::engine::webkit_ui {
 void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::string>& profile_folder);
 
 // Handles the permission requests and permission queries of `view`, whose
-// context has a store. `container` is the box that holds the view; the prompt
-// bar goes right above the view. `prompt_origins` are URLs or origins.
-void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* container, const std::vector<std::string>& prompt_origins);
+// context has a store. `edge` is the top edge of the client area that holds
+// the view (engine/window_layout_gtk.h): the prompt bar is drawn there, over
+// the page. `prompt_origins` are URLs or origins.
+void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* edge, const std::vector<std::string>& prompt_origins);
 
 // Decides whether `download` of `view` (one with prompts attached) may go on,
 // with `in_flight` other downloads of the view running or waiting. `decided`

@@ -8,6 +8,8 @@
 
 namespace orvane::engine {
 
+class WindowWidgets;  // engine/window_widgets_gtk.h
+
 struct WebKitEngineHooks {
   // Called on the main thread when the last window of the process is gone.
   std::function<void()> last_window_closed;
@@ -15,7 +17,14 @@ struct WebKitEngineHooks {
   std::function<void(const std::string& url)> open_url;
 };
 
+struct WebKitEngineParts {
+  std::unique_ptr<EngineAdapter> adapter;
+  // The same engine's windows as GTK widgets, for the desktop code that shows
+  // its own parts in them (the menus); valid as long as `adapter`.
+  WindowWidgets* widgets = nullptr;
+};
+
 // Call on the main thread after the GTK event loop exists.
-std::unique_ptr<EngineAdapter> CreateWebKitEngine(WebKitEngineHooks hooks);
+WebKitEngineParts CreateWebKitEngine(WebKitEngineHooks hooks);
 
 }  // namespace orvane::engine

@@ -4,7 +4,8 @@
 // view handlers and page messages (webkit_view_handlers_webkit.cpp), custom
 // schemes (webkit_scheme_serving_webkit.cpp), window and view control
 // (webkit_window_control_webkit.cpp), window events and the desktop theme
-// (webkit_window_events_webkit.cpp) and file drops (webkit_drops_webkit.cpp).
+// (webkit_window_events_webkit.cpp), file drops (webkit_drops_webkit.cpp) and
+// the windows as GTK widgets for desktop code (webkit_window_widgets_webkit.cpp).
 // Included by those files only.
 
 #include <gtk/gtk.h>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "engine/webkit_engine.h"
+#include "engine/window_layout_gtk.h"
+#include "engine/window_widgets_gtk.h"
 
 namespace orvane::engine::webkit {
 
@@ -45,7 +48,8 @@ struct ViewState;
 
 struct WindowState {
   GtkWidget* window = nullptr;
-  GtkWidget* container = nullptr;
+  std::string label;
+  gtk::WindowLayout layout;
 };
 
 struct ViewState {
@@ -98,7 +102,7 @@ struct WindowTrack {
   int x = INT_MIN, y = INT_MIN;
 };
 
-class WebKitEngine final : public EngineAdapter {
+class WebKitEngine final : public EngineAdapter, public WindowWidgets {
  public:
   explicit WebKitEngine(WebKitEngineHooks hooks);
   ~WebKitEngine() override;
@@ -147,6 +151,11 @@ class WebKitEngine final : public EngineAdapter {
   Status CloseView(ViewId id) override;
   Status PrintView(ViewId id) override;
   Status ClearBrowsingData(ViewId id) override;
+
+  // The windows as GTK widgets (webkit_window_widgets_webkit.cpp).
+  std::vector<std::string> WindowLabels() const override;
+  std::optional<WindowParts> FindWindow(const std::string& label) const override;
+  void SetMenuBar(const std::string& label, GtkWidget* bar) override;
 
  private:
   GtkWidget* Window(WindowId id);

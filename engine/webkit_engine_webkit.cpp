@@ -13,7 +13,6 @@
 #include "engine/request_limits.h"
 #include "engine/sandbox_check.h"
 #include "engine/view_input_webkit.h"
-#include "engine/window_label_key.h"
 #include "support/handoff.h"
 #include "support/log.h"
 
@@ -134,16 +133,10 @@ Result<WindowId> WebKitEngine::CreateWindow(const WindowParams& s) {
     gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
     g_object_unref(pixbuf);
   }
-  GtkWidget* container = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_container_add(GTK_CONTAINER(window), container);
-  gtk_widget_show(container);
-
   WindowId id = next_id_++;
-  windows_[id] = WindowState{window, container};
+  windows_[id] = WindowState{window, s.label, gtk::BuildWindowLayout(window)};
   gtk::RememberWindowParams(window, s);
   g_object_set_data(G_OBJECT(window), "orvane-engine", this);
-  // Menus: the menu backend finds the window by its label.
-  g_object_set_data_full(G_OBJECT(window), kGtkWindowLabelKey, g_strdup(s.label.c_str()), g_free);
   g_signal_connect(
       window, "destroy",
       G_CALLBACK(+[](GtkWidget* w, gpointer self) { static_cast<WebKitEngine*>(self)->OnWindowDestroyed(w); }), this);
@@ -262,9 +255,9 @@ Result<ViewId> WebKitEngine::CreateView(WindowId window_id, ContextId context_id
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                   gpointer s) -> gboolean { return !static_cast<ViewState*>(s)->context_menus; }),
                    state.get());
-  gtk_box_pack_start(GTK_BOX(w->second.container), widget, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(w->second.layout.views), widget, TRUE, TRUE, 0);
   gtk_widget_show(widget);
-  webkit_ui::AttachPermissionPrompts(WEBKIT_WEB_VIEW(widget), w->second.container, o.permission_origins);
+  webkit_ui::AttachPermissionPrompts(WEBKIT_WEB_VIEW(widget), w->second.layout.top, o.permission_origins);
   webkit_ui::ShowDesktopNotifications(WEBKIT_WEB_VIEW(widget));
   // Browser shortcuts for keys the page leaves alone, find in page, pinch zoom.
   view_input::Install(WEBKIT_WEB_VIEW(widget));
@@ -368,8 +361,10 @@ GtkWidget* WebKitEngine::Window(WindowId id) {
 
 namespace orvane::engine {
 
-std::unique_ptr<EngineAdapter> CreateWebKitEngine(WebKitEngineHooks hooks) {
-  return std::make_unique<webkit::WebKitEngine>(std::move(hooks));
+WebKitEngineParts CreateWebKitEngine(WebKitEngineHooks hooks) {
+  auto engine = std::make_unique<webkit::WebKitEngine>(std::move(hooks));
+  WindowWidgets* widgets = engine.get();
+  return WebKitEngineParts{std::move(engine), widgets};
 }
 
 }  // namespace orvane::engine

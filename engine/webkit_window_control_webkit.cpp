@@ -49,15 +49,15 @@ Status WebKitEngine::ClearWindowTheme(WindowId id) {
 Result<WindowFacts> WebKitEngine::QueryWindow(WindowId id) {
   GtkWidget* window = Window(id);
   if (!window) return Error("unknown window");
-  return gtk::QueryWindow(window, windows_[id].container);
+  return gtk::QueryWindow(window, windows_[id].layout.client);
 }
 
 Result<std::pair<LogicalRect, double>> WebKitEngine::ViewBounds(ViewId id) {
   ViewState* v = View(id);
   if (!v) return Error("unknown web view");
-  GtkWidget* container = gtk_widget_get_parent(GTK_WIDGET(v->view));
-  if (!container) return Error("the webview is not inside a window");
-  return gtk::ViewBounds(GTK_WIDGET(v->view), container);
+  GtkWidget* client = gtk_widget_get_ancestor(GTK_WIDGET(v->view), GTK_TYPE_OVERLAY);
+  if (!client) return Error("the webview is not inside a window");
+  return gtk::ViewBounds(GTK_WIDGET(v->view), client);
 }
 
 std::vector<MonitorFacts> WebKitEngine::Monitors() { return gtk::Monitors(); }
@@ -93,7 +93,7 @@ Status WebKitEngine::SetWindowTitle(WindowId id, const std::string& title) {
 Status WebKitEngine::SetWindowGeometry(WindowId id, WindowGeometry which, std::optional<LogicalRect> value) {
   GtkWidget* window = Window(id);
   if (!window) return Error("unknown window");
-  return gtk::SetWindowGeometry(window, which, value);
+  return gtk::SetWindowGeometry(window, windows_[id].layout, which, value);
 }
 
 Status WebKitEngine::SetBackground(ViewId id, config::Rgba color) {

@@ -17,12 +17,14 @@ int RunWithWebKit(app::Program program, std::vector<std::string> args,
   program.create_event_loop = platform::CreateGtkEventLoop;
   program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
     std::weak_ptr<app::Application> weak = app;
-    engine = engine::CreateWebKitEngine(engine::WebKitEngineHooks{[weak] {
-                                                                    if (auto a = weak.lock()) a->RequestExit(0);
-                                                                  },
-                                                                  nullptr});
+    engine::WebKitEngineParts webkit = engine::CreateWebKitEngine(engine::WebKitEngineHooks{[weak] {
+                                                                                              if (auto a = weak.lock())
+                                                                                                a->RequestExit(0);
+                                                                                            },
+                                                                                            nullptr});
+    engine = std::move(webkit.adapter);
     windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
-    if (Status s = ConfigureWindowHost(*app, *windows, families::menu::CreateGtkMenuBackend(),
+    if (Status s = ConfigureWindowHost(*app, *windows, families::menu::CreateGtkMenuBackend(*webkit.widgets),
                                        bridge ? bridge(*app) : BridgeOptions{});
         !s) {
       return s;

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/window_widgets_gtk.h"
 #include "families/menu/mnemonic.h"
 #include "support/handoff.h"
 
 namespace orvane::families::menu {
 namespace {
 
-// GObject data keys on a window: its menu bar and the accelerators of that bar.
-constexpr char kMenuBarKey[] = "orvane-menu-bar";
+// The GObject data key on a window of the accelerators of its menu bar.
 constexpr char kMenuAccelsKey[] = "orvane-menu-accels";
 
 constexpr int kIconSize = 16;
@@ -233,27 +233,11 @@ GtkWidget* BuildEntry(const MenuEntryView& entry, const std::string& window_labe
   return item;
 }
 
-// The window's first child that is not its menu bar: the web view's area.
-GtkWidget* ContentOf(GtkWindow* window) {
-  GtkWidget* box = gtk_bin_get_child(GTK_BIN(window));
-  if (!box || !GTK_IS_CONTAINER(box)) return nullptr;
-  GtkWidget* content = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(box));
-  for (GList* l = children; l; l = l->next) {
-    if (!GTK_IS_MENU_BAR(l->data)) {
-      content = GTK_WIDGET(l->data);
-      break;
-    }
-  }
-  g_list_free(children);
-  return content;
-}
-
-WebKitWebView* WebViewOf(GtkWindow* window) {
-  GtkWidget* focus = gtk_window_get_focus(window);
+// The web view editing commands go to: the focused one, else the window's first.
+WebKitWebView* WebViewOf(const engine::WindowWidgets::WindowParts& window) {
+  GtkWidget* focus = gtk_window_get_focus(window.toplevel);
   if (focus && WEBKIT_IS_WEB_VIEW(focus)) return WEBKIT_WEB_VIEW(focus);
-  GtkWidget* content = ContentOf(window);
-  return content && WEBKIT_IS_WEB_VIEW(content) ? WEBKIT_WEB_VIEW(content) : nullptr;
+  return window.first_view;
 }
 
 // The event a pop-up menu is shown for: the one being handled, or a stand-in
@@ -272,27 +256,17 @@ GdkEvent* TriggerEvent(GtkWindow* window) {
 
 class GtkMenuBackend final : public MenuBackend {
  public:
-  bool HasWindow(const std::string& label) override { return FindWindow(label) != nullptr; }
+  explicit GtkMenuBackend(engine::WindowWidgets& windows) : windows_(windows) {}
 
-  std::vector<std::string> WindowLabels() override {
-    std::vector<std::string> labels;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next) {
-      if (const char* label = LabelOf(GTK_WINDOW(l->data))) labels.emplace_back(label);
-    }
-    g_list_free(windows);
-    return labels;
-  }
+  bool HasWindow(const std::string& label) override { return windows_.FindWindow(label).has_value(); }
+
+  std::vector<std::string> WindowLabels() override { return windows_.WindowLabels(); }
 
   void ShowWindowMenu(const std::string& label, const std::optional<MenuView>& menu) override {
-    GtkWindow* window = FindWindow(label);
-    if (!window) return;
-    GtkWidget* box = gtk_bin_get_child(GTK_BIN(window));
-    if (!box || !GTK_IS_BOX(box)) return;
-    if (auto* old_bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kMenuBarKey))) {
-      g_object_set_data(G_OBJECT(window), kMenuBarKey, nullptr);
-      gtk_widget_destroy(old_bar);
-    }
+    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(label);
+    if (!found) return;
+    GtkWindow* window = found->toplevel;
+    windows_.SetMenuBar(label, nullptr);
     if (auto* old_accels = static_cast<GtkAccelGroup*>(g_object_get_data(G_OBJECT(window), kMenuAccelsKey))) {
       gtk_window_remove_accel_group(window, old_accels);
       g_object_set_data(G_OBJECT(window), kMenuAccelsKey, nullptr);  // drops the reference
@@ -304,15 +278,13 @@ class GtkMenuBackend final : public MenuBackend {
     g_object_set_data_full(G_OBJECT(window), kMenuAccelsKey, accels, g_object_unref);
     GtkWidget* bar = gtk_menu_bar_new();
     AppendEntries(GTK_MENU_SHELL(bar), *menu, label, accels);
-    gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
-    gtk_box_reorder_child(GTK_BOX(box), bar, 0);
-    gtk_widget_show_all(bar);
-    g_object_set_data(G_OBJECT(window), kMenuBarKey, bar);
+    windows_.SetMenuBar(label, bar);
   }
 
   Status Popup(const std::string& label, const MenuView& menu, const std::optional<PopupPosition>& at) override {
-    GtkWindow* window = FindWindow(label);
-    if (!window) return Error("window not found");
+    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(label);
+    if (!found) return Error("window not found");
+    GtkWindow* window = found->toplevel;
     GtkWidget* popup = gtk_menu_new();
     AppendEntries(GTK_MENU_SHELL(popup), menu, label, nullptr);
     gtk_menu_attach_to_widget(GTK_MENU(popup), GTK_WIDGET(window), nullptr);
@@ -338,11 +310,9 @@ class GtkMenuBackend final : public MenuBackend {
         x /= scale;
         y /= scale;
       }
-      // Client coordinates start below the menu bar, where the web view starts.
+      // Client coordinates start at the client area's corner, below the menu bar.
       int content_x = 0, content_y = 0;
-      if (GtkWidget* content = ContentOf(window)) {
-        gtk_widget_translate_coordinates(content, GTK_WIDGET(window), 0, 0, &content_x, &content_y);
-      }
+      gtk_widget_translate_coordinates(found->client_area, GTK_WIDGET(window), 0, 0, &content_x, &content_y);
       GdkRectangle rect{static_cast<int>(x) + content_x, static_cast<int>(y) + content_y, 1, 1};
       gtk_menu_popup_at_rect(GTK_MENU(popup), gdk_window, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
                              trigger);
@@ -366,8 +336,9 @@ class GtkMenuBackend final : public MenuBackend {
   }
 
   void RunPredefined(PredefinedKind kind, const std::string& window_label) override {
-    GtkWindow* window = FindWindow(window_label);
-    if (!window) return;
+    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(window_label);
+    if (!found) return;
+    GtkWindow* window = found->toplevel;
     switch (kind) {
       case PredefinedKind::kCopy:
       case PredefinedKind::kCut:
@@ -375,7 +346,7 @@ class GtkMenuBackend final : public MenuBackend {
       case PredefinedKind::kSelectAll:
       case PredefinedKind::kUndo:
       case PredefinedKind::kRedo:
-        Edit(window, kind);
+        Edit(*found, kind);
         break;
       case PredefinedKind::kMinimize:
         gtk_window_iconify(window);
@@ -404,7 +375,8 @@ class GtkMenuBackend final : public MenuBackend {
   }
 
   void ShowMessage(const std::string& window_label, const std::string& title, const std::string& text) override {
-    GtkWindow* window = FindWindow(window_label);
+    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(window_label);
+    GtkWindow* window = found ? found->toplevel : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
                                                "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
@@ -413,23 +385,8 @@ class GtkMenuBackend final : public MenuBackend {
   }
 
  private:
-  static const char* LabelOf(GtkWindow* window) {
-    return static_cast<const char*>(g_object_get_data(G_OBJECT(window), engine::kGtkWindowLabelKey));
-  }
-
-  static GtkWindow* FindWindow(const std::string& label) {
-    GtkWindow* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l && !found; l = l->next) {
-      const char* own = LabelOf(GTK_WINDOW(l->data));
-      if (own && label == own) found = GTK_WINDOW(l->data);
-    }
-    g_list_free(windows);
-    return found;
-  }
-
   // Clipboard and editing commands go to the web view, or to a focused entry.
-  static void Edit(GtkWindow* window, PredefinedKind kind) {
+  static void Edit(const engine::WindowWidgets::WindowParts& window, PredefinedKind kind) {
     if (WebKitWebView* view = WebViewOf(window)) {
       const char* command = nullptr;
       switch (kind) {
@@ -457,7 +414,7 @@ class GtkMenuBackend final : public MenuBackend {
       webkit_web_view_execute_editing_command(view, command);
       return;
     }
-    GtkWidget* focus = gtk_window_get_focus(window);
+    GtkWidget* focus = gtk_window_get_focus(window.toplevel);
     if (!focus || !GTK_IS_EDITABLE(focus)) return;
     GtkEditable* editable = GTK_EDITABLE(focus);
     switch (kind) {
@@ -477,10 +434,14 @@ class GtkMenuBackend final : public MenuBackend {
         break;  // entries keep no undo history of their own
     }
   }
+
+  engine::WindowWidgets& windows_;
 };
 
 }  // namespace
 
-std::shared_ptr<MenuBackend> CreateGtkMenuBackend() { return std::make_shared<GtkMenuBackend>(); }
+std::shared_ptr<MenuBackend> CreateGtkMenuBackend(engine::WindowWidgets& windows) {
+  return std::make_shared<GtkMenuBackend>(windows);
+}
 
 }  // namespace orvane::families::menu

@@ -1,9 +1,11 @@
 // The web view's own keys and gestures in a real WebKitGTK view on the test
 // display: browser shortcuts from real X keys (xdotool) only while they are on,
-// the find bar directly above the view (below anything else in the box) taking
-// room only while open, and a touchpad pinch that magnifies the page only while
+// the find bar drawn over the top of the page (below the menu bar) without
+// taking room from it, and a touchpad pinch that magnifies the page only while
 // pinch zoom is on.
 #include "engine/view_input_webkit.h"
+
+#include "engine/window_layout_gtk.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -39,8 +41,8 @@ std::vector<GtkWidget*> Children(GtkWidget* container) {
 
 constexpr char kTitle[] = "view input test";
 
-// A window whose vertical box holds a stand-in menu bar and then the view,
-// as the engine builds its windows.
+// A window laid out as the engine lays out its windows, with a stand-in menu
+// bar and the view.
 class ViewInputTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
@@ -49,14 +51,13 @@ class ViewInputTest : public ::testing::Test {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
     gtk_window_set_title(GTK_WINDOW(window_), kTitle);
-    box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_container_add(GTK_CONTAINER(window_), box_);
+    layout_ = engine::gtk::BuildWindowLayout(window_);
     menu_ = gtk_menu_bar_new();
     GtkWidget* item = gtk_menu_item_new_with_label("File");
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);
-    gtk_box_pack_start(GTK_BOX(box_), menu_, FALSE, FALSE, 0);
+    engine::gtk::SetMenuBar(layout_, menu_);
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
-    gtk_box_pack_start(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(layout_.views), GTK_WIDGET(view_), TRUE, TRUE, 0);
     engine::view_input::Install(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
                        if (e == WEBKIT_LOAD_FINISHED) ++static_cast<ViewInputTest*>(self)->loads_;
@@ -114,7 +115,7 @@ class ViewInputTest : public ::testing::Test {
   bool DocumentSurvived() { return Evaluate("window.survivor === 7 ? 1 : 0") == 1; }
 
   GtkWidget* SearchBar() {
-    for (GtkWidget* child : Children(box_)) {
+    for (GtkWidget* child : Children(layout_.top)) {
       if (GTK_IS_SEARCH_BAR(child)) return child;
     }
     return nullptr;
@@ -152,7 +153,7 @@ class ViewInputTest : public ::testing::Test {
   }
 
   GtkWidget* window_ = nullptr;
-  GtkWidget* box_ = nullptr;
+  engine::gtk::WindowLayout layout_;
   GtkWidget* menu_ = nullptr;
   WebKitWebView* view_ = nullptr;
   int loads_ = 0;
@@ -207,27 +208,36 @@ TEST_F(ViewInputTest, BrowserShortcutsActOnlyWhileSwitchedOn) {
   EXPECT_FALSE(DocumentSurvived()) << "Ctrl+R did not reload once switched on again";
 }
 
-TEST_F(ViewInputTest, FindBarSitsDirectlyAboveTheViewAndTakesRoomOnlyWhileOpen) {
+TEST_F(ViewInputTest, FindBarLiesOverTheTopOfThePageAndTakesNoRoom) {
   GtkAllocation closed;
   gtk_widget_get_allocation(GTK_WIDGET(view_), &closed);
+  EXPECT_FALSE(gtk_widget_get_visible(layout_.top)) << "an edge without a bar takes no input";
   Keys("ctrl+f");
   ASSERT_TRUE(RunUntil([this] { return FindBarOpen(); })) << "Ctrl+F did not open the find bar";
   GtkWidget* bar = SearchBar();
-  EXPECT_EQ(Children(box_), (std::vector<GtkWidget*>{menu_, bar, GTK_WIDGET(view_)}))
-      << "the bar belongs between whatever is above the view and the view";
+  ASSERT_NE(bar, nullptr) << "the bar belongs to the top edge of the client area";
+  EXPECT_TRUE(gtk_widget_get_visible(layout_.top));
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
   EXPECT_TRUE(focus && GTK_IS_SEARCH_ENTRY(focus)) << "the keyboard goes to the search entry";
 
-  // Once revealed, the bar's height comes off the view, which starts lower.
+  // Once revealed, the bar covers the top of the view, whose place and size
+  // stay as they were; the menu bar stays above both.
   RunFor(1);
-  GtkAllocation open, bar_rect;
+  GtkAllocation open;
   gtk_widget_get_allocation(GTK_WIDGET(view_), &open);
-  gtk_widget_get_allocation(bar, &bar_rect);
-  EXPECT_GT(bar_rect.height, 0);
-  EXPECT_EQ(open.y, closed.y + bar_rect.height);
-  EXPECT_EQ(open.height, closed.height - bar_rect.height);
+  int bar_x = -1, bar_y = -1, view_x = -1, view_y = -1;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(bar, window_, 0, 0, &bar_x, &bar_y));
+  ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(view_), window_, 0, 0, &view_x, &view_y));
+  EXPECT_GT(gtk_widget_get_allocated_height(bar), 0);
+  EXPECT_EQ(gtk_widget_get_allocated_width(bar), open.width);
+  EXPECT_EQ(bar_x, view_x);
+  EXPECT_EQ(bar_y, view_y);
+  EXPECT_GE(view_y, gtk_widget_get_allocated_height(menu_));
+  EXPECT_EQ(open.y, closed.y);
+  EXPECT_EQ(open.height, closed.height);
+  EXPECT_EQ(open.width, closed.width);
 
-  // Escape in the entry: the bar goes, the view has its room and the keyboard back.
+  // Escape in the entry: the bar goes, the edge with it, and the keyboard is the page's again.
   Keys("Escape");
   ASSERT_TRUE(RunUntil([this] { return !FindBarOpen(); })) << "Escape did not close the find bar";
   RunFor(0.5);
@@ -235,6 +245,7 @@ TEST_F(ViewInputTest, FindBarSitsDirectlyAboveTheViewAndTakesRoomOnlyWhileOpen) 
   gtk_widget_get_allocation(GTK_WIDGET(view_), &again);
   EXPECT_EQ(again.y, closed.y);
   EXPECT_EQ(again.height, closed.height);
+  EXPECT_FALSE(gtk_widget_get_visible(layout_.top));
   EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view_)));
 }
 

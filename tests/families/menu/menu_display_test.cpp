@@ -1,10 +1,13 @@
-// The GTK menu backend in real GTK windows on the test display: menu bars go
-// above the window's content and are replaced whole, entries show their texts,
+// The GTK menu backend in real GTK windows on the test display, laid out as
+// the engine lays out its windows: menu bars go above the client area and are
+// replaced whole, entries show their texts,
 // marks, states and shortcuts, keyboard accelerators and clicks activate them
 // after the toolkit is done, and pop-ups open over the window.
 #include "families/menu/gtk_menu_backend.h"
 
 #include "engine/gtk_window_queries.h"
+#include "engine/window_layout_gtk.h"
+#include "engine/window_widgets_gtk.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -40,17 +43,35 @@ std::vector<std::string> Labels(GtkWidget* item) {
   return out;
 }
 
+// One window named "main", in the engine's layout, with a label as its content.
+class OneWindow final : public engine::WindowWidgets {
+ public:
+  std::vector<std::string> WindowLabels() const override { return {"main"}; }
+  std::optional<WindowParts> FindWindow(const std::string& label) const override {
+    if (label != "main") return std::nullopt;
+    return WindowParts{GTK_WINDOW(window), layout.client, nullptr};
+  }
+  void SetMenuBar(const std::string& label, GtkWidget* bar) override {
+    ASSERT_EQ(label, "main");
+    engine::gtk::SetMenuBar(layout, bar);
+  }
+
+  GtkWidget* window = nullptr;
+  engine::gtk::WindowLayout layout;
+};
+
 class GtkMenuBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
 
   void SetUp() override {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_set_data_full(G_OBJECT(window), engine::kGtkWindowLabelKey, g_strdup("main"), g_free);
-    box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    windows.window = window;
+    windows.layout = engine::gtk::BuildWindowLayout(window);
+    box = windows.layout.frame;
+    client = windows.layout.client;
     content = gtk_label_new("content");
-    gtk_box_pack_start(GTK_BOX(box), content, TRUE, TRUE, 0);
-    gtk_container_add(GTK_CONTAINER(window), box);
+    gtk_box_pack_start(GTK_BOX(windows.layout.views), content, TRUE, TRUE, 0);
     gtk_window_set_default_size(GTK_WINDOW(window), 400, 300);
     gtk_widget_show_all(window);
     Drain();
@@ -73,9 +94,11 @@ class GtkMenuBackendTest : public ::testing::Test {
     return children.empty() || !GTK_IS_MENU_BAR(children[0]) ? nullptr : children[0];
   }
 
-  std::shared_ptr<MenuBackend> backend = CreateGtkMenuBackend();
+  OneWindow windows;
+  std::shared_ptr<MenuBackend> backend = CreateGtkMenuBackend(windows);
   GtkWidget* window = nullptr;
-  GtkWidget* box = nullptr;
+  GtkWidget* box = nullptr;  // the frame: menu bar, then client area
+  GtkWidget* client = nullptr;
   GtkWidget* content = nullptr;
 };
 
@@ -88,7 +111,8 @@ TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
       Drain();
       g_usleep(10000);
     }
-    return std::pair{engine::gtk::QueryWindow(window, box).inner, engine::gtk::ViewBounds(content, box).value().first};
+    return std::pair{engine::gtk::QueryWindow(window, client).inner,
+                     engine::gtk::ViewBounds(content, client).value().first};
   };
   auto [before, content_before] = measure();
   EXPECT_EQ(content_before.y, 0);
@@ -108,8 +132,9 @@ TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
   EXPECT_EQ(content_below.y, 0);
   EXPECT_EQ(content_below.height, with_bar.height);
 
-  ASSERT_TRUE(
-      engine::gtk::SetWindowGeometry(window, engine::WindowGeometry::kSize, engine::LogicalRect{0, 0, 300, 200}).ok());
+  ASSERT_TRUE(engine::gtk::SetWindowGeometry(window, windows.layout, engine::WindowGeometry::kSize,
+                                             engine::LogicalRect{0, 0, 300, 200})
+                  .ok());
   auto [resized, content_resized] = measure();
   EXPECT_EQ(resized.width, 300);
   EXPECT_EQ(resized.height, 200);
@@ -143,7 +168,7 @@ TEST_F(GtkMenuBackendTest, TheBarGoesAboveTheContentAndIsReplacedWhole) {
   GtkWidget* bar = Bar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(Children(box).size(), 2u);
-  EXPECT_EQ(Children(box)[1], content);
+  EXPECT_EQ(Children(box)[1], client);
   auto entries = Children(bar);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(Labels(entries[0]), std::vector<std::string>{"_File"});
