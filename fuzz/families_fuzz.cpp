@@ -34,8 +34,8 @@
 #include "fuzz/family_script.h"
 #include "host/window_host.h"
 #include "support/json_nesting.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
 namespace {
 

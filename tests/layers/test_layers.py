@@ -56,51 +56,6 @@ PROGRAM_FOLDERS = ("fuzz", "bench", "tests/probes", "tests/keyholder", "tests/re
 PROGRAM_CEILING = {"fuzz": "program", "bench": "program"}
 
 
-# Files still off their floor, each listed by the run until it is moved or renamed.
-NOT_YET_ON_THEIR_FLOOR = {
-    "config/deployment.h.in",
-    "tests/bridge/page_api_test.cpp",
-    "tests/bridge/transport/invoke_key_test.cpp",
-    "tests/config/bundle_type_test.cpp",
-    "tests/config/config_test.cpp",
-    "tests/engine/browser_input_test.cpp",
-    "tests/engine/download_names_test.cpp",
-    "tests/engine/main_thread_call_test.cpp",
-    "tests/engine/page_recovery_test.cpp",
-    "tests/engine/permission_policy_test.cpp",
-    "tests/engine/permission_store_test.cpp",
-    "tests/engine/view_input_display_test.cpp",
-    "tests/families/image/image_family_test.cpp",
-    "tests/families/image/image_test.cpp",
-    "tests/families/path/base_directory_test.cpp",
-    "tests/families/path/page_folders_test.cpp",
-    "tests/families/path/path_family_test.cpp",
-    "tests/families/window/app_family_test.cpp",
-    "tests/families/window/webview_family_test.cpp",
-    "tests/families/window/window_family_test.cpp",
-    "tests/families/window/window_values_test.cpp",
-    "tests/host/assets_test.cpp",
-    "tests/host/resource_table_test.cpp",
-    "tests/host/window_host_test.cpp",
-    "tests/links/shell_plugin_test.cpp",
-    "tests/platform/event_loop_display_test.cpp",
-    "tests/platform/page_warmer_test.cpp",
-    "tests/program/program_bridge_test.cpp",
-    "tests/program/program_families_test.cpp",
-    "tests/program/program_menu_test.cpp",
-    "tests/program/program_origins_test.cpp",
-    "tests/program/program_window_families_test.cpp",
-    "tests/testing/bridge_fixture.h",
-    "tests/testing/fake_engine.h",
-    "tests/testing/fake_menu_backend.h",
-    "tests/testing/family_call.h",
-    "tests/testing/inline_event_loop.h",
-    "tests/testing/menu_fixture.h",
-    "tests/testing/window_fixture.h",
-    "tests/tools/permissions_test.cpp",
-}
-
-
 def walk(top):
     for folder, dirs, names in os.walk(os.path.join(ROOT, top)):
         dirs.sort()
@@ -214,12 +169,10 @@ def wrong_includes(files):
 class LayersTest(unittest.TestCase):
     def test_no_include_reaches_a_floor_that_is_not_allowed(self):
         wrong = wrong_includes(source_files())
-        wrong = [w for w in wrong if w.split(":")[0] not in NOT_YET_ON_THEIR_FLOOR]
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_no_test_includes_a_floor_above_its_own(self):
         wrong = wrong_includes(test_files())
-        wrong = [w for w in wrong if w.split(":")[0] not in NOT_YET_ON_THEIR_FLOOR]
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_each_program_fits_a_floor(self):
@@ -230,7 +183,6 @@ class LayersTest(unittest.TestCase):
                 wrong.append(f"{rel}: includes {', '.join(sorted(needed))}, which no floor may hold together")
             elif ceiling and floor != ceiling and floor not in ALLOWED[ceiling]:
                 wrong.append(f"{rel}: sits on {floor}/, above {ceiling}/")
-        wrong = [w for w in wrong if w.split(":")[0] not in NOT_YET_ON_THEIR_FLOOR]
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_each_test_names_its_floors_namespace(self):
@@ -251,7 +203,6 @@ class LayersTest(unittest.TestCase):
                     ok = named == floor
                 if not ok:
                     wrong.append(f"{rel}:{number}: a test on {floor}/ opens namespace {m.group(1)}")
-        wrong = [w for w in wrong if w.split(":")[0] not in NOT_YET_ON_THEIR_FLOOR]
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_each_floor_names_its_own_namespace(self):
@@ -269,7 +220,6 @@ class LayersTest(unittest.TestCase):
                     ok = named == floor or named in ALLOWED[floor]
                 if not ok:
                     wrong.append(f"{rel}:{number}: {floor}/ opens namespace {m.group(1)}")
-        wrong = [w for w in wrong if w.split(":")[0] not in NOT_YET_ON_THEIR_FLOOR]
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_the_allowed_table_has_no_cycle(self):
@@ -302,7 +252,6 @@ class LayersTest(unittest.TestCase):
                 m = LOCAL_INCLUDE.match(line)
                 if m and m.group(1) in desktop_headers:
                     wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes GTK or WebKit")
-        wrong = [w for w in wrong if w.split(":")[0] not in NOT_YET_ON_THEIR_FLOOR]
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
 

@@ -11,10 +11,12 @@
 #include "host/window_host.h"
 #include "program/program.h"
 #include "support/json_text.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/families/fake_menu_backend.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
-namespace orvane::app {
+namespace orvane::program {
+using namespace app;
 namespace {
 
 using ::testing::Contains;
@@ -24,7 +26,7 @@ using ::testing::StartsWith;
 class ProgramBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -50,6 +52,7 @@ class ProgramBridgeTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   Application app{BuildAppContext().value(), {}, loop, {}};
   testing::FakeEngine engine;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
   host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
@@ -137,4 +140,4 @@ TEST_F(ProgramBridgeTest, AWebviewThatIsGoneIsNotFound) {
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -8,10 +8,12 @@
 #include "families/image/image.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/families/fake_menu_backend.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
-namespace orvane::app {
+namespace orvane::program {
+using namespace app;
 namespace {
 
 Plugin NamedPlugin(const std::string& name) {
@@ -24,8 +26,9 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
   orvane::testing::InlineEventLoop loop;
   Application app(BuildAppContext().value(), {NamedPlugin("zeta"), NamedPlugin("alpha")}, loop, {});
   orvane::testing::FakeEngine engine;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
   host::WindowHost windows{WindowHostPartsOf(app), engine};
-  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
 
   std::vector<std::string> names;
   for (const bridge::CommandModule* module : app.modules().InOrder()) names.push_back(module->name);
@@ -48,11 +51,12 @@ TEST(ProgramFamiliesTest, APluginNamedAfterAFamilyIsRefused) {
   orvane::testing::InlineEventLoop loop;
   Application app(BuildAppContext().value(), {NamedPlugin("window")}, loop, {});
   orvane::testing::FakeEngine engine;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
   host::WindowHost windows{WindowHostPartsOf(app), engine};
-  Status configured = program::ConfigureWindowHost(app, windows, engine.menus);
+  Status configured = program::ConfigureWindowHost(app, windows, menus);
   ASSERT_FALSE(configured.ok());
   EXPECT_EQ(configured.message(), "command module window is listed twice");
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -9,10 +9,12 @@
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/families/fake_menu_backend.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
-namespace orvane::app {
+namespace orvane::program {
+using namespace app;
 namespace {
 
 using nlohmann::json;
@@ -57,7 +59,7 @@ const std::vector<std::string> kTrayCommands = {"get_by_id",
 class ProgramMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -92,6 +94,7 @@ class ProgramMenuTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   Application app{BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
   host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
@@ -132,9 +135,9 @@ TEST_F(ProgramMenuTest, AnOwnOriginPageSetsTheWindowMenu) {
                                   {"handler", "__CHANNEL__:5"}}));
   ASSERT_TRUE(made.is_array()) << made.dump();
   EXPECT_EQ(Invoke("plugin:menu|set_as_window_menu", kOwnOrigin, {{"rid", made[0]}, {"window", nullptr}}), "null");
-  ASSERT_TRUE(engine.menus->bars.contains("main"));
-  EXPECT_EQ(engine.menus->bars.at("main").at(0).text, "Go");
+  ASSERT_TRUE(menus->bars.contains("main"));
+  EXPECT_EQ(menus->bars.at("main").at(0).text, "Go");
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -8,10 +8,12 @@
 #include "config/deployment.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/families/fake_menu_backend.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
-namespace orvane::host {
+namespace orvane::program {
+using namespace host;
 namespace {
 
 using ::testing::ElementsAre;
@@ -20,13 +22,14 @@ TEST(PermissionOriginsTest, TheMainWindowAsksOnlyForTheWebAppAndTheOwnOrigin) {
   orvane::testing::InlineEventLoop loop;
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
   WindowHost windows{app::WindowHostPartsOf(app), engine};
-  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
   ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   ASSERT_EQ(engine.view_options.size(), 1u);
   EXPECT_THAT(engine.view_options[0].permission_origins,
-              ElementsAre(std::string("https://") + deployment::kWebAppHost, engine.SchemeOrigin("bridge", false)));
+              ElementsAre(std::string("https://") + config::deployment::kWebAppHost, engine.SchemeOrigin("bridge", false)));
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::program

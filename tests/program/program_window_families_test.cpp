@@ -9,16 +9,18 @@
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/families/fake_menu_backend.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
-namespace orvane::app {
+namespace orvane::program {
+using namespace app;
 namespace {
 
 class ProgramWindowFamiliesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -44,6 +46,7 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   Application app{BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
   host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
@@ -85,4 +88,4 @@ TEST_F(ProgramWindowFamiliesTest, TheWindowsThemeFollowsTheSystemUntilOneIsSet) 
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -4,9 +4,10 @@
 
 #include "families/image/image.h"
 #include "families/image/resources_family.h"
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
 
-namespace orvane::host {
+namespace orvane::families {
+using namespace host;
 namespace {
 
 using nlohmann::json;
@@ -141,4 +142,4 @@ TEST_F(ImageFamilyTest, CloseLooksInTheWebviewThenItsWindowThenTheApplication) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -4,7 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvane::host {
+namespace orvane::families {
+using namespace host;
 namespace {
 
 using nlohmann::json;
@@ -124,4 +125,4 @@ TEST(ImageArgumentTest, AbsentIdIsTheBadIdText) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
@@ -134,4 +134,4 @@ TEST(PathFamilyTest, ScriptGivesTheWindowsSeparatorAndDelimiter) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -5,11 +5,14 @@
 
 #include <limits>
 
-#include "tests/testing/window_fixture.h"
+#include "tests/testing/app/window_fixture.h"
 
-namespace orvane::host::testing {
+namespace orvane::app {
 namespace {
 
+using orvane::testing::Answer;
+using orvane::testing::Call;
+using orvane::testing::WindowFixture;
 using nlohmann::json;
 using ::testing::Contains;
 using ::testing::Not;
@@ -248,4 +251,4 @@ TEST_F(WindowFamilyTest, UnknownCommandsAreLeftToTheRouter) {
 }
 
 }  // namespace
-}  // namespace orvane::host::testing
+}  // namespace orvane::app

@@ -10,7 +10,8 @@
 
 #include "families/image/image.h"
 
-namespace orvane::host {
+namespace orvane::families {
+using namespace host;
 namespace {
 
 // Ids handed out in the given order.
@@ -196,4 +197,4 @@ TEST(ResourceTablesTest, ForgettingAWebviewReleasesItsObjects) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

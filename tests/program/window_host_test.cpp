@@ -8,10 +8,12 @@
 #include "families/image/image.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/families/fake_menu_backend.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
-namespace orvane::host {
+namespace orvane::program {
+using namespace host;
 namespace {
 
 using ::testing::ElementsAre;
@@ -34,7 +36,7 @@ class WindowEventsTest : public ::testing::Test {
                           [this](const bridge::HostEvent& e) { announced.push_back(e.event + " " + e.payload.dump()); })
                       .ok());
     }
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
     ASSERT_EQ(engine.windows.size(), 1u);
     ASSERT_EQ(engine.views.size(), 1u);
@@ -56,6 +58,7 @@ class WindowEventsTest : public ::testing::Test {
   orvane::testing::InlineEventLoop loop;
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
   WindowHost windows{app::WindowHostPartsOf(app), engine};
   std::vector<std::string> announced;
   engine::WindowId window = 0;
@@ -216,4 +219,4 @@ TEST_F(WindowEventsTest, ACloseRequestIsLeftToADocumentBroughtBack) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::program

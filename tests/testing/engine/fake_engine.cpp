@@ -1,4 +1,4 @@
-#include "tests/testing/fake_engine.h"
+#include "tests/testing/engine/fake_engine.h"
 
 #include <algorithm>
 

@@ -7,12 +7,14 @@
 #include "app/run.h"
 #include "links/shell_plugin.h"
 #include "program/program.h"
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
 
-namespace orvane::links {
+namespace orvane::program {
+using namespace links;
+using namespace app;
 namespace {
 
-using host::testing::Call;
+using orvane::testing::Call;
 using nlohmann::json;
 
 struct Opened {
@@ -207,9 +209,9 @@ TEST(OpenCommandTest, ThePluginIsNamedShellAndBringsItsTopLevelScript) {
 }
 
 }  // namespace
-}  // namespace orvane::links
+}  // namespace orvane::program
 
-namespace orvane::app {
+namespace orvane::program {
 namespace {
 
 TEST(ProgramPluginsTest, TheLinkPluginComesFirstThenTheUpdater) {
@@ -223,4 +225,4 @@ TEST(ProgramPluginsTest, TheLinkPluginComesFirstThenTheUpdater) {
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -6,9 +6,13 @@
 #include "app/context.h"
 #include "bridge/page_scripts.h"
 
-namespace orvane::bridge {
+namespace orvane::app {
 namespace {
 
+using bridge::GlobalApiScripts;
+using bridge::PageScriptSettings;
+using bridge::PageScripts;
+using bridge::ScriptTarget;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -55,4 +59,4 @@ TEST(PageApiTest, TheContextCarriesThemAndEveryWebViewGetsThemLast) {
 }
 
 }  // namespace
-}  // namespace orvane::bridge
+}  // namespace orvane::app

@@ -11,11 +11,11 @@
 #include "families/window/webview_family.h"
 #include "families/window/window_family.h"
 #include "host/window_host.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/family_call.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/bridge/family_call.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
-namespace orvane::host::testing {
+namespace orvane::testing {
 
 class WindowFixture {
  public:
@@ -38,10 +38,10 @@ class WindowFixture {
   orvane::testing::InlineEventLoop loop;
   app::Application app{app::BuildAppContext().value(), {}, loop, {}};
   orvane::testing::FakeEngine engine;
-  WindowHost windows{app::WindowHostPartsOf(app), engine};
+  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
   bridge::CommandModule window_family = families::WindowFamily(windows, loop);
   bridge::CommandModule webview_family = families::WebviewFamily(windows, loop);
   engine::WindowId main_window = 0;
 };
 
-}  // namespace orvane::host::testing
+}  // namespace orvane::testing

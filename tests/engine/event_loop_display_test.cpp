@@ -8,7 +8,7 @@
 #include "engine/main_thread_call.h"
 #include "platform/event_loop.h"
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 using nlohmann::json;
@@ -56,4 +56,4 @@ TEST(GtkMainThreadCallTest, TheMainThreadIsAnsweredAtOnce) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::engine

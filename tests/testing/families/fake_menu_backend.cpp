@@ -1,4 +1,4 @@
-#include "tests/testing/fake_menu_backend.h"
+#include "tests/testing/families/fake_menu_backend.h"
 
 namespace orvane::testing {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "tests/testing/fake_menu_backend.h"
 
 namespace orvane::testing {
 
@@ -59,8 +58,6 @@ class FakeEngine : public engine::EngineAdapter {
   std::string SchemeOrigin(const std::string& scheme, bool https) const override;
   void SetWindowEventHook(engine::WindowEventHook hook) override { window_event_hook = std::move(hook); }
 
-  // The menu backend tests hand the program beside this engine: a recording one.
-  std::shared_ptr<FakeMenuBackend> menus = std::make_shared<FakeMenuBackend>();
 
   // ---- Window, display and pointer state for the command families. A created
   // window starts with facts from its WindowParams; tests change them at will. Changes

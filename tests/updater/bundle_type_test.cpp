@@ -16,7 +16,7 @@
 
 #include "updater/build_facts.h"
 
-namespace orvane::app {
+namespace orvane::updater {
 namespace {
 
 const std::string kPrefix(config::kBundleMarkerPrefix);
@@ -113,4 +113,4 @@ TEST(BundleTypeTest, ARewrittenProgramFileReportsItsNewKind) {
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::updater

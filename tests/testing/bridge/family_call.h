@@ -10,7 +10,7 @@
 #include "bridge/command_module.h"
 #include "bridge/invoke.h"
 
-namespace orvane::host::testing {
+namespace orvane::testing {
 
 struct Answer {
   bool handled = false;  // the family knew the command
@@ -37,4 +37,4 @@ inline Answer Call(const bridge::CommandModule& family, const std::string& comma
   return answer;
 }
 
-}  // namespace orvane::host::testing
+}  // namespace orvane::testing

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/testing/window_fixture.h"
+#include "tests/testing/app/window_fixture.h"
 
-namespace orvane::host::testing {
+namespace orvane::app {
 namespace {
 
+using orvane::testing::Answer;
+using orvane::testing::WindowFixture;
 using nlohmann::json;
 
 class WebviewFamilyTest : public ::testing::Test, public WindowFixture {};
@@ -98,4 +100,4 @@ TEST_F(WebviewFamilyTest, ClosingTheWebviewLeavesTheWindow) {
 }
 
 }  // namespace
-}  // namespace orvane::host::testing
+}  // namespace orvane::app

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "engine/main_thread_call.h"
-#include "tests/testing/window_fixture.h"
+#include "tests/testing/app/window_fixture.h"
 
-namespace orvane::host::testing {
+namespace orvane::app {
 namespace {
 
+using orvane::testing::Answer;
+using orvane::testing::Call;
+using orvane::testing::WindowFixture;
 using nlohmann::json;
 
 // An event loop with a thread of its own as the main thread. Stop ends it and
@@ -151,4 +154,4 @@ TEST(MainThreadCallTest, FamiliesCalledFromAWorkerAreAnsweredByTheLoop) {
 }
 
 }  // namespace
-}  // namespace orvane::host::testing
+}  // namespace orvane::app

@@ -15,8 +15,8 @@
 #include "bridge/webview_relay.h"
 #include "families/menu/menu_family.h"
 #include "host/resource_table.h"
-#include "tests/testing/fake_menu_backend.h"
-#include "tests/testing/family_call.h"
+#include "tests/testing/families/fake_menu_backend.h"
+#include "tests/testing/bridge/family_call.h"
 
 namespace orvane::families::menu::testing {
 
@@ -52,8 +52,8 @@ class MenuFixture : public ::testing::Test {
     return MenuFamily(std::move(parts));
   }
 
-  host::testing::Answer Call(const std::string& command, const nlohmann::json& args) {
-    return host::testing::Call(family, command, args);
+  orvane::testing::Answer Call(const std::string& command, const nlohmann::json& args) {
+    return orvane::testing::Call(family, command, args);
   }
   // The value of a command that must succeed.
   nlohmann::json Ok(const std::string& command, const nlohmann::json& args) {

@@ -14,7 +14,7 @@ TEST(ConfigTest, ValuesPagesAndServersObserve) {
   const config::WindowEntry& w = c.app.windows[0];
   EXPECT_EQ(w.label, "main");
   EXPECT_TRUE(w.create);
-  EXPECT_EQ(w.url, std::string("https://") + deployment::kWebAppHost + "/home");
+  EXPECT_EQ(w.url, std::string("https://") + config::deployment::kWebAppHost + "/home");
   EXPECT_EQ(w.user_agent, "Orvane-Desktop/1.3.0");
   EXPECT_EQ(w.title, "Orvane");
   EXPECT_EQ(w.width, 1280);
@@ -40,7 +40,7 @@ TEST(ConfigTest, ValuesPagesAndServersObserve) {
 
 TEST(ConfigTest, IdentifierAndPluginSettings) {
   config::Config c = config::BuiltinConfig();
-  EXPECT_EQ(c.identifier, deployment::kIdentifier);
+  EXPECT_EQ(c.identifier, config::deployment::kIdentifier);
   // Three labels ending in "desktop".
   EXPECT_EQ(std::count(c.identifier.begin(), c.identifier.end(), '.'), 2);
   EXPECT_TRUE(c.identifier.ends_with(".desktop"));
@@ -48,7 +48,7 @@ TEST(ConfigTest, IdentifierAndPluginSettings) {
   const nlohmann::json& updater = c.plugins.at("updater");
   EXPECT_EQ(updater.size(), 2u);
   EXPECT_EQ(updater.at("endpoints"),
-            nlohmann::json::array({std::string("https://") + deployment::kWebAppHost + "/api/desktop/update"}));
+            nlohmann::json::array({std::string("https://") + config::deployment::kWebAppHost + "/api/desktop/update"}));
   EXPECT_EQ(updater.at("pubkey").get<std::string>().size(), 152u);
   EXPECT_FALSE(updater.contains("windows"));
 }
