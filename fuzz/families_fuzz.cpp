@@ -34,8 +34,7 @@
 #include "fuzz/family_script.h"
 #include "host/window_host.h"
 #include "support/json_nesting.h"
-#include "tests/testing/engine/fake_engine.h"
-#include "tests/testing/platform/inline_event_loop.h"
+#include "tests/testing/app/app_windows.h"
 
 namespace {
 
@@ -48,14 +47,10 @@ const app::AppContext& Context() {
 }
 
 // The program's windows in the recording engine, made afresh for each input.
-struct Windows {
-  Windows() {
+struct Windows : orvane::testing::AppWindows {
+  Windows() : AppWindows(Context(), {}) {
     if (!windows.CreateConfiguredWindows().ok()) std::abort();
   }
-  testing::InlineEventLoop loop;
-  app::Application app{Context(), {}, loop, {}};
-  testing::FakeEngine engine;
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 families::PathEnvironment Environment() {

@@ -11,9 +11,8 @@
 #include "host/window_host.h"
 #include "program/program.h"
 #include "support/json_text.h"
-#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/app/app_windows.h"
 #include "tests/testing/families/fake_menu_backend.h"
-#include "tests/testing/platform/inline_event_loop.h"
 
 namespace orvane::program {
 using namespace app;
@@ -23,7 +22,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class ProgramBridgeTest : public ::testing::Test {
+class ProgramBridgeTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
@@ -49,11 +48,7 @@ class ProgramBridgeTest : public ::testing::Test {
     return reply;
   }
 
-  orvane::testing::InlineEventLoop loop;
-  Application app{BuildAppContext().value(), {}, loop, {}};
-  testing::FakeEngine engine;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {

@@ -8,9 +8,8 @@
 #include "families/image/image.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/app/app_windows.h"
 #include "tests/testing/families/fake_menu_backend.h"
-#include "tests/testing/platform/inline_event_loop.h"
 
 namespace orvane::program {
 using namespace app;
@@ -23,11 +22,10 @@ Plugin NamedPlugin(const std::string& name) {
 }
 
 TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
-  orvane::testing::InlineEventLoop loop;
-  Application app(BuildAppContext().value(), {NamedPlugin("zeta"), NamedPlugin("alpha")}, loop, {});
-  orvane::testing::FakeEngine engine;
+  orvane::testing::AppWindows hosted({NamedPlugin("zeta"), NamedPlugin("alpha")});
+  app::Application& app = hosted.app;
+  host::WindowHost& windows = hosted.windows;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  host::WindowHost windows{WindowHostPartsOf(app), engine};
   ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
 
   std::vector<std::string> names;
@@ -48,11 +46,10 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
 // A plugin may not take a built-in family's name: its commands would answer
 // for the family's.
 TEST(ProgramFamiliesTest, APluginNamedAfterAFamilyIsRefused) {
-  orvane::testing::InlineEventLoop loop;
-  Application app(BuildAppContext().value(), {NamedPlugin("window")}, loop, {});
-  orvane::testing::FakeEngine engine;
+  orvane::testing::AppWindows hosted({NamedPlugin("window")});
+  app::Application& app = hosted.app;
+  host::WindowHost& windows = hosted.windows;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  host::WindowHost windows{WindowHostPartsOf(app), engine};
   Status configured = program::ConfigureWindowHost(app, windows, menus);
   ASSERT_FALSE(configured.ok());
   EXPECT_EQ(configured.message(), "command module window is listed twice");

@@ -9,9 +9,8 @@
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/app/app_windows.h"
 #include "tests/testing/families/fake_menu_backend.h"
-#include "tests/testing/platform/inline_event_loop.h"
 
 namespace orvane::program {
 using namespace app;
@@ -56,7 +55,7 @@ const std::vector<std::string> kTrayCommands = {"get_by_id",
                                                 "set_icon_as_template",
                                                 "set_show_menu_on_left_click"};
 
-class ProgramMenuTest : public ::testing::Test {
+class ProgramMenuTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
@@ -91,11 +90,7 @@ class ProgramMenuTest : public ::testing::Test {
     return reply;
   }
 
-  orvane::testing::InlineEventLoop loop;
-  Application app{BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 TEST_F(ProgramMenuTest, TheMenuFamilyIsLastOfTheBuiltinFamilies) {

@@ -8,9 +8,9 @@
 #include "config/deployment.h"
 #include "host/window_host.h"
 #include "program/program.h"
+#include "tests/testing/app/app_windows.h"
 #include "tests/testing/engine/fake_engine.h"
 #include "tests/testing/families/fake_menu_backend.h"
-#include "tests/testing/platform/inline_event_loop.h"
 
 namespace orvane::program {
 using namespace host;
@@ -19,11 +19,11 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(PermissionOriginsTest, TheMainWindowAsksOnlyForTheWebAppAndTheOwnOrigin) {
-  orvane::testing::InlineEventLoop loop;
-  app::Application app{app::BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
+  orvane::testing::AppWindows hosted;
+  app::Application& app = hosted.app;
+  orvane::testing::FakeEngine& engine = hosted.engine;
+  host::WindowHost& windows = hosted.windows;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  WindowHost windows{app::WindowHostPartsOf(app), engine};
   ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
   ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   ASSERT_EQ(engine.view_options.size(), 1u);

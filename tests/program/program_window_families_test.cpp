@@ -9,15 +9,14 @@
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/app/app_windows.h"
 #include "tests/testing/families/fake_menu_backend.h"
-#include "tests/testing/platform/inline_event_loop.h"
 
 namespace orvane::program {
 using namespace app;
 namespace {
 
-class ProgramWindowFamiliesTest : public ::testing::Test {
+class ProgramWindowFamiliesTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
@@ -43,11 +42,7 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
     return reply;
   }
 
-  orvane::testing::InlineEventLoop loop;
-  Application app{BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 TEST_F(ProgramWindowFamiliesTest, FamiliesJoinInTheirFixedOrder) {

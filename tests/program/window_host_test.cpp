@@ -8,9 +8,8 @@
 #include "families/image/image.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/app/app_windows.h"
 #include "tests/testing/families/fake_menu_backend.h"
-#include "tests/testing/platform/inline_event_loop.h"
 
 namespace orvane::program {
 using namespace host;
@@ -25,7 +24,7 @@ std::string Delivery(const std::string& event, const std::string& payload, const
          "', payload: " + payload + "}, " + ids + ") })()";
 }
 
-class WindowEventsTest : public ::testing::Test {
+class WindowEventsTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
     // Host listeners see what pages cannot: events raised before any page listens.
@@ -55,11 +54,7 @@ class WindowEventsTest : public ::testing::Test {
   }
   std::string LastScript() const { return engine.evaluated.empty() ? "" : engine.evaluated.back().second; }
 
-  orvane::testing::InlineEventLoop loop;
-  app::Application app{app::BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  WindowHost windows{app::WindowHostPartsOf(app), engine};
   std::vector<std::string> announced;
   engine::WindowId window = 0;
   engine::ViewId view = 0;

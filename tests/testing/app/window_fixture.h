@@ -6,18 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/application.h"
-#include "app/context.h"
 #include "families/window/webview_family.h"
 #include "families/window/window_family.h"
-#include "host/window_host.h"
-#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/app/app_windows.h"
 #include "tests/testing/bridge/family_call.h"
-#include "tests/testing/platform/inline_event_loop.h"
 
 namespace orvane::testing {
 
-class WindowFixture {
+class WindowFixture : public AppWindows {
  public:
   WindowFixture() {
     if (!windows.CreateConfiguredWindows().ok()) throw std::runtime_error("the main window was not created");
@@ -35,10 +31,6 @@ class WindowFixture {
     return Call(webview_family, command, std::move(args), webview, "main");
   }
 
-  orvane::testing::InlineEventLoop loop;
-  app::Application app{app::BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
   bridge::CommandModule window_family = families::WindowFamily(windows, loop);
   bridge::CommandModule webview_family = families::WebviewFamily(windows, loop);
   engine::WindowId main_window = 0;
