@@ -19,7 +19,7 @@ ground) and opens its floor's namespace or `orvane::testing`. A program that
 is no unit test (a fuzz target, a benchmark, a probe or another test program
 under tests/) sits on the lowest floor that holds everything it includes,
 its own headers' floors among them; the run lists a program whose includes
-fit no floor.
+fit no floor. Only display tests (`*_display_test.cpp`) include GTK or WebKit.
 """
 import os
 import re
@@ -252,6 +252,16 @@ class LayersTest(unittest.TestCase):
                 m = LOCAL_INCLUDE.match(line)
                 if m and m.group(1) in desktop_headers:
                     wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes GTK or WebKit")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_only_display_tests_use_gtk_and_webkit(self):
+        # The unit tests run without a display and without the desktop libraries.
+        wrong = []
+        for _, rel, path in test_files():
+            if rel.endswith("_display_test.cpp") or is_desktop_file(rel):
+                continue
+            if any(DESKTOP_INCLUDE.match(line) for line in lines_of(path)):
+                wrong.append(f"{rel}: includes GTK or WebKit but is not named *_display_test.cpp")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
 
