@@ -11,9 +11,12 @@
 #include "families/image/image.h"
 
 namespace orvane::families {
-using namespace host;
 namespace {
 
+using host::Resource;
+using host::ResourceId;
+using host::ResourceTable;
+using host::ResourceTables;
 // Ids handed out in the given order.
 ResourceTable::IdSource Scripted(std::deque<ResourceId> ids) {
   auto shared = std::make_shared<std::deque<ResourceId>>(std::move(ids));

@@ -12,9 +12,9 @@
 #include "tests/testing/families/fake_menu_backend.h"
 
 namespace orvane::program {
-using namespace app;
 namespace {
 
+using app::Plugin;
 Plugin NamedPlugin(const std::string& name) {
   Plugin plugin;
   plugin.name = name;

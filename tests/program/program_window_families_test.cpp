@@ -13,7 +13,6 @@
 #include "tests/testing/families/fake_menu_backend.h"
 
 namespace orvane::program {
-using namespace app;
 namespace {
 
 class ProgramWindowFamiliesTest : public ::testing::Test, public orvane::testing::AppWindows {

@@ -10,10 +10,18 @@
 #include "tests/testing/bridge/family_call.h"
 
 namespace orvane::program {
-using namespace links;
-using namespace app;
 namespace {
 
+using app::AppBuilder;
+using app::Plugin;
+using app::Program;
+using links::OpenerEnded;
+using links::kMaxOpenersPerSecond;
+using links::kOpenerWindow;
+using links::kProgramNames;
+using links::OpenerLimiter;
+using links::ShellPlugin;
+using links::ShellState;
 using orvane::testing::Call;
 using nlohmann::json;
 

@@ -12,7 +12,6 @@
 #include "tests/testing/families/fake_menu_backend.h"
 
 namespace orvane::program {
-using namespace host;
 namespace {
 
 using ::testing::ElementsAre;

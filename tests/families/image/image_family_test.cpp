@@ -7,9 +7,11 @@
 #include "tests/testing/bridge/family_call.h"
 
 namespace orvane::families {
-using namespace host;
 namespace {
 
+using host::Resource;
+using host::ResourceId;
+using host::ResourceTables;
 using nlohmann::json;
 using testing::Call;
 

@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 namespace orvane::families {
-using namespace host;
 namespace {
 
+using host::Resource;
+using host::ResourceId;
+using host::ResourceTable;
 using nlohmann::json;
 
 class OtherResource : public Resource {};
