@@ -34,9 +34,8 @@
 #include "fuzz/family_script.h"
 #include "host/window_host.h"
 #include "support/json_nesting.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/fake_path_environment.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/app/app_windows.h"
+#include "tests/testing/families/fake_path_environment.h"
 
 namespace {
 
@@ -53,14 +52,10 @@ const app::AppContext& Context() {
 }
 
 // The program's windows in the recording engine, made afresh for each input.
-struct Windows {
-  Windows() {
+struct Windows : orvane::testing::AppWindows {
+  Windows() : AppWindows(Context(), {}) {
     if (!windows.CreateConfiguredWindows().ok()) std::abort();
   }
-  testing::InlineEventLoop loop;
-  app::Application app{Context(), {}, loop, {}};
-  testing::FakeEngine engine;
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
 };
 
 void Readers(std::string_view text) {

@@ -14,7 +14,7 @@
 #include "bridge/command_module.h"
 #include "host/resource_table.h"
 #include "support/json_nesting.h"
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
 
 namespace orvane::fuzzing {
 
@@ -46,7 +46,7 @@ inline void RunFamilyScript(const bridge::CommandModule& family, std::string_vie
     } else {
       body = std::move(json);
     }
-    host::testing::Answer answer = host::testing::Call(family, command, std::move(body));
+    orvane::testing::Answer answer = orvane::testing::Call(family, command, std::move(body));
     (void)answer;
   }
 }

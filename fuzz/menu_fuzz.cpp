@@ -25,7 +25,7 @@
 #include "families/menu/predefined.h"
 #include "fuzz/family_script.h"
 #include "support/json_nesting.h"
-#include "tests/testing/fake_menu_backend.h"
+#include "tests/testing/families/fake_menu_backend.h"
 
 namespace {
 

@@ -93,7 +93,7 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& ent
   for (const engine::CustomScheme& scheme : schemes_) attributes.custom_schemes.push_back(scheme);
   // The engine's permission prompt asks the user only for the web application
   // and the application's own pages.
-  attributes.permission_prompt_origins = {std::string("https://") + deployment::kWebAppHost, origin};
+  attributes.permission_prompt_origins = {std::string("https://") + config::deployment::kWebAppHost, origin};
 
   if (scripts_) {
     ORVANE_ASSIGN_OR_RETURN(attributes.initialization_scripts,

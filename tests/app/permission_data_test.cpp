@@ -91,7 +91,7 @@ std::vector<std::string> ExpectedKeys() {
   return all;
 }
 
-std::string WebAppPattern() { return std::string("https://") + deployment::kWebAppHost + "/*"; }
+std::string WebAppPattern() { return std::string("https://") + config::deployment::kWebAppHost + "/*"; }
 
 std::shared_ptr<const bridge::PermissionTable> Table() {
   auto table = BuildPermissionTable();
@@ -273,7 +273,7 @@ TEST(PermissionCatalogTest, FindsPermissionsAndKeepsDefaultSetOrder) {
 TEST(ResolvedTableTest, TheWebApplicationMayCallOnlyTheLinkOpener) {
   auto table = Table();
   ASSERT_TRUE(table);
-  const bridge::OriginClass web_app = Classifier().Classify(std::string("https://") + deployment::kWebAppHost);
+  const bridge::OriginClass web_app = Classifier().Classify(std::string("https://") + config::deployment::kWebAppHost);
   ASSERT_TRUE(web_app.is_remote());
   std::vector<std::string> granted;
   for (const std::string& key : ExpectedKeys()) {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "tests/testing/bridge_fixture.h"
+#include "tests/testing/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 struct KeyCase {
@@ -84,4 +84,4 @@ TEST(BrowserInputTest, MatchCountIsPlainWords) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::engine

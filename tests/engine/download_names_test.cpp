@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 std::string Repeat(const std::string& text, int times) {
@@ -81,4 +81,4 @@ TEST(UniqueDownloadPathTest, ANumberedLongNameStaysWithinTheLimit) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::engine

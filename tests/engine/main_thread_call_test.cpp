@@ -2,79 +2,20 @@
 // once the loop is gone they fail with "failed to receive message", never hang.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
 #include <future>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "engine/main_thread_call.h"
-#include "tests/testing/window_fixture.h"
+#include <nlohmann/json.hpp>
 
-namespace orvane::host::testing {
+#include "engine/main_thread_call.h"
+#include "tests/testing/platform/thread_loop.h"
+
+namespace orvane::engine {
 namespace {
 
 using nlohmann::json;
-
-// An event loop with a thread of its own as the main thread. Stop ends it and
-// drops the tasks still queued, as the program's loop does when it ends.
-class ThreadLoop : public platform::EventLoop {
- public:
-  ThreadLoop() : thread_([this] { Loop(); }) {}
-  ~ThreadLoop() override { Stop(); }
-
-  void Run(std::function<void()> on_ready) override { on_ready(); }
-  void Quit() override { Stop(); }
-  bool Post(std::function<void()> task) override {
-    std::lock_guard lock(mutex_);
-    if (ended_) return false;
-    queue_.push_back(std::move(task));
-    wake_.notify_all();
-    return true;
-  }
-  bool OnMainThread() const override { return std::this_thread::get_id() == thread_.get_id(); }
-  std::thread::id id() const { return thread_.get_id(); }
-
-  std::size_t queued() {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
-  }
-
-  void Stop() {
-    std::deque<std::function<void()>> dropped;
-    {
-      std::lock_guard lock(mutex_);
-      if (ended_) return;
-      ended_ = true;
-      dropped.swap(queue_);
-      wake_.notify_all();
-    }
-    dropped.clear();
-    thread_.join();
-  }
-
- private:
-  void Loop() {
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return ended_ || !queue_.empty(); });
-        if (ended_) return;
-        task = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      task();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
-  bool ended_ = false;
-  std::thread thread_;
-};
+using orvane::testing::ThreadLoop;
 
 TEST(MainThreadCallTest, OtherThreadsAreAnsweredOnTheLoopsThread) {
   ThreadLoop loop;
@@ -126,29 +67,5 @@ TEST(MainThreadCallTest, AQueryStillQueuedWhenTheLoopEndsFails) {
   EXPECT_EQ(result.message(), "failed to receive message");
 }
 
-TEST(MainThreadCallTest, FamiliesCalledFromAWorkerFailOnceTheLoopIsGone) {
-  WindowFixture fixture;
-  ThreadLoop loop;
-  loop.Stop();
-  bridge::CommandModule window = families::WindowFamily(fixture.windows, loop);
-  bridge::CommandModule webview = families::WebviewFamily(fixture.windows, loop);
-  for (const char* command : {"title", "inner_size", "available_monitors", "internal_toggle_maximize"}) {
-    Answer a = Call(window, command, json::object());
-    EXPECT_EQ(a.data, "failed to receive message") << command;
-  }
-  EXPECT_EQ(Call(webview, "webview_size", json::object()).data, "failed to receive message");
-  // Argument errors are found before anything is posted.
-  EXPECT_EQ(Call(window, "title", json{{"label", 1}}).data,
-            "invalid args `label` for command `title`: invalid type: integer `1`, expected a string");
-}
-
-TEST(MainThreadCallTest, FamiliesCalledFromAWorkerAreAnsweredByTheLoop) {
-  WindowFixture fixture;
-  ThreadLoop loop;
-  bridge::CommandModule window = families::WindowFamily(fixture.windows, loop);
-  EXPECT_EQ(Call(window, "title", json::object()).data, "\"Orvane\"");
-  EXPECT_EQ(Call(window, "title", json{{"label", "other"}}).data, "window not found");
-}
-
 }  // namespace
-}  // namespace orvane::host::testing
+}  // namespace orvane::engine

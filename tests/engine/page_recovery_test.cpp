@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -263,4 +263,4 @@ TEST(PageRecoveryPagesTest, CrashPageHasAReloadButtonThatNeedsNoBridge) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::engine

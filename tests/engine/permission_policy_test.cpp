@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 constexpr char kApp[] = "https://app.orvane.test";
@@ -152,4 +152,4 @@ TEST(PermissionQueryStateTest, AnswersFromTheStoreForOriginsThatMayAsk) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 using ::testing::ElementsAre;
@@ -192,4 +192,4 @@ TEST_F(PermissionStoreTest, AFailedWriteLeavesThePreviousFileWhole) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::engine

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::host {
+namespace orvane::engine {
 namespace {
 
 // Runs the main loop until `done` holds or `seconds` pass; returns `done()`.
@@ -263,4 +263,4 @@ TEST_F(ViewInputTest, PinchMagnifiesThePageOnlyWhilePinchZoomIsOn) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::engine

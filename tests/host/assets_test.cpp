@@ -5,7 +5,7 @@
 
 #include "config/deployment.h"
 
-namespace orvane::app {
+namespace orvane::host {
 namespace {
 
 using ::testing::HasSubstr;
@@ -19,7 +19,7 @@ TEST(AssetsTest, TheLocalPageIsEmbeddedAndSendsThePageOnToTheWebApp) {
   EXPECT_LT(host::EmbeddedAssets()[0].stored_size, page->size());
   EXPECT_THAT(*page, HasSubstr("<title>Orvane</title>"));
   EXPECT_THAT(*page, HasSubstr("Cargando Orvane..."));
-  EXPECT_THAT(*page, HasSubstr(std::string("window.location.replace(\"https://") + deployment::kWebAppHost + "\")"));
+  EXPECT_THAT(*page, HasSubstr(std::string("window.location.replace(\"https://") + config::deployment::kWebAppHost + "\")"));
   EXPECT_FALSE(host::GetAsset("/missing.html").has_value());
 }
 
@@ -64,4 +64,4 @@ TEST(AssetsTest, DirectHitsNeedNoFallback) {
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::host

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
-#include "tests/testing/fake_engine.h"
+#include "tests/testing/engine/fake_engine.h"
 
 namespace orvane::host {
 namespace {

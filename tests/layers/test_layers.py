@@ -9,6 +9,17 @@ webext/), and a header that includes one is included only by such files.
 Names follow the floors too: a file opens the namespace of its own floor
 (`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
 and another floor's only to declare a name of a floor it may include.
+Generated headers (`*.h.in`) belong to the floor of their folder.
+
+The tests stand on the same floors. A unit test in tests/<floor>/ sits on
+that floor: it includes that floor, the floors below and the test support of
+those floors, and opens its floor's namespace only. The test support in
+tests/testing/<floor>/ sits on that floor (tests/testing/ itself on the
+ground) and opens its floor's namespace or `orvane::testing`. A program that
+is no unit test (a fuzz target, a benchmark, a probe or another test program
+under tests/) sits on the lowest floor that holds everything it includes,
+its own headers' floors among them; the run lists a program whose includes
+fit no floor. Only display tests (`*_display_test.cpp`) include GTK or WebKit.
 """
 import os
 import re
@@ -38,13 +49,88 @@ NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+(orvane(?:::\w+)*)\s*\{")
 DESKTOP_INCLUDE = re.compile(r"^\s*#\s*include\s+<(gtk|gdk|glib|gio|webkit2|JavaScriptCore|jsc)[/-]")
 
 
+SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
+# Folders of programs that sit on the floor of what they include.
+PROGRAM_FOLDERS = ("fuzz", "bench", "tests/probes", "tests/keyholder", "tests/recorder", "tests/insecure_updater")
+# The floor a program folder may reach at most.
+PROGRAM_CEILING = {"fuzz": "program", "bench": "program"}
+
+
+def walk(top):
+    for folder, dirs, names in os.walk(os.path.join(ROOT, top)):
+        dirs.sort()
+        for name in sorted(names):
+            if name.endswith(SOURCE_SUFFIXES):
+                path = os.path.join(folder, name)
+                yield os.path.relpath(path, ROOT).replace(os.sep, "/"), path
+
+
 def source_files():
     for floor in sorted(ALLOWED):
-        for folder, _, names in os.walk(os.path.join(ROOT, floor)):
-            for name in sorted(names):
-                if name.endswith((".h", ".cpp")):
-                    path = os.path.join(folder, name)
-                    yield floor, os.path.relpath(path, ROOT).replace(os.sep, "/"), path
+        for rel, path in walk(floor):
+            yield floor, rel, path
+
+
+def test_floor_of(rel):
+    """The floor of a unit test or test support file by its folder, or None."""
+    parts = rel.split("/")
+    if parts[0] != "tests" or len(parts) < 3:
+        return None
+    if parts[1] == "testing":
+        return parts[2] if len(parts) > 3 and parts[2] in ALLOWED else "support"
+    return parts[1] if parts[1] in ALLOWED else None
+
+
+def test_files():
+    """(floor, rel, path) of every unit test and test support file."""
+    for rel, path in walk("tests"):
+        floor = test_floor_of(rel)
+        if floor is not None:
+            yield floor, rel, path
+
+
+def program_files():
+    """(rel, path) of the programs and their own headers in fuzz/, bench/ and tests/."""
+    for top in PROGRAM_FOLDERS:
+        for rel, path in walk(top):
+            yield rel, path
+
+
+def floors_covering(needed):
+    """The floors that may include every floor of `needed`, lowest first."""
+    order = sorted(ALLOWED, key=lambda f: len(ALLOWED[f]))
+    return [f for f in order if needed <= ALLOWED[f] | {f}]
+
+
+def program_floors():
+    """rel -> (floor or None, the floors it reaches) of every program file."""
+    files = dict(program_files())
+    reached, memo = {}, {}
+
+    def reach(rel, trail=()):
+        if rel in memo:
+            return memo[rel]
+        needed = set()
+        for line in lines_of(files[rel]):
+            m = LOCAL_INCLUDE.match(line)
+            if not m:
+                continue
+            target = m.group(1)
+            top = target.split("/")[0]
+            if top in ALLOWED:
+                needed.add(top)
+            elif target in files and target not in trail:
+                needed |= reach(target, trail + (rel,))
+            elif test_floor_of(target):
+                needed.add(test_floor_of(target))
+        memo[rel] = needed
+        return needed
+
+    for rel in files:
+        needed = reach(rel)
+        fits = floors_covering(needed)
+        reached[rel] = (fits[0] if fits else None, needed)
+    return reached
 
 
 def lines_of(path):
@@ -57,19 +143,66 @@ def is_desktop_file(rel):
     return name.endswith(("_gtk.cpp", "_webkit.cpp")) or "/webext/" in rel
 
 
+def include_floor(target):
+    """The floor an include names: a floor's header, a test support header, or None."""
+    top = target.split("/")[0]
+    if top in ALLOWED:
+        return top
+    return test_floor_of(target) if target.startswith("tests/testing/") else None
+
+
+def wrong_includes(files):
+    wrong = []
+    for floor, rel, path in files:
+        for number, line in enumerate(lines_of(path), 1):
+            m = LOCAL_INCLUDE.match(line)
+            if not m:
+                continue
+            target = include_floor(m.group(1))
+            if target is None or target == floor:
+                continue
+            if target not in ALLOWED[floor]:
+                wrong.append(f"{rel}:{number}: {floor}/ may not include {m.group(1)}")
+    return wrong
+
+
 class LayersTest(unittest.TestCase):
     def test_no_include_reaches_a_floor_that_is_not_allowed(self):
+        wrong = wrong_includes(source_files())
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_no_test_includes_a_floor_above_its_own(self):
+        wrong = wrong_includes(test_files())
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_each_program_fits_a_floor(self):
         wrong = []
-        for floor, rel, path in source_files():
+        for rel, (floor, needed) in sorted(program_floors().items()):
+            ceiling = PROGRAM_CEILING.get(rel.split("/")[0])
+            if floor is None:
+                wrong.append(f"{rel}: includes {', '.join(sorted(needed))}, which no floor may hold together")
+            elif ceiling and floor != ceiling and floor not in ALLOWED[ceiling]:
+                wrong.append(f"{rel}: sits on {floor}/, above {ceiling}/")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_each_test_names_its_floors_namespace(self):
+        wrong = []
+        for floor, rel, path in test_files():
+            support = rel.startswith("tests/testing/")
             for number, line in enumerate(lines_of(path), 1):
-                m = LOCAL_INCLUDE.match(line)
+                m = NAMESPACE_OPEN.match(line)
                 if not m:
                     continue
-                target = m.group(1).split("/")[0]
-                if target == floor or target not in ALLOWED:
+                parts = m.group(1).split("::")
+                named = parts[1] if len(parts) > 1 else None
+                if support and named == "testing":
                     continue
-                if target not in ALLOWED[floor]:
-                    wrong.append(f"{rel}:{number}: {floor}/ may not include {m.group(1)}")
+                if floor == "support":
+                    ok = named not in ALLOWED or named == "support"
+                else:
+                    ok = named == floor
+                if not ok:
+                    wrong.append(f"{rel}:{number}: a test on {floor}/ opens namespace {m.group(1)}")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_each_floor_names_its_own_namespace(self):
@@ -119,6 +252,16 @@ class LayersTest(unittest.TestCase):
                 m = LOCAL_INCLUDE.match(line)
                 if m and m.group(1) in desktop_headers:
                     wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes GTK or WebKit")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_only_display_tests_use_gtk_and_webkit(self):
+        # The unit tests run without a display and without the desktop libraries.
+        wrong = []
+        for _, rel, path in test_files():
+            if rel.endswith("_display_test.cpp") or is_desktop_file(rel):
+                continue
+            if any(DESKTOP_INCLUDE.match(line) for line in lines_of(path)):
+                wrong.append(f"{rel}: includes GTK or WebKit but is not named *_display_test.cpp")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace orvane {
+namespace orvane::platform {
 namespace {
 
 std::uint8_t Pattern(std::size_t i) { return static_cast<std::uint8_t>((i * 131) ^ (i >> 12)); }
@@ -32,4 +32,4 @@ TEST(PageWarmerTest, KeepsWhatIsWrittenBeforeWhileAndAfterItRuns) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::platform

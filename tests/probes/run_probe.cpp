@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/run.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/platform/inline_event_loop.h"
 
 namespace {
 

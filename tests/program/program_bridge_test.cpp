@@ -11,20 +11,20 @@
 #include "host/window_host.h"
 #include "program/program.h"
 #include "support/json_text.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/app/app_windows.h"
+#include "tests/testing/families/fake_menu_backend.h"
 
-namespace orvane::app {
+namespace orvane::program {
 namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class ProgramBridgeTest : public ::testing::Test {
+class ProgramBridgeTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -47,10 +47,7 @@ class ProgramBridgeTest : public ::testing::Test {
     return reply;
   }
 
-  orvane::testing::InlineEventLoop loop;
-  Application app{BuildAppContext().value(), {}, loop, {}};
-  testing::FakeEngine engine;
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
 };
 
 TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
@@ -137,4 +134,4 @@ TEST_F(ProgramBridgeTest, AWebviewThatIsGoneIsNotFound) {
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -8,12 +8,13 @@
 #include "families/image/image.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/app/app_windows.h"
+#include "tests/testing/families/fake_menu_backend.h"
 
-namespace orvane::app {
+namespace orvane::program {
 namespace {
 
+using app::Plugin;
 Plugin NamedPlugin(const std::string& name) {
   Plugin plugin;
   plugin.name = name;
@@ -21,11 +22,11 @@ Plugin NamedPlugin(const std::string& name) {
 }
 
 TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
-  orvane::testing::InlineEventLoop loop;
-  Application app(BuildAppContext().value(), {NamedPlugin("zeta"), NamedPlugin("alpha")}, loop, {});
-  orvane::testing::FakeEngine engine;
-  host::WindowHost windows{WindowHostPartsOf(app), engine};
-  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+  orvane::testing::AppWindows hosted({NamedPlugin("zeta"), NamedPlugin("alpha")});
+  app::Application& app = hosted.app;
+  host::WindowHost& windows = hosted.windows;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
 
   std::vector<std::string> names;
   for (const bridge::CommandModule* module : app.modules().InOrder()) names.push_back(module->name);
@@ -45,14 +46,14 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
 // A plugin may not take a built-in family's name: its commands would answer
 // for the family's.
 TEST(ProgramFamiliesTest, APluginNamedAfterAFamilyIsRefused) {
-  orvane::testing::InlineEventLoop loop;
-  Application app(BuildAppContext().value(), {NamedPlugin("window")}, loop, {});
-  orvane::testing::FakeEngine engine;
-  host::WindowHost windows{WindowHostPartsOf(app), engine};
-  Status configured = program::ConfigureWindowHost(app, windows, engine.menus);
+  orvane::testing::AppWindows hosted({NamedPlugin("window")});
+  app::Application& app = hosted.app;
+  host::WindowHost& windows = hosted.windows;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
+  Status configured = program::ConfigureWindowHost(app, windows, menus);
   ASSERT_FALSE(configured.ok());
   EXPECT_EQ(configured.message(), "command module window is listed twice");
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -9,10 +9,10 @@
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/app/app_windows.h"
+#include "tests/testing/families/fake_menu_backend.h"
 
-namespace orvane::app {
+namespace orvane::program {
 namespace {
 
 using nlohmann::json;
@@ -54,10 +54,10 @@ const std::vector<std::string> kTrayCommands = {"get_by_id",
                                                 "set_icon_as_template",
                                                 "set_show_menu_on_left_click"};
 
-class ProgramMenuTest : public ::testing::Test {
+class ProgramMenuTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -89,10 +89,7 @@ class ProgramMenuTest : public ::testing::Test {
     return reply;
   }
 
-  orvane::testing::InlineEventLoop loop;
-  Application app{BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
 };
 
 TEST_F(ProgramMenuTest, TheMenuFamilyIsLastOfTheBuiltinFamilies) {
@@ -132,9 +129,9 @@ TEST_F(ProgramMenuTest, AnOwnOriginPageSetsTheWindowMenu) {
                                   {"handler", "__CHANNEL__:5"}}));
   ASSERT_TRUE(made.is_array()) << made.dump();
   EXPECT_EQ(Invoke("plugin:menu|set_as_window_menu", kOwnOrigin, {{"rid", made[0]}, {"window", nullptr}}), "null");
-  ASSERT_TRUE(engine.menus->bars.contains("main"));
-  EXPECT_EQ(engine.menus->bars.at("main").at(0).text, "Go");
+  ASSERT_TRUE(menus->bars.contains("main"));
+  EXPECT_EQ(menus->bars.at("main").at(0).text, "Go");
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

@@ -8,25 +8,27 @@
 #include "config/deployment.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/app/app_windows.h"
+#include "tests/testing/engine/fake_engine.h"
+#include "tests/testing/families/fake_menu_backend.h"
 
-namespace orvane::host {
+namespace orvane::program {
 namespace {
 
 using ::testing::ElementsAre;
 
 TEST(PermissionOriginsTest, TheMainWindowAsksOnlyForTheWebAppAndTheOwnOrigin) {
-  orvane::testing::InlineEventLoop loop;
-  app::Application app{app::BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
-  WindowHost windows{app::WindowHostPartsOf(app), engine};
-  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+  orvane::testing::AppWindows hosted;
+  app::Application& app = hosted.app;
+  orvane::testing::FakeEngine& engine = hosted.engine;
+  host::WindowHost& windows = hosted.windows;
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
   ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   ASSERT_EQ(engine.view_options.size(), 1u);
   EXPECT_THAT(engine.view_options[0].permission_origins,
-              ElementsAre(std::string("https://") + deployment::kWebAppHost, engine.SchemeOrigin("bridge", false)));
+              ElementsAre(std::string("https://") + config::deployment::kWebAppHost, engine.SchemeOrigin("bridge", false)));
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::program

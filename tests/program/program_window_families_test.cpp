@@ -9,16 +9,16 @@
 #include "bridge/transport/invoke_key.h"
 #include "host/window_host.h"
 #include "program/program.h"
-#include "tests/testing/fake_engine.h"
-#include "tests/testing/inline_event_loop.h"
+#include "tests/testing/app/app_windows.h"
+#include "tests/testing/families/fake_menu_backend.h"
 
-namespace orvane::app {
+namespace orvane::program {
 namespace {
 
-class ProgramWindowFamiliesTest : public ::testing::Test {
+class ProgramWindowFamiliesTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine.menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
@@ -41,10 +41,7 @@ class ProgramWindowFamiliesTest : public ::testing::Test {
     return reply;
   }
 
-  orvane::testing::InlineEventLoop loop;
-  Application app{BuildAppContext().value(), {}, loop, {}};
-  orvane::testing::FakeEngine engine;
-  host::WindowHost windows{app::WindowHostPartsOf(app), engine};
+  std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
 };
 
 TEST_F(ProgramWindowFamiliesTest, FamiliesJoinInTheirFixedOrder) {
@@ -85,4 +82,4 @@ TEST_F(ProgramWindowFamiliesTest, TheWindowsThemeFollowsTheSystemUntilOneIsSet) 
 }
 
 }  // namespace
-}  // namespace orvane::app
+}  // namespace orvane::program

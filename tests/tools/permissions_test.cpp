@@ -13,7 +13,7 @@
 #include "tests/testing/server_process.h"
 #include "tests/testing/test_paths.h"
 
-namespace orvane {
+namespace orvane::tools {
 namespace {
 
 using testing::ProgramOutput;
@@ -205,4 +205,4 @@ TEST(PermissionGeneratorTest, ResolvesContextsDenialsAndScopesInOrder) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::tools

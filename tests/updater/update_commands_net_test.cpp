@@ -7,7 +7,7 @@
 
 #include "support/base64.h"
 #include "support/semver.h"
-#include "tests/testing/bridge_fixture.h"
+#include "tests/testing/bridge/bridge_fixture.h"
 #include "tests/testing/minisign_signer.h"
 #include "tests/testing/update_server.h"
 

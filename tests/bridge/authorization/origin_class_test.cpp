@@ -26,7 +26,7 @@ struct Case {
 };
 
 TEST(OriginClassTest, OnlyTheServedFormsOfTheOwnOriginAreLocal) {
-  const std::string web_app = std::string("https://") + deployment::kWebAppHost;
+  const std::string web_app = std::string("https://") + config::deployment::kWebAppHost;
   const Case cases[] = {
       // The application's origin as the engine serves it: scheme, host and port; any path.
       {"bridge://localhost", true},

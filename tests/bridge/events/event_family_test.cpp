@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
 
 namespace orvane::bridge {
 namespace {
 
-using host::testing::Answer;
-using host::testing::Call;
+using orvane::testing::Answer;
+using orvane::testing::Call;
 using nlohmann::json;
 using ::testing::HasSubstr;
 

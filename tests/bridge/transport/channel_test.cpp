@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/testing/bridge_fixture.h"
+#include "tests/testing/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {
 namespace {

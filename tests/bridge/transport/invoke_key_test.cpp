@@ -6,7 +6,7 @@
 
 #include "support/z85.h"
 
-namespace orvane {
+namespace orvane::bridge {
 namespace {
 
 TEST(Z85Test, EncodesTheReferenceVectorAndRoundTrips) {
@@ -58,4 +58,4 @@ TEST(InvokeKeyTest, MatchesByteForByteOnly) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::bridge

@@ -6,7 +6,7 @@
 #include "bridge/transport/message_reply.h"
 #include "engine/request_limits.h"
 #include "support/json_text.h"
-#include "tests/testing/bridge_fixture.h"
+#include "tests/testing/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/request_limits.h"
-#include "tests/testing/bridge_fixture.h"
+#include "tests/testing/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {
 namespace {

@@ -4,11 +4,14 @@
 
 #include "families/image/image.h"
 #include "families/image/resources_family.h"
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
+using host::Resource;
+using host::ResourceId;
+using host::ResourceTables;
 using nlohmann::json;
 using testing::Call;
 
@@ -141,4 +144,4 @@ TEST_F(ImageFamilyTest, CloseLooksInTheWebviewThenItsWindowThenTheApplication) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
+using host::Resource;
+using host::ResourceId;
+using host::ResourceTable;
 using nlohmann::json;
 
 class OtherResource : public Resource {};
@@ -124,4 +127,4 @@ TEST(ImageArgumentTest, AbsentIdIsTheBadIdText) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "families/image/image.h"
-#include "tests/testing/menu_fixture.h"
+#include "tests/testing/families/menu_fixture.h"
 
 namespace orvane::families::menu {
 namespace {
@@ -113,7 +113,7 @@ TEST_F(MenuFamilyTest, KindsMustMatchTheObjectAndTheCommand) {
   EXPECT_EQ(Fails("items", {{"rid", image}, {"kind", "Menu"}}),
             "The resource id " + std::to_string(image) + " is invalid.");
   // Objects live in the calling web view's table only.
-  auto elsewhere = host::testing::Call(family, "text", json{{"rid", item[0]}, {"kind", "MenuItem"}}, "other");
+  auto elsewhere = orvane::testing::Call(family, "text", json{{"rid", item[0]}, {"kind", "MenuItem"}}, "other");
   EXPECT_EQ(elsewhere.data, bad(item));
 }
 
@@ -499,7 +499,7 @@ TEST_F(MenuFamilyTest, BadArgumentsEachGetTheirText) {
   for (const Case& c : cases) EXPECT_EQ(Fails(c.command, c.args), c.text) << c.command << " " << c.args.dump();
 
   // Raw bytes and a body that is not an object.
-  auto raw = host::testing::Call(family, "items", bridge::RawBytes{"\x01"});
+  auto raw = orvane::testing::Call(family, "items", bridge::RawBytes{"\x01"});
   EXPECT_EQ(raw.data, "invalid args `rid` for command `items`: expected a JSON object of arguments, found raw bytes");
   // Nothing half-made is left behind: only the three objects made above.
   EXPECT_EQ(tables->Webview("main")->size(), 3u);
@@ -518,10 +518,10 @@ class EndedLoop : public platform::EventLoop {
 TEST_F(MenuFamilyTest, CommandsFromAnotherThreadAfterTheLoopEndedFail) {
   EndedLoop loop;
   bridge::CommandModule off_thread = MakeFamily(&loop);
-  auto answer = host::testing::Call(off_thread, "create_default", json::object());
+  auto answer = orvane::testing::Call(off_thread, "create_default", json::object());
   EXPECT_TRUE(answer.answered);
   EXPECT_EQ(answer.data, "failed to receive message");
-  EXPECT_FALSE(host::testing::Call(off_thread, "no_such_command", json::object()).handled);
+  EXPECT_FALSE(orvane::testing::Call(off_thread, "no_such_command", json::object()).handled);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <map>
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
@@ -160,4 +160,4 @@ TEST(BaseDirectoryTest, PathMayNotClimbOut) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -17,7 +17,7 @@
 #include "platform/page_path.h"
 #include "tests/testing/server_process.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using platform::KnownFolder;
@@ -161,4 +161,4 @@ TEST(CurrentDirTest, InPageFormAndWhenRemoved) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/testing/fake_path_environment.h"
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
+#include "tests/testing/families/fake_path_environment.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
@@ -121,4 +121,4 @@ TEST(PathFamilyTest, ScriptGivesTheWindowsSeparatorAndDelimiter) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families

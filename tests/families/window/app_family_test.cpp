@@ -5,11 +5,13 @@
 #include "config/bundle_type.h"
 #include "families/image/image.h"
 #include "families/window/app_family.h"
-#include "tests/testing/family_call.h"
+#include "tests/testing/bridge/family_call.h"
 
-namespace orvane::host::testing {
+namespace orvane::families {
 namespace {
 
+using orvane::testing::Answer;
+using orvane::testing::Call;
 using nlohmann::json;
 
 struct AppFamilyTest : ::testing::Test {
@@ -19,7 +21,7 @@ struct AppFamilyTest : ::testing::Test {
     parts.identifier = "test.orvane.desktop";
     parts.bundle_type = config::CurrentBundleType();
     parts.listeners = listeners;
-    parts.resources = std::make_shared<ResourceTables>();
+    parts.resources = std::make_shared<host::ResourceTables>();
   }
   Answer App(const std::string& command, json args = json::object()) {
     return Call(families::AppFamily(parts), command, std::move(args));
@@ -97,4 +99,4 @@ TEST_F(AppFamilyTest, DefaultWindowIconIsAnImageInTheCallersTable) {
 }
 
 }  // namespace
-}  // namespace orvane::host::testing
+}  // namespace orvane::families

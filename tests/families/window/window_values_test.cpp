@@ -5,7 +5,7 @@
 
 #include "families/window/window_values.h"
 
-namespace orvane::host {
+namespace orvane::families {
 namespace {
 
 using nlohmann::json;
@@ -84,4 +84,4 @@ TEST(WindowValuesTest, MonitorJsonHasTheRecordsShape) {
 }
 
 }  // namespace
-}  // namespace orvane::host
+}  // namespace orvane::families
