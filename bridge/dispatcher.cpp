@@ -59,7 +59,7 @@ void Dispatcher::Dispatch(const WebviewInfo& webview, InvokeRequest request, con
   invoke.responder = responder;
 
   if (name.is_plugin) {
-    const bridge::CommandModule* plugin = routes_.find_plugin ? routes_.find_plugin(name.plugin) : nullptr;
+    const bridge::CommandModule* plugin = routes_.find_module ? routes_.find_module(name.plugin) : nullptr;
     if (!plugin || !plugin->handler || !RunHandler(plugin->handler, invoke))
       responder.Reject(NotFoundText(name.command));
     return;

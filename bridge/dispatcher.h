@@ -31,8 +31,8 @@ namespace orvane::bridge {
 std::string NotFoundText(std::string_view command);
 
 struct CommandRoutes {
-  // The plugin or built-in family called `name`, or null.
-  std::function<const bridge::CommandModule*(std::string_view name)> find_plugin;
+  // The command module (a plugin or a built-in family) called `name`, or null.
+  std::function<const bridge::CommandModule*(std::string_view name)> find_module;
   // The application's own command handler; absent, it knows no command.
   bridge::CommandHandler app_commands;
 };

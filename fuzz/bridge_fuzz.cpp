@@ -68,7 +68,7 @@ struct World {
       return std::nullopt;
     };
     bridge::CommandRoutes routes;
-    routes.find_plugin = [this](std::string_view name) -> const bridge::CommandModule* {
+    routes.find_module = [this](std::string_view name) -> const bridge::CommandModule* {
       if (name == "test") return &plugin;
       if (name == channel.name) return &channel;
       return nullptr;

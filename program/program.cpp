@@ -30,7 +30,7 @@ namespace {
 
 bridge::CommandRoutes ProgramRoutes(const app::Application& app, bridge::CommandHandler app_commands) {
   bridge::CommandRoutes routes;
-  routes.find_plugin = [&app](std::string_view name) { return app.modules().Find(name); };
+  routes.find_module = [&app](std::string_view name) { return app.modules().Find(name); };
   routes.app_commands = std::move(app_commands);
   return routes;
 }

@@ -202,7 +202,7 @@ program::BridgeOptions RecordingBridge(std::shared_ptr<Recorder> recorder) {
     };
     recorder->SetChannelRoute(app.channel_route());
     bridge::CommandRoutes routes;
-    routes.find_plugin = [recorder, &app](std::string_view name) { return recorder->Find(app, name); };
+    routes.find_module = [recorder, &app](std::string_view name) { return recorder->Find(app, name); };
     return bridge::Dispatcher(bridge::ProcessInvokeKey(), std::move(everything), std::move(routes));
   };
   return options;

@@ -68,7 +68,7 @@ class BridgeFixture {
     };
     channel_ = ChannelDataFamily(channel_data);
     CommandRoutes routes;
-    routes.find_plugin = [this](std::string_view name) -> const bridge::CommandModule* {
+    routes.find_module = [this](std::string_view name) -> const bridge::CommandModule* {
       if (name == plugin_.name) return &plugin_;
       if (name == channel_.name) return &channel_;
       return nullptr;
