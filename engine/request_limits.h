@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <string>
 
+#include "support/json_shape.h"
+
 namespace orvane::engine {
 
 inline constexpr std::size_t kLargestImageSide = 1024;
@@ -42,6 +44,8 @@ inline constexpr std::size_t kMaxJsonContainers = std::size_t{1} << 16;
 // most (sixteen bytes each), where text of the size limit made of `0,` alone
 // would hold twice as many.
 inline constexpr std::size_t kMaxJsonValues = kLargestImageSide * kLargestImageSide * 4 + (std::size_t{1} << 16);
+// All of them, with the nesting limit, as the one-pass guard takes them.
+inline constexpr JsonShapeLimits kPageJsonShape{kMaxJsonStrings, kMaxJsonContainers, kMaxJsonValues, kMaxJsonNesting};
 
 // Page messages of one web view sent to the host and not answered yet. A page
 // posts one message per call and waits for its answer; the count leaves room

@@ -8,6 +8,7 @@ Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits) {
   std::size_t strings = 0;
   std::size_t containers = 0;
   std::size_t commas = 0;
+  int depth = 0;
   Status outcome = Ok();
   WalkJsonStructure(text, [&](char c) {
     if (c == '"') {
@@ -15,9 +16,13 @@ Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits) {
         outcome = Error("JSON text holds more than " + std::to_string(limits.strings) + " strings");
       }
     } else if (c == '[' || c == '{') {
-      if (++containers > limits.containers) {
+      if (++depth > limits.depth) {
+        outcome = Error(kJsonTooDeepText);
+      } else if (++containers > limits.containers) {
         outcome = Error("JSON text holds more than " + std::to_string(limits.containers) + " arrays and objects");
       }
+    } else if (c == ']' || c == '}') {
+      --depth;
     } else if (c == ',') {
       // Every value after the first of its array or object follows a comma.
       if (++commas >= limits.values) {

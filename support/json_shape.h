@@ -1,7 +1,7 @@
 #pragma once
 // A guard for JSON text from outside: how many strings (member names
-// included) and how many arrays and objects it holds, counted in one pass
-// before it is parsed. A parsed value costs far more than its text: `{},`
+// included) and how many arrays and objects it holds and how deep they nest,
+// counted in one pass before it is parsed. A parsed value costs far more than its text: `{},`
 // takes three bytes of text and about a hundred of memory once read, `"",`
 // about sixty, so a text within a size limit can still cost a reader a
 // gigabyte. Numbers, true, false and null cost about sixteen bytes each; they
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/json_nesting.h"
 #include "support/result.h"
 
 namespace orvane {
@@ -21,10 +22,12 @@ struct JsonShapeLimits {
   std::size_t strings;
   std::size_t containers;  // arrays and objects
   std::size_t values;      // of every kind
+  int depth = kMaxJsonNesting;  // levels of arrays and objects (kJsonTooDeepText beyond)
 };
 
-// Ok when `text` holds no more strings, containers and values than `limits`;
-// otherwise the error names the one that is exceeded. Does not check the text
+// Ok when `text` holds no more strings, containers and values than `limits`
+// and nests no deeper; otherwise the error names the first limit the text
+// exceeds (kJsonTooDeepText for the depth). Does not check the text
 // is valid JSON.
 Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits);
 

@@ -4,7 +4,6 @@
 
 #include "bridge/invoke.h"
 #include "engine/request_limits.h"
-#include "support/json_nesting.h"
 #include "support/json_shape.h"
 
 namespace orvane::bridge {
@@ -57,9 +56,7 @@ Status ReadOptions(const nlohmann::json& options, MessageEnvelope& envelope) {
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   if (text.size() > engine::kMaxMessageBytes) return Error(engine::MessageTooLargeText());
   nlohmann::json root;
-  if (!JsonNestingWithin(text)) return Error(kJsonTooDeepText);
-  ORVANE_RETURN_IF_ERROR(
-      JsonShapeWithin(text, {engine::kMaxJsonStrings, engine::kMaxJsonContainers, engine::kMaxJsonValues}));
+  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(text, engine::kPageJsonShape));
   try {
     root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "engine/request_limits.h"
-#include "support/json_nesting.h"
 #include "support/json_shape.h"
 #include "support/media_type_syntax.h"
 #include "support/percent_decode.h"
@@ -76,9 +75,7 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& re
 Result<InvokeBody> DecodeSchemeBody(BodyKind kind, std::string bytes) {
   if (kind == BodyKind::kRaw) return InvokeBody(RawBytes{std::move(bytes)});
   if (bytes.empty()) return InvokeBody(nlohmann::json::object());
-  if (!JsonNestingWithin(bytes)) return Error(kJsonTooDeepText);
-  ORVANE_RETURN_IF_ERROR(
-      JsonShapeWithin(bytes, {engine::kMaxJsonStrings, engine::kMaxJsonContainers, engine::kMaxJsonValues}));
+  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(bytes, engine::kPageJsonShape));
   try {
     return InvokeBody(nlohmann::json::parse(bytes));
   } catch (const nlohmann::json::exception& e) {
