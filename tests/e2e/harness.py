@@ -38,8 +38,15 @@ def wait_for(predicate, timeout=60.0, what="condition"):
         value = predicate()
         if value:
             return value
+        # A program the test display turned away is started once more, whatever
+        # the test is waiting for (a window, a report, a file).
+        app = getattr(Orvane, "last", None)
+        if app is not None:
+            app.restart_if_display_refused()
         time.sleep(0.1)
-    fail("timed out waiting for " + what)
+    app = getattr(Orvane, "last", None)
+    state = "" if app is None else "; program status %s, output:\n%s" % (app.proc.poll(), app.output()[-3000:])
+    fail("timed out waiting for " + what + state)
 
 
 class WebAppServer:
