@@ -24,14 +24,10 @@ Result<std::vector<ModuleCommands>> ProgramModuleCommands() {
 
   using Names = std::function<std::vector<std::string>()>;
   const std::map<std::string_view, Names> families = {
-      {"path", families::PathCommands},
-      {"event", bridge::EventCommands},
-      {"window", families::WindowCommands},
-      {"webview", families::WebviewCommands},
-      {"app", families::AppCommands},
-      {"resources", families::ResourcesCommands},
-      {"image", families::ImageCommands},
-      {"menu", families::menu::MenuCommandNames},
+      {"path", families::PathCommands},     {"event", bridge::EventCommands},
+      {"window", families::WindowCommands}, {"webview", families::WebviewCommands},
+      {"app", families::AppCommands},       {"resources", families::ResourcesCommands},
+      {"image", families::ImageCommands},   {"menu", families::menu::MenuCommandNames},
   };
   for (std::string_view family : kBuiltinFamilyOrder) {
     auto names = families.find(family);

@@ -20,23 +20,12 @@ when everything agrees, for the build to know the check has run.
 """
 import argparse
 import glob
-import json
 import os
 import sys
 
-
-class CheckError(Exception):
-    pass
-
-
-def load_json(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return json.load(f)
-    except OSError as e:
-        raise CheckError(f"{path}: {e.strerror}")
-    except ValueError as e:
-        raise CheckError(f"{os.path.basename(path)}: not valid JSON: {e}")
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from permissions import DataError as CheckError, load_json  # noqa: E402  (the permission data's own reader)
 
 
 def texts(where, value):

@@ -192,7 +192,8 @@ const bridge::CommandTable<UpdateCommand>& Commands() {
       {"check", Check},
       {"download", [](bridge::Invoke& invoke, const UpdateCommandEnv& env) { Download(invoke, env, false); }},
       {"install", Install},
-      {"download_and_install", [](bridge::Invoke& invoke, const UpdateCommandEnv& env) { Download(invoke, env, true); }},
+      {"download_and_install",
+       [](bridge::Invoke& invoke, const UpdateCommandEnv& env) { Download(invoke, env, true); }},
   });
   return *table;
 }

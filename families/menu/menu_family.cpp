@@ -280,7 +280,9 @@ const bridge::CommandTable<MenuCommand>& Commands() {
   return *table;
 }
 
-Result<json> MenuCommands::Run(const bridge::Invoke& invoke) { return (this->*(*Commands().Find(invoke.command)))(invoke); }
+Result<json> MenuCommands::Run(const bridge::Invoke& invoke) {
+  return (this->*(*Commands().Find(invoke.command)))(invoke);
+}
 
 }  // namespace
 

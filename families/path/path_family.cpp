@@ -64,8 +64,7 @@ const bridge::CommandTable<PathCommand>& Commands() {
        })},
       {"join",
        [](const bridge::Invoke& invoke, const PathEnvironment&) -> Result<json> {
-         ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths,
-                                 bridge::ReadArgument(invoke, "paths", ReadStringList));
+         ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths, bridge::ReadArgument(invoke, "paths", ReadStringList));
          return json(wp::Join(paths));
        }},
       {"dirname", OnPath([](const bridge::Invoke&, const std::string& path) -> Result<json> {

@@ -51,7 +51,8 @@ const bridge::CommandTable<AppCommand>& Commands() {
       {"remove_listener",
        [](const Invoke& invoke, const AppFamilyParts& parts) -> Result<json> {
          ORVANE_ASSIGN_OR_RETURN(std::string event, bridge::ReadArgument(invoke, "event", json_fields::ReadString));
-         ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel, bridge::ReadArgument(invoke, "channelId", json_fields::ReadU32));
+         ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel,
+                                 bridge::ReadArgument(invoke, "channelId", json_fields::ReadU32));
          parts.listeners->Remove(invoke.webview.label, event, channel);
          return json(nullptr);
        }},

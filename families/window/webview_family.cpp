@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <variant>
 
 #include "bridge/command_args.h"
 #include "bridge/command_table.h"
@@ -69,9 +68,8 @@ Result<json> Create(const bridge::Invoke& invoke) {
 // A command decodes its arguments other than `label` into the work it does on
 // its web view; one that creates a web view names none and is answered where
 // it arrives.
-using Decoder = std::function<Result<ViewOp>(const bridge::Invoke&)>;
-using Untargeted = Result<json> (*)(const bridge::Invoke&);
-using WebviewCommand = std::variant<Decoder, Untargeted>;
+using Decoder = TargetDecoder<Target>;
+using WebviewCommand = TargetCommand<Target>;
 
 Decoder Run(ViewOp op) {
   return [op = std::move(op)](const bridge::Invoke&) -> Result<ViewOp> { return op; };
@@ -115,8 +113,8 @@ const bridge::CommandTable<WebviewCommand>& Commands() {
        })},
       // This build never offers the developer tools, so there is nothing to toggle.
       {"internal_toggle_devtools", Run([](const Target&) -> Result<json> { return json(nullptr); })},
-      {"create_webview", Untargeted(&Create)},
-      {"create_webview_window", Untargeted(&Create)},
+      {"create_webview", UntargetedCommand(&Create)},
+      {"create_webview_window", UntargetedCommand(&Create)},
       {"webview_close", Run(Done([](const Target& t) { return t.engine.CloseView(t.view); }))},
       {"webview_show", Visibility(true)},
       {"webview_hide", Visibility(false)},
@@ -159,17 +157,10 @@ const bridge::CommandTable<WebviewCommand>& Commands() {
   return *table;
 }
 
-// The decoding of a command the handler has let through (so the table has it).
-Result<ViewOp> Decode(const bridge::Invoke& invoke) {
-  const WebviewCommand* command = Commands().Find(invoke.command);
-  const Decoder* decode = command ? std::get_if<Decoder>(command) : nullptr;
-  if (!decode) return Error("unknown webview command");
-  return (*decode)(invoke);
-}
+Result<ViewOp> Decode(const bridge::Invoke& invoke) { return DecodeBy<Target>(Commands(), invoke); }
 
 Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
-  const WebviewCommand* command = Commands().Find(invoke.command);
-  if (const Untargeted* run = command ? std::get_if<Untargeted>(command) : nullptr) return (*run)(invoke);
+  if (UntargetedCommand run = FindUntargeted<Target>(Commands(), invoke)) return run(invoke);
   const bool labelled = invoke.command != "get_all_webviews";
   return RunOnTarget<Target>(
       invoke, loop, invoke.webview.label, Decode,

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <variant>
 
 #include "bridge/command_args.h"
 #include "bridge/command_table.h"
@@ -279,9 +278,8 @@ Result<json> Create(const bridge::Invoke& invoke) {
 
 // A command decodes its arguments other than `label` into the work it does on
 // its window; one that names no window (`create`) is answered where it arrives.
-using Decoder = std::function<Result<WindowOp>(const bridge::Invoke&)>;
-using Untargeted = Result<json> (*)(const bridge::Invoke&);
-using WindowCommand = std::variant<Decoder, Untargeted>;
+using Decoder = TargetDecoder<Target>;
+using WindowCommand = TargetCommand<Target>;
 using Entry = bridge::CommandTable<WindowCommand>::Entry;
 
 Decoder GeometrySetter(engine::WindowGeometry which, bool nullable) {
@@ -294,7 +292,7 @@ Decoder GeometrySetter(engine::WindowGeometry which, bool nullable) {
 // The commands with their own decoding; the grouped tables above add theirs.
 std::vector<Entry> SingleCommands() {
   return {
-      {"create", Untargeted(&Create)},
+      {"create", UntargetedCommand(&Create)},
       {"monitor_from_point", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
          ORVANE_ASSIGN_OR_RETURN(double x, bridge::ReadArgument(invoke, "x", ReadF64));
          ORVANE_ASSIGN_OR_RETURN(double y, bridge::ReadArgument(invoke, "y", ReadF64));
@@ -371,7 +369,8 @@ const bridge::CommandTable<WindowCommand>& Commands() {
       entries.push_back({name, Decoder([op](const bridge::Invoke&) -> Result<WindowOp> { return op; })});
     }
     for (const auto& [name, action] : Actions()) {
-      entries.push_back({name, Decoder([action](const bridge::Invoke&) -> Result<WindowOp> { return Action(action); })});
+      entries.push_back(
+          {name, Decoder([action](const bridge::Invoke&) -> Result<WindowOp> { return Action(action); })});
     }
     for (const auto& [name, flag] : FlagSetters()) {
       entries.push_back({name, Decoder([flag](const bridge::Invoke& invoke) -> Result<WindowOp> {
@@ -393,17 +392,10 @@ const bridge::CommandTable<WindowCommand>& Commands() {
   return *table;
 }
 
-// The decoding of a command the handler has let through (so the table has it).
-Result<WindowOp> Decode(const bridge::Invoke& invoke) {
-  const WindowCommand* command = Commands().Find(invoke.command);
-  const Decoder* decode = command ? std::get_if<Decoder>(command) : nullptr;
-  if (!decode) return Error("unknown window command");
-  return (*decode)(invoke);
-}
+Result<WindowOp> Decode(const bridge::Invoke& invoke) { return DecodeBy<Target>(Commands(), invoke); }
 
 Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
-  const WindowCommand* command = Commands().Find(invoke.command);
-  if (const Untargeted* run = command ? std::get_if<Untargeted>(command) : nullptr) return (*run)(invoke);
+  if (UntargetedCommand run = FindUntargeted<Target>(Commands(), invoke)) return run(invoke);
   return RunOnTarget<Target>(invoke, loop, invoke.webview.window_label, Decode,
                              [&host](const std::string& wanted) -> Result<Target> {
                                std::optional<engine::WindowId> window = host.FindWindow(wanted);
