@@ -39,7 +39,7 @@ class MenuCommands {
   explicit MenuCommands(MenuFamilyParts parts)
       : parts_(std::move(parts)), system_(MenuSystem::Create(parts_.backend, {parts_.request_exit})) {}
 
-  // Runs a command the table has.
+  // Runs the command by its entry of the family's table.
   Result<json> Run(const bridge::Invoke& invoke);
 
  private:
@@ -281,7 +281,9 @@ const bridge::CommandTable<MenuCommand>& Commands() {
 }
 
 Result<json> MenuCommands::Run(const bridge::Invoke& invoke) {
-  return (this->*(*Commands().Find(invoke.command)))(invoke);
+  const MenuCommand* run = Commands().Find(invoke.command);
+  if (!run) return Error("unknown menu command " + invoke.command);
+  return (this->**run)(invoke);
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ bridge::CommandModule AppFamily(AppFamilyParts parts) {
   family.name = "app";
   family.commands = AppCommands();
   family.handler = bridge::CommandListHandler(family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) {
-    return (*Commands().Find(invoke.command))(invoke, parts);
+    const AppCommand* run = Commands().Find(invoke.command);
+    if (!run) return Result<json>(Error("unknown app command " + invoke.command));
+    return (*run)(invoke, parts);
   });
   return family;
 }
