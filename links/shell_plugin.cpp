@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "links/link_scripts_js.h"
 #include "platform/open_url.h"
@@ -14,6 +15,22 @@ namespace orvane::links {
 namespace {
 
 using nlohmann::json;
+
+// The plugin's commands: only `open` runs; the permission data never grants the
+// others, and a call that gets to one anyway is answered, not run.
+enum class ShellCommand { kOpen, kRefused };
+
+// Every command of the plugin, once.
+const bridge::CommandTable<ShellCommand>& Commands() {
+  static const auto* table = new bridge::CommandTable<ShellCommand>({
+      {"execute", ShellCommand::kRefused},
+      {"spawn", ShellCommand::kRefused},
+      {"stdin_write", ShellCommand::kRefused},
+      {"kill", ShellCommand::kRefused},
+      {"open", ShellCommand::kOpen},
+  });
+  return *table;
+}
 
 Result<std::string> ReadProgramName(const json& value) {
   ORVANE_ASSIGN_OR_RETURN(std::string name, json_fields::ReadString(value));
@@ -66,6 +83,11 @@ TaskRuntime* ShellState::tasks() const {
   return tasks_;
 }
 
+const std::vector<std::string>& ShellCommands() {
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
+}
+
 Opener PlatformOpener() {
   return [](const std::string& path, const std::optional<std::string>& with, OpenerEnded ended) -> Status {
     return with ? platform::OpenWithProgram(*with, path, std::move(ended))
@@ -80,15 +102,14 @@ app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener)
   plugin.name = "shell";
   plugin.script =
       bridge::ModuleScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size), true};
-  plugin.commands = {"execute", "spawn", "stdin_write", "kill", "open"};
+  plugin.commands = ShellCommands();
   plugin.setup = [state](app::Application& app, const json& settings) -> Status {
     return state->Configure(settings, &app.tasks());
   };
-  plugin.handler = [state, opener = std::move(opener), commands = plugin.commands](bridge::Invoke& invoke) {
-    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
-    if (invoke.command != "open") {
-      // The permission data never grants these; a call that gets here anyway is
-      // answered, not run.
+  plugin.handler = [state, opener = std::move(opener)](bridge::Invoke& invoke) {
+    const ShellCommand* command = Commands().Find(invoke.command);
+    if (!command) return false;
+    if (*command == ShellCommand::kRefused) {
       invoke.responder.Reject("Scoped command " + invoke.command + " not found");
       return true;
     }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/plugin.h"
 #include "links/open_scope.h"
@@ -70,6 +71,9 @@ class ShellState {
 
 // The plugin. Its setup hook configures `state` from the plugin's settings and
 // the application's task runtime, on which `open` calls then run.
+// The command names the plugin answers.
+const std::vector<std::string>& ShellCommands();
+
 app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener = PlatformOpener());
 app::Plugin ShellPlugin(Opener opener = PlatformOpener());
 

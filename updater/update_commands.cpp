@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "support/json_fields.h"
 #include "support/rfc3339.h"
 #include "support/url/url.h"
@@ -183,6 +184,20 @@ void Install(bridge::Invoke& invoke, const UpdateCommandEnv& env) {
   });
 }
 
+using UpdateCommand = void (*)(bridge::Invoke&, const UpdateCommandEnv&);
+
+// Every command of the plugin, once.
+const bridge::CommandTable<UpdateCommand>& Commands() {
+  static const auto* table = new bridge::CommandTable<UpdateCommand>({
+      {"check", Check},
+      {"download", [](bridge::Invoke& invoke, const UpdateCommandEnv& env) { Download(invoke, env, false); }},
+      {"install", Install},
+      {"download_and_install",
+       [](bridge::Invoke& invoke, const UpdateCommandEnv& env) { Download(invoke, env, true); }},
+  });
+  return *table;
+}
+
 }  // namespace
 
 Status ValidateHeader(const http::Header& header) {
@@ -213,18 +228,12 @@ Result<nlohmann::ordered_json> UpdateMetadata(ResourceId rid, const PendingUpdat
   return ordered;
 }
 
+std::vector<std::string> UpdateCommandNames() { return Commands().Names(); }
+
 bool HandleUpdateCommand(bridge::Invoke& invoke, const UpdateCommandEnv& env) {
-  if (invoke.command == "check") {
-    Check(invoke, env);
-  } else if (invoke.command == "download") {
-    Download(invoke, env, false);
-  } else if (invoke.command == "download_and_install") {
-    Download(invoke, env, true);
-  } else if (invoke.command == "install") {
-    Install(invoke, env);
-  } else {
-    return false;
-  }
+  const UpdateCommand* run = Commands().Find(invoke.command);
+  if (!run) return false;
+  (*run)(invoke, env);
   return true;
 }
 

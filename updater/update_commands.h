@@ -67,9 +67,8 @@ struct UpdateCommandEnv {
   std::function<Status(std::span<const std::uint8_t>, const PendingUpdate&)> install;
 };
 
-inline std::vector<std::string> UpdateCommandNames() {
-  return {"check", "download", "install", "download_and_install"};
-}
+// The command names the plugin answers.
+std::vector<std::string> UpdateCommandNames();
 
 // Handles one of the four commands; false for any other name.
 bool HandleUpdateCommand(bridge::Invoke& invoke, const UpdateCommandEnv& env);

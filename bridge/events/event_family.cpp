@@ -1,5 +1,6 @@
 #include "bridge/events/event_family.h"
 
+#include "bridge/command_table.h"
 #include "bridge/events/event_name.h"
 #include "bridge/events/event_scripts.h"
 #include "bridge/invoke.h"
@@ -75,21 +76,35 @@ Result<nlohmann::json> EmitTo(EventSystem& events, const Invoke& invoke) {
   return nlohmann::json();
 }
 
+using EventCommand = Result<nlohmann::json> (*)(EventSystem&, const Invoke&);
+
+// Every command of the family, once.
+const CommandTable<EventCommand>& Commands() {
+  static const auto* table = new CommandTable<EventCommand>({
+      {"listen", Listen},
+      {"unlisten", Unlisten},
+      {"emit", Emit},
+      {"emit_to", EmitTo},
+  });
+  return *table;
+}
+
 }  // namespace
+
+const std::vector<std::string>& EventCommands() {
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
+}
 
 bridge::CommandModule EventFamily(const std::shared_ptr<EventSystem>& events) {
   bridge::CommandModule family;
   family.name = "event";
   family.script = bridge::ModuleScript{EventPluginScript(), true};
-  family.commands = {"listen", "unlisten", "emit", "emit_to"};
+  family.commands = EventCommands();
   family.handler = [events](Invoke& invoke) {
-    Result<nlohmann::json> (*run)(EventSystem&, const Invoke&) = nullptr;
-    if (invoke.command == "listen") run = Listen;
-    if (invoke.command == "unlisten") run = Unlisten;
-    if (invoke.command == "emit") run = Emit;
-    if (invoke.command == "emit_to") run = EmitTo;
+    const EventCommand* run = Commands().Find(invoke.command);
     if (!run) return false;
-    Result<nlohmann::json> reply = run(*events, invoke);
+    Result<nlohmann::json> reply = (*run)(*events, invoke);
     if (reply.ok()) {
       invoke.responder.Resolve(*reply);
     } else {

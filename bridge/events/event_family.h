@@ -10,11 +10,16 @@
 // page script defines `__BRIDGE_EVENT_PLUGIN_INTERNALS__`.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bridge/command_module.h"
 #include "bridge/events/event_system.h"
 
 namespace orvane::bridge {
+
+// The command names the family answers.
+const std::vector<std::string>& EventCommands();
 
 bridge::CommandModule EventFamily(const std::shared_ptr<EventSystem>& events);
 

@@ -1,8 +1,10 @@
 #include "families/image/image_family.h"
 
-#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "families/image/image.h"
 #include "support/json_fields.h"
@@ -14,50 +16,80 @@ using json_fields::ReadBytes;
 using json_fields::ReadU32;
 using nlohmann::json;
 
-void RunCommand(const bridge::Invoke& invoke, host::ResourceTables& tables) {
-  const std::string& command = invoke.command;
-  auto reject = [&](const Error& error) { invoke.responder.Reject(error.message); };
+// A command answers through the invoke's responder: `rgba` sends its bytes as
+// prepared JSON text instead of a value.
+using ImageCommand = void (*)(const bridge::Invoke&, host::ResourceTables&);
 
-  if (command == "new") {
-    auto rgba = bridge::ReadArgument(invoke, "rgba", ReadBytes);
-    if (!rgba.ok()) return reject(rgba.error());
-    auto width = bridge::ReadArgument(invoke, "width", ReadU32);
-    if (!width.ok()) return reject(width.error());
-    auto height = bridge::ReadArgument(invoke, "height", ReadU32);
-    if (!height.ok()) return reject(height.error());
-    auto image = std::make_shared<Image>(std::move(rgba).value(), *width, *height);
-    invoke.responder.Resolve(json(tables.Webview(invoke.webview.label)->Add(std::move(image))));
-    return;
-  }
-  if (command == "from_bytes") {
-    auto bytes = bridge::ReadArgument(invoke, "bytes", ReadBytes);
-    return reject(bytes.ok() ? Error(std::string(kImageFromBytesRefusal)) : bytes.error());
-  }
-  if (command == "from_path") {
-    auto path = bridge::ReadArgument(invoke, "path", json_fields::ReadString);
-    return reject(path.ok() ? Error(std::string(kImageFromPathRefusal)) : path.error());
-  }
-  // rgba, size
+void Reject(const bridge::Invoke& invoke, const Error& error) { invoke.responder.Reject(error.message); }
+
+// The image under the `rid` argument, or null once the failure is answered.
+std::shared_ptr<Image> ImageArgument(const bridge::Invoke& invoke, host::ResourceTables& tables) {
   auto rid = bridge::ReadArgument(invoke, "rid", ReadU32);
-  if (!rid.ok()) return reject(rid.error());
-  auto image = tables.Webview(invoke.webview.label)->Get<Image>(*rid);
-  if (!image.ok()) return reject(image.error());
-  if (command == "rgba") {
-    invoke.responder.Respond(bridge::InvokeResponse::OkJson(RgbaJsonText(**image)));
-  } else {
-    invoke.responder.Resolve(SizeJson(**image));
+  if (!rid.ok()) {
+    Reject(invoke, rid.error());
+    return nullptr;
   }
+  auto image = tables.Webview(invoke.webview.label)->Get<Image>(*rid);
+  if (!image.ok()) {
+    Reject(invoke, image.error());
+    return nullptr;
+  }
+  return *image;
+}
+
+// Every command of the family, once.
+const bridge::CommandTable<ImageCommand>& Commands() {
+  static const auto* table = new bridge::CommandTable<ImageCommand>({
+      {"new",
+       [](const bridge::Invoke& invoke, host::ResourceTables& tables) {
+         auto rgba = bridge::ReadArgument(invoke, "rgba", ReadBytes);
+         if (!rgba.ok()) return Reject(invoke, rgba.error());
+         auto width = bridge::ReadArgument(invoke, "width", ReadU32);
+         if (!width.ok()) return Reject(invoke, width.error());
+         auto height = bridge::ReadArgument(invoke, "height", ReadU32);
+         if (!height.ok()) return Reject(invoke, height.error());
+         auto image = std::make_shared<Image>(std::move(rgba).value(), *width, *height);
+         invoke.responder.Resolve(json(tables.Webview(invoke.webview.label)->Add(std::move(image))));
+       }},
+      {"from_bytes",
+       [](const bridge::Invoke& invoke, host::ResourceTables&) {
+         auto bytes = bridge::ReadArgument(invoke, "bytes", ReadBytes);
+         Reject(invoke, bytes.ok() ? Error(std::string(kImageFromBytesRefusal)) : bytes.error());
+       }},
+      {"from_path",
+       [](const bridge::Invoke& invoke, host::ResourceTables&) {
+         auto path = bridge::ReadArgument(invoke, "path", json_fields::ReadString);
+         Reject(invoke, path.ok() ? Error(std::string(kImageFromPathRefusal)) : path.error());
+       }},
+      {"rgba",
+       [](const bridge::Invoke& invoke, host::ResourceTables& tables) {
+         if (auto image = ImageArgument(invoke, tables)) {
+           invoke.responder.Respond(bridge::InvokeResponse::OkJson(RgbaJsonText(*image)));
+         }
+       }},
+      {"size",
+       [](const bridge::Invoke& invoke, host::ResourceTables& tables) {
+         if (auto image = ImageArgument(invoke, tables)) invoke.responder.Resolve(SizeJson(*image));
+       }},
+  });
+  return *table;
 }
 
 }  // namespace
 
+const std::vector<std::string>& ImageCommands() {
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
+}
+
 bridge::CommandModule ImageFamily(const std::shared_ptr<host::ResourceTables>& tables) {
   bridge::CommandModule family;
   family.name = "image";
-  family.commands = {"new", "from_bytes", "from_path", "rgba", "size"};
-  family.handler = [tables, commands = family.commands](bridge::Invoke& invoke) {
-    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
-    RunCommand(invoke, *tables);
+  family.commands = ImageCommands();
+  family.handler = [tables](bridge::Invoke& invoke) {
+    const ImageCommand* run = Commands().Find(invoke.command);
+    if (!run) return false;
+    (*run)(invoke, *tables);
     return true;
   };
   return family;

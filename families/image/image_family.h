@@ -8,11 +8,16 @@
 //   from_path   path                             -> always refused, as from_bytes
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bridge/command_module.h"
 #include "host/resource_table.h"
 
 namespace orvane::families {
+
+// The command names the family answers.
+const std::vector<std::string>& ImageCommands();
 
 bridge::CommandModule ImageFamily(const std::shared_ptr<host::ResourceTables>& tables);
 

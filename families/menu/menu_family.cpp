@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "bridge/invoke_args.h"
 #include "families/menu/menu_arguments.h"
@@ -38,34 +39,12 @@ class MenuCommands {
   explicit MenuCommands(MenuFamilyParts parts)
       : parts_(std::move(parts)), system_(MenuSystem::Create(parts_.backend, {parts_.request_exit})) {}
 
-  Result<json> Run(const bridge::Invoke& invoke) {
-    const std::string& c = invoke.command;
-    if (c == "new") return New(invoke);
-    if (c == "append" || c == "prepend" || c == "insert") return Insert(invoke);
-    if (c == "remove") return Remove(invoke);
-    if (c == "remove_at") return RemoveAt(invoke);
-    if (c == "items") return Items(invoke);
-    if (c == "get") return Get(invoke);
-    if (c == "popup") return Popup(invoke);
-    if (c == "create_default") return CreateDefault(invoke);
-    if (c == "set_as_app_menu") return SetAsAppMenu(invoke);
-    if (c == "set_as_window_menu") return SetAsWindowMenu(invoke);
-    if (c == "text") return Text(invoke);
-    if (c == "set_text") return SetText(invoke);
-    if (c == "is_enabled") return IsEnabled(invoke);
-    if (c == "set_enabled") return SetEnabled(invoke);
-    if (c == "set_accelerator") return SetAccelerator(invoke);
-    if (c == "is_checked") return IsChecked(invoke);
-    if (c == "set_checked") return SetChecked(invoke);
-    if (c == "set_icon") return SetIcon(invoke);
-    // set_as_windows_menu_for_nsapp, set_as_help_menu_for_nsapp: a macOS
-    // notion with no effect on this system; the rid is still decoded.
-    ORVANE_ASSIGN_OR_RETURN(host::ResourceId rid, bridge::ReadArgument(invoke, "rid", ReadU32));
-    (void)rid;
-    return json(nullptr);
-  }
+  // Runs the command by its entry of the family's table.
+  Result<json> Run(const bridge::Invoke& invoke);
 
  private:
+  friend const bridge::CommandTable<Result<json> (MenuCommands::*)(const bridge::Invoke&)>& Commands();
+
   std::shared_ptr<host::ResourceTable> TableOf(const bridge::Invoke& invoke) {
     return parts_.tables->Webview(invoke.webview.label);
   }
@@ -259,39 +238,65 @@ class MenuCommands {
     return json(nullptr);
   }
 
+  // A macOS notion with no effect on this system; the rid is still decoded.
+  Result<json> NoEffect(const bridge::Invoke& invoke) {
+    ORVANE_ASSIGN_OR_RETURN(host::ResourceId rid, bridge::ReadArgument(invoke, "rid", ReadU32));
+    (void)rid;
+    return json(nullptr);
+  }
+
   MenuFamilyParts parts_;
   std::shared_ptr<MenuSystem> system_;
 };
 
-constexpr std::initializer_list<const char*> kCommands = {"new",
-                                                          "append",
-                                                          "prepend",
-                                                          "insert",
-                                                          "remove",
-                                                          "remove_at",
-                                                          "items",
-                                                          "get",
-                                                          "popup",
-                                                          "create_default",
-                                                          "set_as_app_menu",
-                                                          "set_as_window_menu",
-                                                          "text",
-                                                          "set_text",
-                                                          "is_enabled",
-                                                          "set_enabled",
-                                                          "set_accelerator",
-                                                          "is_checked",
-                                                          "set_checked",
-                                                          "set_icon",
-                                                          "set_as_windows_menu_for_nsapp",
-                                                          "set_as_help_menu_for_nsapp"};
+using MenuCommand = Result<json> (MenuCommands::*)(const bridge::Invoke&);
+
+// Every command of the family, once.
+const bridge::CommandTable<MenuCommand>& Commands() {
+  static const auto* table = new bridge::CommandTable<MenuCommand>({
+      {"new", &MenuCommands::New},
+      {"append", &MenuCommands::Insert},
+      {"prepend", &MenuCommands::Insert},
+      {"insert", &MenuCommands::Insert},
+      {"remove", &MenuCommands::Remove},
+      {"remove_at", &MenuCommands::RemoveAt},
+      {"items", &MenuCommands::Items},
+      {"get", &MenuCommands::Get},
+      {"popup", &MenuCommands::Popup},
+      {"create_default", &MenuCommands::CreateDefault},
+      {"set_as_app_menu", &MenuCommands::SetAsAppMenu},
+      {"set_as_window_menu", &MenuCommands::SetAsWindowMenu},
+      {"text", &MenuCommands::Text},
+      {"set_text", &MenuCommands::SetText},
+      {"is_enabled", &MenuCommands::IsEnabled},
+      {"set_enabled", &MenuCommands::SetEnabled},
+      {"set_accelerator", &MenuCommands::SetAccelerator},
+      {"is_checked", &MenuCommands::IsChecked},
+      {"set_checked", &MenuCommands::SetChecked},
+      {"set_icon", &MenuCommands::SetIcon},
+      {"set_as_windows_menu_for_nsapp", &MenuCommands::NoEffect},
+      {"set_as_help_menu_for_nsapp", &MenuCommands::NoEffect},
+  });
+  return *table;
+}
+
+Result<json> MenuCommands::Run(const bridge::Invoke& invoke) {
+  const MenuCommand* run = Commands().Find(invoke.command);
+  if (!run) return Error("unknown menu command " + invoke.command);
+  return (this->**run)(invoke);
+}
 
 }  // namespace
+
+const std::vector<std::string>& MenuCommandNames() {
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
+}
 
 bridge::CommandModule MenuFamily(MenuFamilyParts parts) {
   bridge::CommandModule family;
   family.name = "menu";
-  family.commands.assign(kCommands.begin(), kCommands.end());
+  family.commands = MenuCommandNames();
   platform::EventLoop* loop = parts.loop;
   auto commands = std::make_shared<MenuCommands>(std::move(parts));
   family.handler = [commands, loop, names = family.commands](bridge::Invoke& invoke) {

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/command_module.h"
 #include "bridge/transport/channel.h"
@@ -49,6 +50,9 @@ struct MenuFamilyParts {
   std::string package_version;
   std::function<void()> request_exit;  // the Quit item
 };
+
+// The command names the family answers.
+const std::vector<std::string>& MenuCommandNames();
 
 bridge::CommandModule MenuFamily(MenuFamilyParts parts);
 

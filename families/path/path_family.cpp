@@ -1,9 +1,10 @@
 #include "families/path/path_family.h"
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "families/family_scripts_js.h"
 #include "families/path/page_folders.h"
@@ -38,28 +39,50 @@ Result<json> ResolveCommand(const bridge::Invoke& invoke, const PathEnvironment&
   return json(wp::Resolve(current_dir, paths));
 }
 
-Result<json> RunCommand(const bridge::Invoke& invoke, const PathEnvironment& env) {
-  const std::string& command = invoke.command;
-  if (command == "resolve_directory") return ResolveDirectoryCommand(invoke, env);
-  if (command == "resolve") return ResolveCommand(invoke, env);
-  if (command == "join") {
-    ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths, bridge::ReadArgument(invoke, "paths", ReadStringList));
-    return json(wp::Join(paths));
-  }
-  ORVANE_ASSIGN_OR_RETURN(std::string path, bridge::ReadArgument(invoke, "path", ReadString));
-  if (command == "normalize") return json(wp::Normalize(path));
-  if (command == "is_absolute") return json(wp::IsAbsolute(path));
-  Result<std::string> text = Error(std::string());
-  if (command == "dirname") {
-    text = wp::Dirname(path);
-  } else if (command == "extname") {
-    text = wp::Extname(path);
-  } else {  // basename
-    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> ext, bridge::ReadOptionalArgument(invoke, "ext", ReadString));
-    text = ext ? wp::Basename(path, *ext) : wp::Basename(path);
-  }
+using PathCommand = std::function<Result<json>(const bridge::Invoke&, const PathEnvironment&)>;
+
+// A command on one `path` argument.
+PathCommand OnPath(Result<json> (*run)(const bridge::Invoke&, const std::string&)) {
+  return [run](const bridge::Invoke& invoke, const PathEnvironment&) -> Result<json> {
+    ORVANE_ASSIGN_OR_RETURN(std::string path, bridge::ReadArgument(invoke, "path", ReadString));
+    return run(invoke, path);
+  };
+}
+
+Result<json> TextOrError(Result<std::string> text) {
   if (!text.ok()) return text.error();
   return json(std::move(text).value());
+}
+
+// Every command of the family, once.
+const bridge::CommandTable<PathCommand>& Commands() {
+  static const auto* table = new bridge::CommandTable<PathCommand>({
+      {"resolve_directory", ResolveDirectoryCommand},
+      {"resolve", ResolveCommand},
+      {"normalize", OnPath([](const bridge::Invoke&, const std::string& path) -> Result<json> {
+         return json(wp::Normalize(path));
+       })},
+      {"join",
+       [](const bridge::Invoke& invoke, const PathEnvironment&) -> Result<json> {
+         ORVANE_ASSIGN_OR_RETURN(std::vector<std::string> paths, bridge::ReadArgument(invoke, "paths", ReadStringList));
+         return json(wp::Join(paths));
+       }},
+      {"dirname", OnPath([](const bridge::Invoke&, const std::string& path) -> Result<json> {
+         return TextOrError(wp::Dirname(path));
+       })},
+      {"extname", OnPath([](const bridge::Invoke&, const std::string& path) -> Result<json> {
+         return TextOrError(wp::Extname(path));
+       })},
+      {"basename", OnPath([](const bridge::Invoke& invoke, const std::string& path) -> Result<json> {
+         ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> ext,
+                                 bridge::ReadOptionalArgument(invoke, "ext", ReadString));
+         return TextOrError(ext ? wp::Basename(path, *ext) : wp::Basename(path));
+       })},
+      {"is_absolute", OnPath([](const bridge::Invoke&, const std::string& path) -> Result<json> {
+         return json(wp::IsAbsolute(path));
+       })},
+  });
+  return *table;
 }
 
 }  // namespace
@@ -68,16 +91,21 @@ PathEnvironment PlatformPathEnvironment(std::string identifier) {
   return PathEnvironment{std::move(identifier), PlatformFolders(), CurrentDirForPages};
 }
 
+const std::vector<std::string>& PathCommands() {
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
+}
+
 bridge::CommandModule PathFamily(PathEnvironment environment) {
   bridge::CommandModule family;
   family.name = "path";
   family.script = bridge::ModuleScript{std::string(embedded::kPathPluginJs, embedded::kPathPluginJs_size), true};
-  family.commands = {"resolve_directory", "resolve", "normalize", "join",
-                     "dirname",           "extname", "basename",  "is_absolute"};
+  family.commands = PathCommands();
   auto env = std::make_shared<const PathEnvironment>(std::move(environment));
-  family.handler = [env, commands = family.commands](bridge::Invoke& invoke) {
-    if (std::find(commands.begin(), commands.end(), invoke.command) == commands.end()) return false;
-    bridge::Answer(invoke, RunCommand(invoke, *env));
+  family.handler = [env](bridge::Invoke& invoke) {
+    const PathCommand* run = Commands().Find(invoke.command);
+    if (!run) return false;
+    bridge::Answer(invoke, (*run)(invoke, *env));
     return true;
   };
   return family;

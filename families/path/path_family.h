@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bridge/command_module.h"
 #include "families/path/base_directory.h"
@@ -30,6 +31,9 @@ struct PathEnvironment {
 
 // The machine's own folders and current directory (families/path/page_folders.h).
 PathEnvironment PlatformPathEnvironment(std::string identifier);
+
+// The command names the family answers.
+const std::vector<std::string>& PathCommands();
 
 bridge::CommandModule PathFamily(PathEnvironment environment);
 

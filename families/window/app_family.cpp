@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "bridge/transport/channel.h"
 #include "families/image/image.h"
@@ -15,17 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string>& AppCommands() {
-  static const auto* commands = new std::vector<std::string>{"version",           "name",
-                                                             "bridge_version",    "identifier",
-                                                             "bundle_type",       "register_listener",
-                                                             "remove_listener",   "app_show",
-                                                             "app_hide",          "default_window_icon",
-                                                             "set_app_theme",     "fetch_data_store_identifiers",
-                                                             "remove_data_store", "set_dock_visibility"};
-  return *commands;
-}
-
 // A data store identifier: 16 bytes.
 Result<std::vector<std::uint8_t>> ReadUuid(const json& value) {
   ORVANE_ASSIGN_OR_RETURN(std::vector<std::uint8_t> bytes, json_fields::ReadBytes(value));
@@ -33,58 +23,78 @@ Result<std::vector<std::uint8_t>> ReadUuid(const json& value) {
   return bytes;
 }
 
-Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& parts) {
-  const std::string& command = invoke.command;
-  if (command == "version") return json(parts.version);
-  if (command == "name") return json(parts.name);
-  if (command == "bridge_version") return json(kBridgeVersion);
-  if (command == "identifier") return json(parts.identifier);
-  if (command == "bundle_type") {
-    return parts.bundle_type ? json(std::string(config::BundleTypeName(*parts.bundle_type))) : json(nullptr);
-  }
-  if (command == "register_listener" || command == "remove_listener") {
-    ORVANE_ASSIGN_OR_RETURN(std::string event, bridge::ReadArgument(invoke, "event", json_fields::ReadString));
-    if (command == "register_listener") {
-      ORVANE_ASSIGN_OR_RETURN(json handler, bridge::ArgumentValue(invoke, "handler"));
-      Result<std::uint32_t> channel = bridge::ParseChannelValue(handler);
-      if (!channel.ok()) return Error(bridge::InvalidArgsText("handler", command, channel.message()));
-      parts.listeners->Register(invoke.webview.label, event, *channel);
-    } else {
-      ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel, bridge::ReadArgument(invoke, "channelId", json_fields::ReadU32));
-      parts.listeners->Remove(invoke.webview.label, event, channel);
-    }
-    return json(nullptr);
-  }
-  // Showing and hiding the whole application, and the dock, belong to other
-  // systems; on this one they change nothing.
-  if (command == "app_show" || command == "app_hide") return json(nullptr);
-  if (command == "set_dock_visibility") {
-    if (auto visible = bridge::ReadArgument(invoke, "visible", json_fields::ReadBool); !visible.ok())
-      return visible.error();
-    return json(nullptr);
-  }
-  if (command == "default_window_icon") {
-    if (!parts.icon.rgba || parts.icon.width <= 0 || parts.icon.height <= 0) return json(nullptr);
-    const std::size_t bytes = static_cast<std::size_t>(parts.icon.width) * parts.icon.height * 4;
-    auto image = std::make_shared<Image>(std::vector<std::uint8_t>(parts.icon.rgba, parts.icon.rgba + bytes),
-                                         parts.icon.width, parts.icon.height);
-    return json(parts.resources->Webview(invoke.webview.label)->Add(std::move(image)));
-  }
-  if (command == "set_app_theme") {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> theme,
-                            bridge::ReadOptionalArgument(
-                                invoke, "theme", +[](const json& v) -> Result<config::Theme> {
-                                  ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> t, ReadThemeValue(v));
-                                  return t.value_or(config::Theme::kLight);
-                                }));
-    if (parts.set_theme) ORVANE_RETURN_IF_ERROR(parts.set_theme(theme));
-    return json(nullptr);
-  }
-  // The web view keeps one profile per folder; there are no separate data stores.
-  if (command == "fetch_data_store_identifiers") return json::array();
-  // command == "remove_data_store"
-  if (auto uuid = bridge::ReadArgument(invoke, "uuid", ReadUuid); !uuid.ok()) return uuid.error();
-  return json(nullptr);
+using AppCommand = Result<json> (*)(const bridge::Invoke&, const AppFamilyParts&);
+using bridge::Invoke;
+
+Result<json> NoChange(const Invoke&, const AppFamilyParts&) { return json(nullptr); }
+
+// Every command of the family, once.
+const bridge::CommandTable<AppCommand>& Commands() {
+  static const auto* table = new bridge::CommandTable<AppCommand>({
+      {"version", [](const Invoke&, const AppFamilyParts& parts) -> Result<json> { return json(parts.version); }},
+      {"name", [](const Invoke&, const AppFamilyParts& parts) -> Result<json> { return json(parts.name); }},
+      {"bridge_version", [](const Invoke&, const AppFamilyParts&) -> Result<json> { return json(kBridgeVersion); }},
+      {"identifier", [](const Invoke&, const AppFamilyParts& parts) -> Result<json> { return json(parts.identifier); }},
+      {"bundle_type",
+       [](const Invoke&, const AppFamilyParts& parts) -> Result<json> {
+         return parts.bundle_type ? json(std::string(config::BundleTypeName(*parts.bundle_type))) : json(nullptr);
+       }},
+      {"register_listener",
+       [](const Invoke& invoke, const AppFamilyParts& parts) -> Result<json> {
+         ORVANE_ASSIGN_OR_RETURN(std::string event, bridge::ReadArgument(invoke, "event", json_fields::ReadString));
+         ORVANE_ASSIGN_OR_RETURN(json handler, bridge::ArgumentValue(invoke, "handler"));
+         Result<std::uint32_t> channel = bridge::ParseChannelValue(handler);
+         if (!channel.ok()) return Error(bridge::InvalidArgsText("handler", invoke.command, channel.message()));
+         parts.listeners->Register(invoke.webview.label, event, *channel);
+         return json(nullptr);
+       }},
+      {"remove_listener",
+       [](const Invoke& invoke, const AppFamilyParts& parts) -> Result<json> {
+         ORVANE_ASSIGN_OR_RETURN(std::string event, bridge::ReadArgument(invoke, "event", json_fields::ReadString));
+         ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel,
+                                 bridge::ReadArgument(invoke, "channelId", json_fields::ReadU32));
+         parts.listeners->Remove(invoke.webview.label, event, channel);
+         return json(nullptr);
+       }},
+      // Showing and hiding the whole application, and the dock, belong to other
+      // systems; on this one they change nothing.
+      {"app_show", NoChange},
+      {"app_hide", NoChange},
+      {"default_window_icon",
+       [](const Invoke& invoke, const AppFamilyParts& parts) -> Result<json> {
+         if (!parts.icon.rgba || parts.icon.width <= 0 || parts.icon.height <= 0) return json(nullptr);
+         const std::size_t bytes = static_cast<std::size_t>(parts.icon.width) * parts.icon.height * 4;
+         auto image = std::make_shared<Image>(std::vector<std::uint8_t>(parts.icon.rgba, parts.icon.rgba + bytes),
+                                              parts.icon.width, parts.icon.height);
+         return json(parts.resources->Webview(invoke.webview.label)->Add(std::move(image)));
+       }},
+      {"set_app_theme",
+       [](const Invoke& invoke, const AppFamilyParts& parts) -> Result<json> {
+         ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> theme,
+                                 bridge::ReadOptionalArgument(
+                                     invoke, "theme", +[](const json& v) -> Result<config::Theme> {
+                                       ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> t, ReadThemeValue(v));
+                                       return t.value_or(config::Theme::kLight);
+                                     }));
+         if (parts.set_theme) ORVANE_RETURN_IF_ERROR(parts.set_theme(theme));
+         return json(nullptr);
+       }},
+      // The web view keeps one profile per folder; there are no separate data stores.
+      {"fetch_data_store_identifiers",
+       [](const Invoke&, const AppFamilyParts&) -> Result<json> { return json::array(); }},
+      {"remove_data_store",
+       [](const Invoke& invoke, const AppFamilyParts&) -> Result<json> {
+         if (auto uuid = bridge::ReadArgument(invoke, "uuid", ReadUuid); !uuid.ok()) return uuid.error();
+         return json(nullptr);
+       }},
+      {"set_dock_visibility",
+       [](const Invoke& invoke, const AppFamilyParts&) -> Result<json> {
+         if (auto visible = bridge::ReadArgument(invoke, "visible", json_fields::ReadBool); !visible.ok())
+           return visible.error();
+         return json(nullptr);
+       }},
+  });
+  return *table;
 }
 
 }  // namespace
@@ -109,12 +119,20 @@ std::size_t AppListeners::size() const {
   return records_.size();
 }
 
+const std::vector<std::string>& AppCommands() {
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
+}
+
 bridge::CommandModule AppFamily(AppFamilyParts parts) {
   bridge::CommandModule family;
   family.name = "app";
   family.commands = AppCommands();
-  family.handler = bridge::CommandListHandler(
-      family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) { return RunCommand(invoke, parts); });
+  family.handler = bridge::CommandListHandler(family.commands, [parts = std::move(parts)](bridge::Invoke& invoke) {
+    const AppCommand* run = Commands().Find(invoke.command);
+    if (!run) return Result<json>(Error("unknown app command " + invoke.command));
+    return (*run)(invoke, parts);
+  });
   return family;
 }
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "bridge/command_module.h"
 #include "config/appearance.h"
@@ -56,6 +57,9 @@ struct AppFamilyParts {
   // May be called on any thread.
   std::function<Status(std::optional<config::Theme>)> set_theme;
 };
+
+// The command names the family answers.
+const std::vector<std::string>& AppCommands();
 
 bridge::CommandModule AppFamily(AppFamilyParts parts);
 

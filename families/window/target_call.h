@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "engine/main_thread_call.h"
 #include "engine/window_control.h"
@@ -55,6 +57,34 @@ Result<nlohmann::json> RunOnTarget(const bridge::Invoke& invoke, platform::Event
         ORVANE_ASSIGN_OR_RETURN(Target target, find(wanted));
         return op(target);
       });
+}
+
+// A command of a family's table: it decodes its arguments other than `label`
+// into the work it does on its target, or, naming no target (one that would
+// create a window or a web view), is answered where it arrives.
+template <class Target>
+using TargetDecoder = std::function<Result<TargetOp<Target>>(const bridge::Invoke&)>;
+using UntargetedCommand = Result<nlohmann::json> (*)(const bridge::Invoke&);
+template <class Target>
+using TargetCommand = std::variant<TargetDecoder<Target>, UntargetedCommand>;
+
+// What answers `invoke` at once because it names no target, or null.
+template <class Target>
+UntargetedCommand FindUntargeted(const bridge::CommandTable<TargetCommand<Target>>& table,
+                                 const bridge::Invoke& invoke) {
+  const TargetCommand<Target>* command = table.Find(invoke.command);
+  const UntargetedCommand* run = command ? std::get_if<UntargetedCommand>(command) : nullptr;
+  return run ? *run : nullptr;
+}
+
+// Decodes `invoke` by its entry of `table`.
+template <class Target>
+Result<TargetOp<Target>> DecodeBy(const bridge::CommandTable<TargetCommand<Target>>& table,
+                                  const bridge::Invoke& invoke) {
+  const TargetCommand<Target>* command = table.Find(invoke.command);
+  const TargetDecoder<Target>* decode = command ? std::get_if<TargetDecoder<Target>>(command) : nullptr;
+  if (!decode) return Error("unknown command " + invoke.command);
+  return (*decode)(invoke);
 }
 
 }  // namespace orvane::families

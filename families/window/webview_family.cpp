@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "families/window/target_call.h"
 #include "families/window/window_args.h"
@@ -64,89 +65,102 @@ Result<json> Create(const bridge::Invoke& invoke) {
   return Error("webview creation is not supported: the application's web views are fixed by its configuration");
 }
 
-Result<ViewOp> Decode(const bridge::Invoke& invoke) {
-  const std::string& command = invoke.command;
-  if (command == "get_all_webviews") {
-    return ViewOp([](const Target& t) -> Result<json> {
-      json out = json::array();
-      for (const bridge::WebviewInfo& w : t.host.Webviews()) {
-        out.push_back(json{{"windowLabel", w.window_label}, {"label", w.label}});
-      }
-      return out;
-    });
-  }
-  if (command == "webview_position") {
-    return ViewOp([](const Target& t) -> Result<json> {
-      ORVANE_ASSIGN_OR_RETURN(auto bounds, Bounds(t));
-      return ToJson(ToPhysicalPosition(bounds.first.x, bounds.first.y, bounds.second));
-    });
-  }
-  if (command == "webview_size") {
-    return ViewOp([](const Target& t) -> Result<json> {
-      ORVANE_ASSIGN_OR_RETURN(auto bounds, Bounds(t));
-      return ToJson(ToPhysicalSize(bounds.first.width, bounds.first.height, bounds.second));
-    });
-  }
-  // This build never offers the developer tools, so there is nothing to toggle.
-  if (command == "internal_toggle_devtools") return ViewOp([](const Target&) -> Result<json> { return json(nullptr); });
-  if (command == "webview_close") return Done([](const Target& t) { return t.engine.CloseView(t.view); });
-  if (command == "webview_show" || command == "webview_hide") {
-    bool show = command == "webview_show";
-    return Done([show](const Target& t) {
-      t.engine.SetVisible(t.view, show);
-      return Ok();
-    });
-  }
-  if (command == "set_webview_focus") {
-    return Done([](const Target& t) {
-      t.engine.Focus(t.view);
-      return Ok();
-    });
-  }
-  if (command == "print") return Done([](const Target& t) { return t.engine.PrintView(t.view); });
-  if (command == "clear_all_browsing_data") {
-    return Done([](const Target& t) { return t.engine.ClearBrowsingData(t.view); });
-  }
-  if (command == "set_webview_zoom") {
-    ORVANE_ASSIGN_OR_RETURN(double zoom, ValueArg(invoke, ReadF64));
-    if (!std::isfinite(zoom) || zoom <= 0) {
-      return Error(bridge::InvalidArgsText(
-          "value", command, "invalid value: " + json(zoom).dump() + ", expected a positive zoom factor"));
-    }
-    return Done([zoom](const Target& t) { return t.engine.SetViewZoom(t.view, zoom); });
-  }
-  if (command == "set_webview_background_color") {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<config::Rgba> color, ValueArg(invoke, ReadColor, "color"));
-    return Done([color](const Target& t) {
-      return t.engine.SetBackground(t.view, color.value_or(config::Rgba{255, 255, 255, 255}));
-    });
-  }
-  // The web view always fills its window's client area in this host: its own
-  // size, position and resizing rule are checked and left as they are.
-  if (command == "set_webview_size" || command == "set_webview_position") {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    auto read = command == "set_webview_size" ? ReadSizeArgument(value, 1) : ReadPositionArgument(value, 1);
-    if (!read.ok()) return Error(bridge::InvalidArgsText("value", command, read.message()));
-    return ViewOp([](const Target&) -> Result<json> { return json(nullptr); });
-  }
-  if (command == "set_webview_auto_resize") {
-    if (auto value = ValueArg(invoke, json_fields::ReadBool); !value.ok()) return value.error();
-    return ViewOp([](const Target&) -> Result<json> { return json(nullptr); });
-  }
-  if (command == "reparent") {
-    // Each window holds exactly its own web view here: moving one is refused.
-    ORVANE_ASSIGN_OR_RETURN(std::string window, bridge::ReadArgument(invoke, "window", json_fields::ReadString));
-    return ViewOp([window](const Target& t) -> Result<json> {
-      if (!t.host.FindWindow(window)) return Error(kWindowNotFound);
-      if (window == t.webview.window_label) return json(nullptr);
-      return Error("moving a webview to another window is not supported");
-    });
-  }
-  return Error("unknown webview command");
+// A command decodes its arguments other than `label` into the work it does on
+// its web view; one that creates a web view names none and is answered where
+// it arrives.
+using Decoder = TargetDecoder<Target>;
+using WebviewCommand = TargetCommand<Target>;
+
+Decoder Run(ViewOp op) {
+  return [op = std::move(op)](const bridge::Invoke&) -> Result<ViewOp> { return op; };
 }
 
+Decoder Visibility(bool show) {
+  return Run(Done([show](const Target& t) {
+    t.engine.SetVisible(t.view, show);
+    return Ok();
+  }));
+}
+
+// The web view always fills its window's client area in this host: its own
+// size, position and resizing rule are checked and left as they are.
+Decoder CheckedBounds(bool size) {
+  return [size](const bridge::Invoke& invoke) -> Result<ViewOp> {
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    auto read = size ? ReadSizeArgument(value, 1) : ReadPositionArgument(value, 1);
+    if (!read.ok()) return Error(bridge::InvalidArgsText("value", invoke.command, read.message()));
+    return ViewOp([](const Target&) -> Result<json> { return json(nullptr); });
+  };
+}
+
+// Every command of the family, once.
+const bridge::CommandTable<WebviewCommand>& Commands() {
+  static const auto* table = new bridge::CommandTable<WebviewCommand>({
+      {"get_all_webviews", Run([](const Target& t) -> Result<json> {
+         json out = json::array();
+         for (const bridge::WebviewInfo& w : t.host.Webviews()) {
+           out.push_back(json{{"windowLabel", w.window_label}, {"label", w.label}});
+         }
+         return out;
+       })},
+      {"webview_position", Run([](const Target& t) -> Result<json> {
+         ORVANE_ASSIGN_OR_RETURN(auto bounds, Bounds(t));
+         return ToJson(ToPhysicalPosition(bounds.first.x, bounds.first.y, bounds.second));
+       })},
+      {"webview_size", Run([](const Target& t) -> Result<json> {
+         ORVANE_ASSIGN_OR_RETURN(auto bounds, Bounds(t));
+         return ToJson(ToPhysicalSize(bounds.first.width, bounds.first.height, bounds.second));
+       })},
+      // This build never offers the developer tools, so there is nothing to toggle.
+      {"internal_toggle_devtools", Run([](const Target&) -> Result<json> { return json(nullptr); })},
+      {"create_webview", UntargetedCommand(&Create)},
+      {"create_webview_window", UntargetedCommand(&Create)},
+      {"webview_close", Run(Done([](const Target& t) { return t.engine.CloseView(t.view); }))},
+      {"webview_show", Visibility(true)},
+      {"webview_hide", Visibility(false)},
+      {"set_webview_focus", Run(Done([](const Target& t) {
+         t.engine.Focus(t.view);
+         return Ok();
+       }))},
+      {"set_webview_size", CheckedBounds(true)},
+      {"set_webview_position", CheckedBounds(false)},
+      {"set_webview_auto_resize", Decoder([](const bridge::Invoke& invoke) -> Result<ViewOp> {
+         if (auto value = ValueArg(invoke, json_fields::ReadBool); !value.ok()) return value.error();
+         return ViewOp([](const Target&) -> Result<json> { return json(nullptr); });
+       })},
+      {"set_webview_zoom", Decoder([](const bridge::Invoke& invoke) -> Result<ViewOp> {
+         ORVANE_ASSIGN_OR_RETURN(double zoom, ValueArg(invoke, ReadF64));
+         if (!std::isfinite(zoom) || zoom <= 0) {
+           return Error(bridge::InvalidArgsText(
+               "value", invoke.command, "invalid value: " + json(zoom).dump() + ", expected a positive zoom factor"));
+         }
+         return Done([zoom](const Target& t) { return t.engine.SetViewZoom(t.view, zoom); });
+       })},
+      {"set_webview_background_color", Decoder([](const bridge::Invoke& invoke) -> Result<ViewOp> {
+         ORVANE_ASSIGN_OR_RETURN(std::optional<config::Rgba> color, ValueArg(invoke, ReadColor, "color"));
+         return Done([color](const Target& t) {
+           return t.engine.SetBackground(t.view, color.value_or(config::Rgba{255, 255, 255, 255}));
+         });
+       })},
+      {"reparent", Decoder([](const bridge::Invoke& invoke) -> Result<ViewOp> {
+         // Each window holds exactly its own web view here: moving one is refused.
+         ORVANE_ASSIGN_OR_RETURN(std::string window, bridge::ReadArgument(invoke, "window", json_fields::ReadString));
+         return ViewOp([window](const Target& t) -> Result<json> {
+           if (!t.host.FindWindow(window)) return Error(kWindowNotFound);
+           if (window == t.webview.window_label) return json(nullptr);
+           return Error("moving a webview to another window is not supported");
+         });
+       })},
+      {"print", Run(Done([](const Target& t) { return t.engine.PrintView(t.view); }))},
+      {"clear_all_browsing_data", Run(Done([](const Target& t) { return t.engine.ClearBrowsingData(t.view); }))},
+  });
+  return *table;
+}
+
+Result<ViewOp> Decode(const bridge::Invoke& invoke) { return DecodeBy<Target>(Commands(), invoke); }
+
 Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
-  if (invoke.command == "create_webview" || invoke.command == "create_webview_window") return Create(invoke);
+  if (UntargetedCommand run = FindUntargeted<Target>(Commands(), invoke)) return run(invoke);
   const bool labelled = invoke.command != "get_all_webviews";
   return RunOnTarget<Target>(
       invoke, loop, invoke.webview.label, Decode,
@@ -164,25 +178,8 @@ Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, pl
 }  // namespace
 
 const std::vector<std::string>& WebviewCommands() {
-  static const auto* commands = new std::vector<std::string>{"get_all_webviews",
-                                                             "webview_position",
-                                                             "webview_size",
-                                                             "internal_toggle_devtools",
-                                                             "create_webview",
-                                                             "create_webview_window",
-                                                             "webview_close",
-                                                             "webview_show",
-                                                             "webview_hide",
-                                                             "set_webview_focus",
-                                                             "set_webview_size",
-                                                             "set_webview_position",
-                                                             "set_webview_auto_resize",
-                                                             "set_webview_zoom",
-                                                             "set_webview_background_color",
-                                                             "reparent",
-                                                             "print",
-                                                             "clear_all_browsing_data"};
-  return *commands;
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
 }
 
 bridge::CommandModule WebviewFamily(host::WindowHost& host, platform::EventLoop& loop) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "bridge/command_args.h"
+#include "bridge/command_table.h"
 #include "bridge/invoke.h"
 #include "families/family_scripts_js.h"
 #include "families/window/target_call.h"
@@ -256,90 +257,6 @@ WindowOp SizeConstraints(const bridge::Invoke& invoke, json value) {
   };
 }
 
-// Decodes the command's arguments other than `label` into the work it does.
-Result<WindowOp> Decode(const bridge::Invoke& invoke) {
-  const std::string& command = invoke.command;
-  if (auto it = GrantedQueries().find(command); it != GrantedQueries().end()) return it->second;
-  if (command == "monitor_from_point") {
-    ORVANE_ASSIGN_OR_RETURN(double x, bridge::ReadArgument(invoke, "x", ReadF64));
-    ORVANE_ASSIGN_OR_RETURN(double y, bridge::ReadArgument(invoke, "y", ReadF64));
-    return WindowOp([x, y](const Target& t) -> Result<json> {
-      for (const engine::MonitorFacts& facts : t.engine.Monitors()) {
-        Monitor monitor = ToMonitor(facts);
-        if (MonitorContains(monitor, x, y)) return ToJson(monitor);
-      }
-      return json(nullptr);
-    });
-  }
-  if (auto it = Actions().find(command); it != Actions().end()) return Action(it->second);
-  if (command == "toggle_maximize") {
-    return WindowOp([](const Target& t) -> Result<json> {
-      ORVANE_RETURN_IF_ERROR(t.engine.RunWindowAction(
-          t.window, t.facts.maximized ? engine::WindowAction::kUnmaximize : engine::WindowAction::kMaximize));
-      return json(nullptr);
-    });
-  }
-  if (auto it = FlagSetters().find(command); it != FlagSetters().end()) {
-    ORVANE_ASSIGN_OR_RETURN(bool value, ValueArg(invoke, json_fields::ReadBool));
-    return it->second ? Flag(*it->second, value) : Accepted();
-  }
-  if (auto it = CheckedOnly().find(command); it != CheckedOnly().end()) {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    if (Status checked = it->second(value); !checked) {
-      return Error(bridge::InvalidArgsText("value", command, checked.message()));
-    }
-    return Accepted();
-  }
-  if (command == "request_user_attention") {
-    ORVANE_ASSIGN_OR_RETURN(bool attention, ValueArg(invoke, ReadUserAttention));
-    return Flag(engine::WindowFlag::kUrgent, attention);
-  }
-  if (command == "set_overlay_icon") {
-    // The value may be left out entirely.
-    if (auto icon = bridge::ReadOptionalArgument(invoke, "value", ReadImageArgument); !icon.ok()) return icon.error();
-    return Accepted();
-  }
-  if (command == "set_title") {
-    ORVANE_ASSIGN_OR_RETURN(std::string title, ValueArg(invoke, json_fields::ReadString));
-    return WindowOp([title](const Target& t) -> Result<json> {
-      ORVANE_RETURN_IF_ERROR(t.engine.SetWindowTitle(t.window, title));
-      return json(nullptr);
-    });
-  }
-  if (command == "set_theme") {
-    ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> theme, ValueArg(invoke, ReadThemeValue));
-    return WindowOp([theme](const Target& t) -> Result<json> {
-      if (theme) {
-        t.engine.SetWindowTheme(t.window, *theme);
-      } else {
-        ORVANE_RETURN_IF_ERROR(t.engine.ClearWindowTheme(t.window));
-      }
-      return json(nullptr);
-    });
-  }
-  if (command == "set_background_color") {
-    if (auto color = ValueArg(invoke, ReadColor, "color"); !color.ok()) return color.error();
-    return Accepted();
-  }
-  if (command == "set_size" || command == "set_min_size" || command == "set_max_size" || command == "set_position" ||
-      command == "set_cursor_position") {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    if (command == "set_size") return Geometry(invoke, engine::WindowGeometry::kSize, std::move(value), false);
-    if (command == "set_min_size") return Geometry(invoke, engine::WindowGeometry::kMinSize, std::move(value), true);
-    if (command == "set_max_size") return Geometry(invoke, engine::WindowGeometry::kMaxSize, std::move(value), true);
-    if (command == "set_position") return Geometry(invoke, engine::WindowGeometry::kPosition, std::move(value), false);
-    // The pointer is the user's: its position is checked and left alone.
-    auto checked = ReadPositionArgument(value, 1);
-    if (!checked.ok()) return Error(bridge::InvalidArgsText("value", command, checked.message()));
-    return Accepted();
-  }
-  if (command == "set_size_constraints") {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    return SizeConstraints(invoke, std::move(value));
-  }
-  return Error("unknown window command");
-}
-
 // `create` takes `options` (an object with a text `label`) instead of a label.
 Result<json> Create(const bridge::Invoke& invoke) {
   ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
@@ -359,8 +276,126 @@ Result<json> Create(const bridge::Invoke& invoke) {
   return Error("window creation is not supported: the application's windows are fixed by its configuration");
 }
 
+// A command decodes its arguments other than `label` into the work it does on
+// its window; one that names no window (`create`) is answered where it arrives.
+using Decoder = TargetDecoder<Target>;
+using WindowCommand = TargetCommand<Target>;
+using Entry = bridge::CommandTable<WindowCommand>::Entry;
+
+Decoder GeometrySetter(engine::WindowGeometry which, bool nullable) {
+  return [which, nullable](const bridge::Invoke& invoke) -> Result<WindowOp> {
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    return Geometry(invoke, which, std::move(value), nullable);
+  };
+}
+
+// The commands with their own decoding; the grouped tables above add theirs.
+std::vector<Entry> SingleCommands() {
+  return {
+      {"create", UntargetedCommand(&Create)},
+      {"monitor_from_point", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         ORVANE_ASSIGN_OR_RETURN(double x, bridge::ReadArgument(invoke, "x", ReadF64));
+         ORVANE_ASSIGN_OR_RETURN(double y, bridge::ReadArgument(invoke, "y", ReadF64));
+         return WindowOp([x, y](const Target& t) -> Result<json> {
+           for (const engine::MonitorFacts& facts : t.engine.Monitors()) {
+             Monitor monitor = ToMonitor(facts);
+             if (MonitorContains(monitor, x, y)) return ToJson(monitor);
+           }
+           return json(nullptr);
+         });
+       })},
+      {"toggle_maximize", Decoder([](const bridge::Invoke&) -> Result<WindowOp> {
+         return WindowOp([](const Target& t) -> Result<json> {
+           ORVANE_RETURN_IF_ERROR(t.engine.RunWindowAction(
+               t.window, t.facts.maximized ? engine::WindowAction::kUnmaximize : engine::WindowAction::kMaximize));
+           return json(nullptr);
+         });
+       })},
+      {"request_user_attention", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         ORVANE_ASSIGN_OR_RETURN(bool attention, ValueArg(invoke, ReadUserAttention));
+         return Flag(engine::WindowFlag::kUrgent, attention);
+       })},
+      {"set_overlay_icon", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         // The value may be left out entirely.
+         if (auto icon = bridge::ReadOptionalArgument(invoke, "value", ReadImageArgument); !icon.ok())
+           return icon.error();
+         return Accepted();
+       })},
+      {"set_title", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         ORVANE_ASSIGN_OR_RETURN(std::string title, ValueArg(invoke, json_fields::ReadString));
+         return WindowOp([title](const Target& t) -> Result<json> {
+           ORVANE_RETURN_IF_ERROR(t.engine.SetWindowTitle(t.window, title));
+           return json(nullptr);
+         });
+       })},
+      {"set_theme", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         ORVANE_ASSIGN_OR_RETURN(std::optional<config::Theme> theme, ValueArg(invoke, ReadThemeValue));
+         return WindowOp([theme](const Target& t) -> Result<json> {
+           if (theme) {
+             t.engine.SetWindowTheme(t.window, *theme);
+           } else {
+             ORVANE_RETURN_IF_ERROR(t.engine.ClearWindowTheme(t.window));
+           }
+           return json(nullptr);
+         });
+       })},
+      {"set_background_color", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         if (auto color = ValueArg(invoke, ReadColor, "color"); !color.ok()) return color.error();
+         return Accepted();
+       })},
+      {"set_size", GeometrySetter(engine::WindowGeometry::kSize, false)},
+      {"set_min_size", GeometrySetter(engine::WindowGeometry::kMinSize, true)},
+      {"set_max_size", GeometrySetter(engine::WindowGeometry::kMaxSize, true)},
+      {"set_position", GeometrySetter(engine::WindowGeometry::kPosition, false)},
+      {"set_cursor_position", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+         // The pointer is the user's: its position is checked and left alone.
+         auto checked = ReadPositionArgument(value, 1);
+         if (!checked.ok()) return Error(bridge::InvalidArgsText("value", invoke.command, checked.message()));
+         return Accepted();
+       })},
+      {"set_size_constraints", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
+         ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+         return SizeConstraints(invoke, std::move(value));
+       })},
+  };
+}
+
+// Every command of the family, once.
+const bridge::CommandTable<WindowCommand>& Commands() {
+  static const auto* table = [] {
+    std::vector<Entry> entries = SingleCommands();
+    for (const auto& [name, op] : GrantedQueries()) {
+      entries.push_back({name, Decoder([op](const bridge::Invoke&) -> Result<WindowOp> { return op; })});
+    }
+    for (const auto& [name, action] : Actions()) {
+      entries.push_back(
+          {name, Decoder([action](const bridge::Invoke&) -> Result<WindowOp> { return Action(action); })});
+    }
+    for (const auto& [name, flag] : FlagSetters()) {
+      entries.push_back({name, Decoder([flag](const bridge::Invoke& invoke) -> Result<WindowOp> {
+                           ORVANE_ASSIGN_OR_RETURN(bool value, ValueArg(invoke, json_fields::ReadBool));
+                           return flag ? Flag(*flag, value) : Accepted();
+                         })});
+    }
+    for (const auto& [name, check] : CheckedOnly()) {
+      entries.push_back({name, Decoder([check](const bridge::Invoke& invoke) -> Result<WindowOp> {
+                           ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+                           if (Status checked = check(value); !checked) {
+                             return Error(bridge::InvalidArgsText("value", invoke.command, checked.message()));
+                           }
+                           return Accepted();
+                         })});
+    }
+    return new bridge::CommandTable<WindowCommand>(std::move(entries));
+  }();
+  return *table;
+}
+
+Result<WindowOp> Decode(const bridge::Invoke& invoke) { return DecodeBy<Target>(Commands(), invoke); }
+
 Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
-  if (invoke.command == "create") return Create(invoke);
+  if (UntargetedCommand run = FindUntargeted<Target>(Commands(), invoke)) return run(invoke);
   return RunOnTarget<Target>(invoke, loop, invoke.webview.window_label, Decode,
                              [&host](const std::string& wanted) -> Result<Target> {
                                std::optional<engine::WindowId> window = host.FindWindow(wanted);
@@ -374,28 +409,8 @@ Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, pl
 }  // namespace
 
 const std::vector<std::string>& WindowCommands() {
-  static const auto* commands = [] {
-    auto* out = new std::vector<std::string>{"create",
-                                             "monitor_from_point",
-                                             "toggle_maximize",
-                                             "request_user_attention",
-                                             "set_overlay_icon",
-                                             "set_title",
-                                             "set_theme",
-                                             "set_background_color",
-                                             "set_size",
-                                             "set_min_size",
-                                             "set_max_size",
-                                             "set_position",
-                                             "set_cursor_position",
-                                             "set_size_constraints"};
-    for (const auto& [name, op] : GrantedQueries()) out->push_back(name);
-    for (const auto& [name, action] : Actions()) out->push_back(name);
-    for (const auto& [name, flag] : FlagSetters()) out->push_back(name);
-    for (const auto& [name, check] : CheckedOnly()) out->push_back(name);
-    return out;
-  }();
-  return *commands;
+  static const auto* names = new std::vector<std::string>(Commands().Names());
+  return *names;
 }
 
 bridge::CommandModule WindowFamily(host::WindowHost& host, platform::EventLoop& loop) {

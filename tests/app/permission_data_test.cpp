@@ -12,8 +12,14 @@
 #include "app/permission_data.h"
 #include "bridge/authorization/authorization.h"
 #include "bridge/authorization/origin_class.h"
+#include "bridge/events/event_family.h"
 #include "config/config.h"
 #include "config/deployment.h"
+#include "families/image/image_family.h"
+#include "families/image/resources_family.h"
+#include "families/menu/menu_family.h"
+#include "families/path/path_family.h"
+#include "tests/testing/app/manifest_commands.h"
 
 namespace orvane::app {
 namespace {
@@ -24,42 +30,22 @@ std::vector<std::string> Keys(const std::string& plugin, const std::vector<std::
   return keys;
 }
 
-// The 93 granted keys, in byte order.
+// The 93 granted keys, in byte order: every command of the families granted
+// whole, read from their tables (the tray's from its manifest, as no family
+// declares them), and the granted part of the others.
 std::vector<std::string> ExpectedKeys() {
   std::vector<std::string> all;
   auto add = [&all](const std::vector<std::string>& keys) { all.insert(all.end(), keys.begin(), keys.end()); };
   add(Keys("app",
            {"bridge_version", "bundle_type", "identifier", "name", "register_listener", "remove_listener", "version"}));
-  add(Keys("event", {"emit", "emit_to", "listen", "unlisten"}));
-  add(Keys("image", {"from_bytes", "from_path", "new", "rgba", "size"}));
-  add(Keys("menu", {"append",
-                    "create_default",
-                    "get",
-                    "insert",
-                    "is_checked",
-                    "is_enabled",
-                    "items",
-                    "new",
-                    "popup",
-                    "prepend",
-                    "remove",
-                    "remove_at",
-                    "set_accelerator",
-                    "set_as_app_menu",
-                    "set_as_help_menu_for_nsapp",
-                    "set_as_window_menu",
-                    "set_as_windows_menu_for_nsapp",
-                    "set_checked",
-                    "set_enabled",
-                    "set_icon",
-                    "set_text",
-                    "text"}));
-  add(Keys("path",
-           {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}));
-  add(Keys("resources", {"close"}));
+  add(Keys("event", bridge::EventCommands()));
+  add(Keys("image", families::ImageCommands()));
+  add(Keys("menu", families::menu::MenuCommandNames()));
+  add(Keys("path", families::PathCommands()));
+  add(Keys("resources", families::ResourcesCommands()));
   add(Keys("shell", {"open"}));
-  add(Keys("tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
-                    "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}));
+  add(Keys("tray", ManifestCommands("core:tray")));
+  // The updater's table is a floor above this test's; the build ties its manifest to it.
   add(Keys("updater", {"check", "download", "download_and_install", "install"}));
   add(Keys("webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}));
   add(Keys("window", {"available_monitors",
@@ -88,6 +74,7 @@ std::vector<std::string> ExpectedKeys() {
                       "scale_factor",
                       "theme",
                       "title"}));
+  std::sort(all.begin(), all.end());
   return all;
 }
 

@@ -5,11 +5,11 @@ channel. Tray commands pass the permission check and are not found. The web
 application is refused every menu command with the ACL text."""
 from harness import *
 
-MENU_COMMANDS = [
-    "append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup", "prepend",
-    "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-    "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon", "set_text",
-    "text"]
+# The menu family's commands as its table declares them (the build's listing of
+# the program's command modules).
+with open(os.path.join(BINARY_DIR, "generated", "program", "command_listing.json")) as f:
+    MENU_COMMANDS = next(m["commands"] for m in json.load(f)["modules"] if m["manifest"] == "core:menu")
+assert len(MENU_COMMANDS) == 22, MENU_COMMANDS
 
 REMOTE = r"""
 (async function () {

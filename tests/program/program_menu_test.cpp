@@ -10,6 +10,7 @@
 #include "host/window_host.h"
 #include "program/program.h"
 #include "tests/testing/app/app_windows.h"
+#include "tests/testing/app/manifest_commands.h"
 #include "tests/testing/families/fake_menu_backend.h"
 
 namespace orvane::program {
@@ -19,40 +20,6 @@ using nlohmann::json;
 
 constexpr char kOwnOrigin[] = "bridge://localhost";
 constexpr char kWebAppOrigin[] = "https://app.orvane.test";
-
-const std::vector<std::string> kMenuCommands = {"append",
-                                                "create_default",
-                                                "get",
-                                                "insert",
-                                                "is_checked",
-                                                "is_enabled",
-                                                "items",
-                                                "new",
-                                                "popup",
-                                                "prepend",
-                                                "remove",
-                                                "remove_at",
-                                                "set_accelerator",
-                                                "set_as_app_menu",
-                                                "set_as_help_menu_for_nsapp",
-                                                "set_as_window_menu",
-                                                "set_as_windows_menu_for_nsapp",
-                                                "set_checked",
-                                                "set_enabled",
-                                                "set_icon",
-                                                "set_text",
-                                                "text"};
-const std::vector<std::string> kTrayCommands = {"get_by_id",
-                                                "remove_by_id",
-                                                "new",
-                                                "set_icon",
-                                                "set_menu",
-                                                "set_tooltip",
-                                                "set_title",
-                                                "set_visible",
-                                                "set_temp_dir_path",
-                                                "set_icon_as_template",
-                                                "set_show_menu_on_left_click"};
 
 class ProgramMenuTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
@@ -102,7 +69,9 @@ TEST_F(ProgramMenuTest, TheMenuFamilyIsLastOfTheBuiltinFamilies) {
 }
 
 TEST_F(ProgramMenuTest, EveryTrayCommandPassesTheCheckAndIsNotFound) {
-  for (const std::string& command : kTrayCommands) {
+  const std::vector<std::string> tray = app::ManifestCommands("core:tray");
+  ASSERT_EQ(tray.size(), 11u);
+  for (const std::string& command : tray) {
     EXPECT_EQ(Invoke("plugin:tray|" + command, kOwnOrigin, json::object()), "\"Command " + command + " not found\"")
         << command;
     // The web application is refused before the lookup.
@@ -113,8 +82,10 @@ TEST_F(ProgramMenuTest, EveryTrayCommandPassesTheCheckAndIsNotFound) {
 }
 
 TEST_F(ProgramMenuTest, TheWebApplicationIsRefusedEveryMenuCommand) {
-  ASSERT_EQ(kMenuCommands.size(), 22u);
-  for (const std::string& command : kMenuCommands) {
+  const bridge::CommandModule* menu = app.modules().Find("menu");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->commands.size(), 22u);
+  for (const std::string& command : menu->commands) {
     EXPECT_EQ(Invoke("plugin:menu|" + command, kWebAppOrigin, json::object()),
               "\"Command plugin:menu|" + command + " not allowed by ACL\"")
         << command;

@@ -20,6 +20,7 @@ using links::kMaxOpenersPerSecond;
 using links::kOpenerWindow;
 using links::kProgramNames;
 using links::OpenerLimiter;
+using links::ShellCommands;
 using links::ShellPlugin;
 using links::ShellState;
 using orvane::testing::Call;
@@ -197,11 +198,13 @@ TEST(OpenCommandTest, CallsRefusedForTheirArgumentsOrAddressOrThatFailTakeNoSlot
 
 TEST(OpenCommandTest, TheOtherCommandsAreKnownButNotRun) {
   ShellUnderTest shell;
-  for (const char* command : {"execute", "spawn", "stdin_write", "kill"}) {
+  ASSERT_EQ(ShellCommands().size(), 5u);
+  for (const std::string& command : ShellCommands()) {
+    if (command == "open") continue;
     auto answer = Call(shell.plugin, command, json{{"program", "sh"}});
     EXPECT_TRUE(answer.handled) << command;
     EXPECT_FALSE(answer.ok) << command;
-    EXPECT_EQ(answer.data, std::string("Scoped command ") + command + " not found");
+    EXPECT_EQ(answer.data, "Scoped command " + command + " not found");
   }
   EXPECT_FALSE(Call(shell.plugin, "unknown", json::object()).handled);
   EXPECT_TRUE(shell.opened.empty());
