@@ -45,10 +45,9 @@ Result<json> RunCommand(const bridge::Invoke& invoke, const AppFamilyParts& part
   if (command == "register_listener" || command == "remove_listener") {
     ORVANE_ASSIGN_OR_RETURN(std::string event, bridge::ReadArgument(invoke, "event", json_fields::ReadString));
     if (command == "register_listener") {
-      ORVANE_ASSIGN_OR_RETURN(json handler, bridge::ArgumentValue(invoke, "handler"));
-      Result<std::uint32_t> channel = bridge::ParseChannelValue(handler);
-      if (!channel.ok()) return Error(bridge::InvalidArgsText("handler", command, channel.message()));
-      parts.listeners->Register(invoke.webview.label, event, *channel);
+      ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel,
+                              bridge::ReadArgument(invoke, "handler", bridge::ParseChannelValue));
+      parts.listeners->Register(invoke.webview.label, event, channel);
     } else {
       ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel, bridge::ReadArgument(invoke, "channelId", json_fields::ReadU32));
       parts.listeners->Remove(invoke.webview.label, event, channel);

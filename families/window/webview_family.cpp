@@ -49,7 +49,7 @@ Result<json> Create(const bridge::Invoke& invoke) {
     if (auto window = bridge::ReadArgument(invoke, "windowLabel", json_fields::ReadString); !window.ok())
       return window.error();
   }
-  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
+  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ReadArgument(invoke, "options", bridge::AnyValue));
   if (!options.is_object()) {
     return Error(bridge::InvalidArgsText("options", invoke.command,
                                          json_fields::InvalidType(options, "struct WebviewConfig").message));
@@ -124,9 +124,10 @@ Result<ViewOp> Decode(const bridge::Invoke& invoke) {
   // The web view always fills its window's client area in this host: its own
   // size, position and resizing rule are checked and left as they are.
   if (command == "set_webview_size" || command == "set_webview_position") {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    auto read = command == "set_webview_size" ? ReadSizeArgument(value, 1) : ReadPositionArgument(value, 1);
-    if (!read.ok()) return Error(bridge::InvalidArgsText("value", command, read.message()));
+    auto read = bridge::ReadArgument(invoke, "value", [&command](const json& value) {
+      return command == "set_webview_size" ? ReadSizeArgument(value, 1) : ReadPositionArgument(value, 1);
+    });
+    if (!read.ok()) return read.error();
     return ViewOp([](const Target&) -> Result<json> { return json(nullptr); });
   }
   if (command == "set_webview_auto_resize") {

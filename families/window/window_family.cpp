@@ -196,10 +196,7 @@ const std::map<std::string, ValueCheck, std::less<>>& CheckedOnly() {
 // Reads `value` with `read`, the failure in the "invalid args" form.
 template <class T>
 Result<T> ValueArg(const bridge::Invoke& invoke, Result<T> (*read)(const json&), const char* name = "value") {
-  ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, name));
-  Result<T> result = read(value);
-  if (!result.ok()) return Error(bridge::InvalidArgsText(name, invoke.command, result.message()));
-  return result;
+  return bridge::ReadArgument(invoke, name, read);
 }
 
 // A geometry setter: the argument is read when the window's scale is known.
@@ -284,10 +281,7 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
     return it->second ? Flag(*it->second, value) : Accepted();
   }
   if (auto it = CheckedOnly().find(command); it != CheckedOnly().end()) {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    if (Status checked = it->second(value); !checked) {
-      return Error(bridge::InvalidArgsText("value", command, checked.message()));
-    }
+    ORVANE_RETURN_IF_ERROR(bridge::ReadArgument(invoke, "value", it->second));
     return Accepted();
   }
   if (command == "request_user_attention") {
@@ -323,7 +317,7 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
   }
   if (command == "set_size" || command == "set_min_size" || command == "set_max_size" || command == "set_position" ||
       command == "set_cursor_position") {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ReadArgument(invoke, "value", bridge::AnyValue));
     if (command == "set_size") return Geometry(invoke, engine::WindowGeometry::kSize, std::move(value), false);
     if (command == "set_min_size") return Geometry(invoke, engine::WindowGeometry::kMinSize, std::move(value), true);
     if (command == "set_max_size") return Geometry(invoke, engine::WindowGeometry::kMaxSize, std::move(value), true);
@@ -334,7 +328,7 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
     return Accepted();
   }
   if (command == "set_size_constraints") {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ReadArgument(invoke, "value", bridge::AnyValue));
     return SizeConstraints(invoke, std::move(value));
   }
   return Error("unknown window command");
@@ -342,7 +336,7 @@ Result<WindowOp> Decode(const bridge::Invoke& invoke) {
 
 // `create` takes `options` (an object with a text `label`) instead of a label.
 Result<json> Create(const bridge::Invoke& invoke) {
-  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
+  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ReadArgument(invoke, "options", bridge::AnyValue));
   if (!options.is_object()) {
     return Error(bridge::InvalidArgsText("options", invoke.command,
                                          json_fields::InvalidType(options, "struct WindowConfig").message));
