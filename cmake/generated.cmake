@@ -84,10 +84,10 @@ orvane_embed_text(orvane_families ${ORVANE_GENERATED_DIR}/families/family_script
   kDragRegionJs ${CMAKE_SOURCE_DIR}/families/window/js/drag_region.js)
 target_sources(orvane_families PRIVATE ${ORVANE_GENERATED_DIR}/families/family_scripts_js.h)
 
-# The link plugin's page script (links/js/*.js).
-orvane_embed_text(orvane_links ${ORVANE_GENERATED_DIR}/links/link_scripts_js
-  kLinkInterceptionJs ${CMAKE_SOURCE_DIR}/links/js/link_interception.js)
-target_sources(orvane_links PRIVATE ${ORVANE_GENERATED_DIR}/links/link_scripts_js.h)
+# The link plugin's page script (shell/js/*.js).
+orvane_embed_text(orvane_shell ${ORVANE_GENERATED_DIR}/shell/link_scripts_js
+  kLinkInterceptionJs ${CMAKE_SOURCE_DIR}/shell/js/link_interception.js)
+target_sources(orvane_shell PRIVATE ${ORVANE_GENERATED_DIR}/shell/link_scripts_js.h)
 
 # The global page API: its modules (bridge/js/api/*.js) bundled into the main
 # script and the page modules of the link plugin and the updater, then embedded.

@@ -48,9 +48,9 @@ function(orvane_desktop_floor name)
 endfunction()
 
 # The floors in their order, from the ground up. A floor stands on every floor
-# before it, except that links and updater stand side by side (neither on the
+# before it, except that shell and updater stand side by side (neither on the
 # other), as the libraries link them.
-set(orvane_floor_order support platform config engine bridge host families app links updater program)
+set(orvane_floor_order support platform config engine bridge host families app shell updater program)
 
 # orvane_floors_up_to(out floor): the floor and every floor below it.
 function(orvane_floors_up_to out floor)
@@ -60,7 +60,7 @@ function(orvane_floors_up_to out floor)
   endif()
   set(result)
   foreach(f IN LISTS orvane_floor_order)
-    if(NOT (floor STREQUAL "updater" AND f STREQUAL "links"))
+    if(NOT (floor STREQUAL "updater" AND f STREQUAL "shell"))
       list(APPEND result ${f})
     endif()
     if(f STREQUAL floor)

@@ -22,7 +22,7 @@
 #include "families/window/webview_family.h"
 #include "families/window/window_family.h"
 #include "host/window_host.h"
-#include "links/shell_plugin.h"
+#include "shell/shell_plugin.h"
 #include "updater/updater_plugin.h"
 
 namespace orvane::program {
@@ -52,7 +52,7 @@ app::Program ThisProgram() {
   auto updater_state = std::make_shared<updater::UpdaterState>();
   app::Program program;
   program.register_plugins = [updater_state](app::AppBuilder& builder) {
-    builder.RegisterPlugin(links::ShellPlugin());
+    builder.RegisterPlugin(shell::ShellPlugin());
     builder.RegisterPlugin(updater::UpdaterPlugin(updater_state));
   };
   // Starts the startup update routine in the background and returns at once.

@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "bridge/command_args.h"
-#include "bridge/invoke_args.h"
 #include "bridge/transport/channel.h"
 #include "program/program.h"
 #include "program/webkit_run.h"

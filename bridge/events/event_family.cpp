@@ -1,39 +1,29 @@
 #include "bridge/events/event_family.h"
 
+#include "bridge/command_args.h"
 #include "bridge/command_table.h"
 #include "bridge/events/event_name.h"
 #include "bridge/events/event_scripts.h"
 #include "bridge/invoke.h"
-#include "bridge/invoke_args.h"
 #include "support/json_fields.h"
 
 namespace orvane::bridge {
 namespace {
 
 Result<std::string> EventNameArgument(const Invoke& invoke) {
-  ORVANE_ASSIGN_OR_RETURN(nlohmann::json value, ArgumentValue(invoke, "event"));
-  Result<std::string> name = json_fields::ReadString(value);
-  if (!name.ok()) return Error(InvalidArgsText("event", invoke.command, name.message()));
-  if (!IsValidEventName(*name)) return Error(InvalidArgsText("event", invoke.command, kEventNameReason));
+  ORVANE_ASSIGN_OR_RETURN(std::string name, ReadArgument(invoke, "event", json_fields::ReadString));
+  if (!IsValidEventName(name)) return Error(InvalidArgsText("event", invoke.command, kEventNameReason));
   return name;
 }
 
-Result<EventTarget> TargetArgument(const Invoke& invoke) {
-  ORVANE_ASSIGN_OR_RETURN(nlohmann::json value, ArgumentValue(invoke, "target"));
-  Result<EventTarget> target = ParseEventTarget(value);
-  if (!target.ok()) return Error(InvalidArgsText("target", invoke.command, target.message()));
-  return target;
-}
+Result<EventTarget> TargetArgument(const Invoke& invoke) { return ReadArgument(invoke, "target", ParseEventTarget); }
 
 Result<std::uint32_t> U32Argument(const Invoke& invoke, std::string_view name) {
-  ORVANE_ASSIGN_OR_RETURN(nlohmann::json value, ArgumentValue(invoke, name));
-  Result<std::uint32_t> number = json_fields::ReadU32(value);
-  if (!number.ok()) return Error(InvalidArgsText(name, invoke.command, number.message()));
-  return number;
+  return ReadArgument(invoke, name, json_fields::ReadU32);
 }
 
 Result<nlohmann::json> PayloadArgument(const Invoke& invoke) {
-  ORVANE_ASSIGN_OR_RETURN(std::optional<nlohmann::json> payload, OptionalArgument<nlohmann::json>(invoke, "payload"));
+  ORVANE_ASSIGN_OR_RETURN(std::optional<nlohmann::json> payload, ReadOptionalArgument(invoke, "payload", AnyValue));
   return payload ? std::move(*payload) : nlohmann::json();
 }
 
@@ -43,12 +33,11 @@ Result<nlohmann::json> Listen(EventSystem& events, const Invoke& invoke) {
   ORVANE_ASSIGN_OR_RETURN(std::string event, EventNameArgument(invoke));
   ORVANE_ASSIGN_OR_RETURN(EventTarget target, TargetArgument(invoke));
   ORVANE_ASSIGN_OR_RETURN(std::uint32_t handler, U32Argument(invoke, "handler"));
-  ORVANE_ASSIGN_OR_RETURN(std::optional<nlohmann::json> restore, OptionalArgument<nlohmann::json>(invoke, "restore"));
-  if (restore && !restore->is_null()) {
-    Result<std::uint32_t> id = json_fields::ReadU32(*restore);
-    if (!id.ok()) return Error(InvalidArgsText("restore", invoke.command, id.message()));
-    ORVANE_RETURN_IF_ERROR(events.Restore(invoke.webview.label, event, *id, handler));
-    return nlohmann::json(*id);
+  ORVANE_ASSIGN_OR_RETURN(std::optional<std::uint32_t> restore,
+                          ReadOptionalArgument(invoke, "restore", json_fields::ReadU32));
+  if (restore) {
+    ORVANE_RETURN_IF_ERROR(events.Restore(invoke.webview.label, event, *restore, handler));
+    return nlohmann::json(*restore);
   }
   ORVANE_ASSIGN_OR_RETURN(EventId id, events.Listen(invoke.webview.label, event, target, handler));
   return nlohmann::json(id);

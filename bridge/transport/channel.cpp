@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "bridge/command_args.h"
 #include "bridge/command_name.h"
-#include "bridge/invoke_args.h"
 #include "bridge/transport/message_reply.h"
 
 namespace orvane::bridge {
@@ -86,10 +86,8 @@ Status Channel::SendJson(std::string json_text) const { return SendBody(ParkedBo
 Status Channel::SendBytes(std::string bytes) const { return SendBody(ParkedBody{false, std::move(bytes)}); }
 
 Result<Channel> ChannelArgument(const Invoke& invoke, std::string_view name, const ChannelRoute& route) {
-  ORVANE_ASSIGN_OR_RETURN(nlohmann::json value, ArgumentValue(invoke, name));
-  Result<std::uint32_t> id = ParseChannelValue(value);
-  if (!id.ok()) return Error(InvalidArgsText(name, invoke.command, id.message()));
-  return Channel(*id, invoke.webview.label, route);
+  ORVANE_ASSIGN_OR_RETURN(std::uint32_t id, ReadArgument(invoke, name, ParseChannelValue));
+  return Channel(id, invoke.webview.label, route);
 }
 
 }  // namespace orvane::bridge

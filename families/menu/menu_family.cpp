@@ -6,7 +6,6 @@
 #include "bridge/command_args.h"
 #include "bridge/command_table.h"
 #include "bridge/invoke.h"
-#include "bridge/invoke_args.h"
 #include "families/menu/menu_arguments.h"
 #include "families/menu/menu_builder.h"
 #include "families/menu/menu_system.h"
@@ -83,7 +82,8 @@ class MenuCommands {
 
   Result<json> New(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(MenuKind kind, bridge::ReadArgument(invoke, "kind", ReadMenuKind));
-    ORVANE_ASSIGN_OR_RETURN(std::optional<json> options, bridge::OptionalArgument<json>(invoke, "options"));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<json> options,
+                            bridge::ReadOptionalArgument(invoke, "options", bridge::AnyValue));
     ORVANE_ASSIGN_OR_RETURN(bridge::Channel handler, bridge::ChannelArgument(invoke, "handler", parts_.route));
     Result<ItemOptions> fields = ReadNewOptions(kind, options.value_or(json(nullptr)));
     if (!fields.ok()) return Error(bridge::InvalidArgsText("options", invoke.command, fields.message()));
@@ -202,12 +202,11 @@ class MenuCommands {
   Result<json> SetAccelerator(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kShortcuts));
     // The argument must be present; null removes the accelerator.
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "accelerator"));
-    Result<std::optional<std::string>> text = json_fields::ReadOptionalString(value);
-    if (!text.ok()) return Error(bridge::InvalidArgsText("accelerator", invoke.command, text.message()));
+    ORVANE_ASSIGN_OR_RETURN(std::optional<std::string> text,
+                            bridge::ReadArgument(invoke, "accelerator", json_fields::ReadOptionalString));
     std::optional<Accelerator> accelerator;
-    if (*text) {
-      ORVANE_ASSIGN_OR_RETURN(accelerator, ParseAccelerator(**text));
+    if (text) {
+      ORVANE_ASSIGN_OR_RETURN(accelerator, ParseAccelerator(*text));
     }
     target.node->accelerator = accelerator;
     system_->Changed(*target.node);
@@ -228,7 +227,7 @@ class MenuCommands {
 
   Result<json> SetIcon(const bridge::Invoke& invoke) {
     ORVANE_ASSIGN_OR_RETURN(Target target, ReadTarget(invoke, kIcons));
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "icon"));
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ReadArgument(invoke, "icon", bridge::AnyValue));
     std::shared_ptr<const Image> icon;
     if (!value.is_null()) {
       ORVANE_ASSIGN_OR_RETURN(icon, IconFromArgument(value, Environment(invoke, *target.table)));

@@ -42,10 +42,9 @@ const bridge::CommandTable<AppCommand>& Commands() {
       {"register_listener",
        [](const Invoke& invoke, const AppFamilyParts& parts) -> Result<json> {
          ORVANE_ASSIGN_OR_RETURN(std::string event, bridge::ReadArgument(invoke, "event", json_fields::ReadString));
-         ORVANE_ASSIGN_OR_RETURN(json handler, bridge::ArgumentValue(invoke, "handler"));
-         Result<std::uint32_t> channel = bridge::ParseChannelValue(handler);
-         if (!channel.ok()) return Error(bridge::InvalidArgsText("handler", invoke.command, channel.message()));
-         parts.listeners->Register(invoke.webview.label, event, *channel);
+         ORVANE_ASSIGN_OR_RETURN(std::uint32_t channel,
+                                 bridge::ReadArgument(invoke, "handler", bridge::ParseChannelValue));
+         parts.listeners->Register(invoke.webview.label, event, channel);
          return json(nullptr);
        }},
       {"remove_listener",

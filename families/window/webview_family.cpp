@@ -50,7 +50,7 @@ Result<json> Create(const bridge::Invoke& invoke) {
     if (auto window = bridge::ReadArgument(invoke, "windowLabel", json_fields::ReadString); !window.ok())
       return window.error();
   }
-  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
+  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ReadArgument(invoke, "options", bridge::AnyValue));
   if (!options.is_object()) {
     return Error(bridge::InvalidArgsText("options", invoke.command,
                                          json_fields::InvalidType(options, "struct WebviewConfig").message));
@@ -86,9 +86,10 @@ Decoder Visibility(bool show) {
 // size, position and resizing rule are checked and left as they are.
 Decoder CheckedBounds(bool size) {
   return [size](const bridge::Invoke& invoke) -> Result<ViewOp> {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-    auto read = size ? ReadSizeArgument(value, 1) : ReadPositionArgument(value, 1);
-    if (!read.ok()) return Error(bridge::InvalidArgsText("value", invoke.command, read.message()));
+    auto read = bridge::ReadArgument(invoke, "value", [size](const json& value) {
+      return size ? ReadSizeArgument(value, 1) : ReadPositionArgument(value, 1);
+    });
+    if (!read.ok()) return read.error();
     return ViewOp([](const Target&) -> Result<json> { return json(nullptr); });
   };
 }

@@ -197,10 +197,7 @@ const std::map<std::string, ValueCheck, std::less<>>& CheckedOnly() {
 // Reads `value` with `read`, the failure in the "invalid args" form.
 template <class T>
 Result<T> ValueArg(const bridge::Invoke& invoke, Result<T> (*read)(const json&), const char* name = "value") {
-  ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, name));
-  Result<T> result = read(value);
-  if (!result.ok()) return Error(bridge::InvalidArgsText(name, invoke.command, result.message()));
-  return result;
+  return bridge::ReadArgument(invoke, name, read);
 }
 
 // A geometry setter: the argument is read when the window's scale is known.
@@ -259,7 +256,7 @@ WindowOp SizeConstraints(const bridge::Invoke& invoke, json value) {
 
 // `create` takes `options` (an object with a text `label`) instead of a label.
 Result<json> Create(const bridge::Invoke& invoke) {
-  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ArgumentValue(invoke, "options"));
+  ORVANE_ASSIGN_OR_RETURN(json options, bridge::ReadArgument(invoke, "options", bridge::AnyValue));
   if (!options.is_object()) {
     return Error(bridge::InvalidArgsText("options", invoke.command,
                                          json_fields::InvalidType(options, "struct WindowConfig").message));
@@ -284,7 +281,7 @@ using Entry = bridge::CommandTable<WindowCommand>::Entry;
 
 Decoder GeometrySetter(engine::WindowGeometry which, bool nullable) {
   return [which, nullable](const bridge::Invoke& invoke) -> Result<WindowOp> {
-    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+    ORVANE_ASSIGN_OR_RETURN(json value, bridge::ReadArgument(invoke, "value", bridge::AnyValue));
     return Geometry(invoke, which, std::move(value), nullable);
   };
 }
@@ -348,14 +345,14 @@ std::vector<Entry> SingleCommands() {
       {"set_max_size", GeometrySetter(engine::WindowGeometry::kMaxSize, true)},
       {"set_position", GeometrySetter(engine::WindowGeometry::kPosition, false)},
       {"set_cursor_position", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
-         ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+         ORVANE_ASSIGN_OR_RETURN(json value, bridge::ReadArgument(invoke, "value", bridge::AnyValue));
          // The pointer is the user's: its position is checked and left alone.
          auto checked = ReadPositionArgument(value, 1);
          if (!checked.ok()) return Error(bridge::InvalidArgsText("value", invoke.command, checked.message()));
          return Accepted();
        })},
       {"set_size_constraints", Decoder([](const bridge::Invoke& invoke) -> Result<WindowOp> {
-         ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
+         ORVANE_ASSIGN_OR_RETURN(json value, bridge::ReadArgument(invoke, "value", bridge::AnyValue));
          return SizeConstraints(invoke, std::move(value));
        })},
   };
@@ -380,10 +377,7 @@ const bridge::CommandTable<WindowCommand>& Commands() {
     }
     for (const auto& [name, check] : CheckedOnly()) {
       entries.push_back({name, Decoder([check](const bridge::Invoke& invoke) -> Result<WindowOp> {
-                           ORVANE_ASSIGN_OR_RETURN(json value, bridge::ArgumentValue(invoke, "value"));
-                           if (Status checked = check(value); !checked) {
-                             return Error(bridge::InvalidArgsText("value", invoke.command, checked.message()));
-                           }
+                           ORVANE_RETURN_IF_ERROR(bridge::ReadArgument(invoke, "value", check));
                            return Accepted();
                          })});
     }

@@ -38,9 +38,9 @@ ALLOWED = {
     "host": {"bridge", "engine", "config", "platform", "support"},
     "families": {"host", "bridge", "engine", "config", "platform", "support"},
     "app": {"families", "host", "bridge", "engine", "config", "platform", "support"},
-    "links": {"app", "families", "host", "bridge", "engine", "config", "platform", "support"},
+    "shell": {"app", "families", "host", "bridge", "engine", "config", "platform", "support"},
     "updater": {"app", "families", "host", "bridge", "engine", "config", "platform", "support"},
-    "program": {"links", "updater", "app", "families", "host", "bridge", "engine", "config", "platform", "support"},
+    "program": {"shell", "updater", "app", "families", "host", "bridge", "engine", "config", "platform", "support"},
     "tools": {"support"},
 }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/run.h"
-#include "links/shell_plugin.h"
 #include "program/program.h"
+#include "shell/shell_plugin.h"
 #include "tests/testing/bridge/family_call.h"
 
 namespace orvane::program {
@@ -15,16 +15,16 @@ namespace {
 using app::AppBuilder;
 using app::Plugin;
 using app::Program;
-using links::OpenerEnded;
-using links::kMaxOpenersPerSecond;
-using links::kOpenerWindow;
-using links::kProgramNames;
-using links::OpenerLimiter;
-using links::ShellCommands;
-using links::ShellPlugin;
-using links::ShellState;
-using orvane::testing::Call;
 using nlohmann::json;
+using orvane::testing::Call;
+using shell::kMaxOpenersPerSecond;
+using shell::kOpenerWindow;
+using shell::kProgramNames;
+using shell::OpenerEnded;
+using shell::OpenerLimiter;
+using shell::ShellCommands;
+using shell::ShellPlugin;
+using shell::ShellState;
 
 struct Opened {
   std::string path;

@@ -6,7 +6,6 @@
 
 #include "bridge/command_name.h"
 #include "bridge/command_registry.h"
-#include "bridge/invoke_args.h"
 #include "bridge/transport/message_envelope.h"
 #include "bridge/transport/request_headers.h"
 #include "bridge/transport/scheme_request.h"
@@ -66,30 +65,6 @@ TEST(RequestHeadersTest, NumbersTextAndLookup) {
   RequestHeaders headers({{"Content-Type", "a"}, {"content-type", "b"}});
   EXPECT_EQ(headers.Get("CONTENT-TYPE"), "a");
   EXPECT_FALSE(headers.Get("Origin"));
-}
-
-Invoke WithBody(InvokeBody body) {
-  Invoke invoke;
-  invoke.command = "set_title";
-  invoke.body = std::move(body);
-  return invoke;
-}
-
-TEST(InvokeArgsTest, DecodingErrorsNameTheArgumentAndTheCommand) {
-  Invoke invoke = WithBody(nlohmann::json{{"title", "Hi"}, {"width", "wide"}, {"empty", nullptr}});
-  EXPECT_EQ(Argument<std::string>(invoke, "title").value(), "Hi");
-  EXPECT_EQ(Argument<std::string>(invoke, "label").message(),
-            "invalid args `label` for command `set_title`: missing required key label");
-  EXPECT_EQ(Argument<int>(invoke, "width").message(),
-            "invalid args `width` for command `set_title`: type must be number, but is string");
-  EXPECT_FALSE(OptionalArgument<int>(invoke, "empty").value());
-  EXPECT_FALSE(OptionalArgument<int>(invoke, "absent").value());
-  EXPECT_EQ(OptionalArgument<int>(invoke, "width").message(),
-            "invalid args `width` for command `set_title`: type must be number, but is string");
-  EXPECT_EQ(Argument<int>(WithBody(RawBytes{"x"}), "width").message(),
-            "invalid args `width` for command `set_title`: expected a JSON object of arguments, found raw bytes");
-  EXPECT_EQ(OptionalArgument<int>(WithBody(nlohmann::json::array()), "width").message(),
-            "invalid args `width` for command `set_title`: expected a JSON object of arguments, found array");
 }
 
 bridge::CommandModule Family(const std::string& name) {

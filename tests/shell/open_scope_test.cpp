@@ -1,10 +1,10 @@
-#include "links/open_scope.h"
+#include "shell/open_scope.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-namespace orvane::links {
+namespace orvane::shell {
 namespace {
 
 using nlohmann::json;
@@ -93,4 +93,4 @@ TEST(OpenScopeTest, AMegabyteAddressIsDecidedWithoutFault) {
 }
 
 }  // namespace
-}  // namespace orvane::links
+}  // namespace orvane::shell

@@ -12,7 +12,7 @@
 #include "support/pcre2_regex.h"
 #include "support/result.h"
 
-namespace orvane::links {
+namespace orvane::shell {
 
 // Accepts mailto:, tel:, http:// and https:// addresses whose next character is
 // a word character and that go on for at least one more character.
@@ -44,4 +44,4 @@ class OpenScope {
 // The text of a refusal by the pattern `pattern`.
 std::string ValidationErrorText(std::string_view pattern);
 
-}  // namespace orvane::links
+}  // namespace orvane::shell

@@ -1,8 +1,8 @@
-#include "links/opener_limiter.h"
+#include "shell/opener_limiter.h"
 
 #include <utility>
 
-namespace orvane::links {
+namespace orvane::shell {
 
 OpenerLimiter::OpenerLimiter(Limits limits, Now now) : limits_(limits), now_(std::move(now)) {}
 
@@ -41,4 +41,4 @@ std::size_t OpenerLimiter::InFlight(const std::string& webview) const {
   return it == views_.end() ? 0 : it->second.in_flight;
 }
 
-}  // namespace orvane::links
+}  // namespace orvane::shell

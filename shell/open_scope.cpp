@@ -1,9 +1,9 @@
-#include "links/open_scope.h"
+#include "shell/open_scope.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-namespace orvane::links {
+namespace orvane::shell {
 namespace {
 
 // Searched anywhere in the address; `\w` and the other classes follow Unicode
@@ -42,4 +42,4 @@ Status OpenScope::Check(std::string_view path) const {
   return Ok();
 }
 
-}  // namespace orvane::links
+}  // namespace orvane::shell

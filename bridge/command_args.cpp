@@ -1,4 +1,4 @@
-#include "bridge/invoke_args.h"
+#include "bridge/command_args.h"
 
 namespace orvane::bridge {
 
@@ -12,9 +12,11 @@ std::string InvalidArgsText(std::string_view argument, std::string_view command,
   return text;
 }
 
+Result<nlohmann::json> AnyValue(const nlohmann::json& value) { return value; }
+
 namespace internal {
 
-Result<const nlohmann::json*> BodyObject(const Invoke& invoke, std::string_view name) {
+Result<const nlohmann::json*> FindArgument(const Invoke& invoke, std::string_view name) {
   if (!std::holds_alternative<nlohmann::json>(invoke.body)) {
     return Error(InvalidArgsText(name, invoke.command, "expected a JSON object of arguments, found raw bytes"));
   }
@@ -23,18 +25,18 @@ Result<const nlohmann::json*> BodyObject(const Invoke& invoke, std::string_view 
     return Error(InvalidArgsText(name, invoke.command,
                                  std::string("expected a JSON object of arguments, found ") + body.type_name()));
   }
-  return &body;
+  auto it = body.find(name);
+  return it == body.end() ? nullptr : &*it;
+}
+
+Result<const nlohmann::json*> RequiredArgument(const Invoke& invoke, std::string_view name) {
+  ORVANE_ASSIGN_OR_RETURN(const nlohmann::json* value, FindArgument(invoke, name));
+  if (value == nullptr) {
+    return Error(InvalidArgsText(name, invoke.command, "missing required key " + std::string(name)));
+  }
+  return value;
 }
 
 }  // namespace internal
-
-Result<nlohmann::json> ArgumentValue(const Invoke& invoke, std::string_view name) {
-  ORVANE_ASSIGN_OR_RETURN(const nlohmann::json* object, internal::BodyObject(invoke, name));
-  auto it = object->find(name);
-  if (it == object->end()) {
-    return Error(InvalidArgsText(name, invoke.command, "missing required key " + std::string(name)));
-  }
-  return *it;
-}
 
 }  // namespace orvane::bridge

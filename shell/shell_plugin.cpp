@@ -1,4 +1,4 @@
-#include "links/shell_plugin.h"
+#include "shell/shell_plugin.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,11 +7,11 @@
 #include "bridge/command_args.h"
 #include "bridge/command_table.h"
 #include "bridge/invoke.h"
-#include "links/link_scripts_js.h"
 #include "platform/open_url.h"
+#include "shell/link_scripts_js.h"
 #include "support/json_fields.h"
 
-namespace orvane::links {
+namespace orvane::shell {
 namespace {
 
 using nlohmann::json;
@@ -148,4 +148,4 @@ app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener)
   return plugin;
 }
 
-}  // namespace orvane::links
+}  // namespace orvane::shell

@@ -6,7 +6,7 @@
 // An `open` call, on the thread that dispatches it:
 //  1. decodes `path` and `with` (refused with the invalid-args text);
 //  2. checks `path` against the open scope (refused with the validation text);
-//  3. takes an opener slot of the calling web view (links/opener_limiter.h;
+//  3. takes an opener slot of the calling web view (shell/opener_limiter.h;
 //     refused with kTooManyOpensText when the web view has too many openers
 //     running or started too many within the second);
 //  4. starts the opener on the task runtime and answers null, or the IO error.
@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "app/plugin.h"
-#include "links/open_scope.h"
-#include "links/opener_limiter.h"
+#include "shell/open_scope.h"
+#include "shell/opener_limiter.h"
 #include "support/result.h"
 #include "support/task_runtime.h"
 
-namespace orvane::links {
+namespace orvane::shell {
 
 // The program names a page may pass as `with`, in their documented order.
 inline constexpr std::string_view kProgramNames[] = {"open",          "start",    "xdg-open", "gio",
@@ -77,4 +77,4 @@ const std::vector<std::string>& ShellCommands();
 app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener = PlatformOpener());
 app::Plugin ShellPlugin(Opener opener = PlatformOpener());
 
-}  // namespace orvane::links
+}  // namespace orvane::shell

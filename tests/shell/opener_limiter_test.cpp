@@ -1,4 +1,4 @@
-#include "links/opener_limiter.h"
+#include "shell/opener_limiter.h"
 
 #include <chrono>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane::links {
+namespace orvane::shell {
 namespace {
 
 using Clock = OpenerLimiter::Clock;
@@ -124,4 +124,4 @@ TEST(OpenerLimiterTest, TheBoundsAreThoseOfTheLimits) {
 }
 
 }  // namespace
-}  // namespace orvane::links
+}  // namespace orvane::shell

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane::links {
+namespace orvane::shell {
 
 // Openers of one web view running at once. An opener normally ends within a
 // moment (xdg-open hands the address to the running browser and goes); one that
@@ -85,4 +85,4 @@ class OpenerLimiter {
   std::map<std::string, View, std::less<>> views_;  // guarded by mutex_
 };
 
-}  // namespace orvane::links
+}  // namespace orvane::shell
