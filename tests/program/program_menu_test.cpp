@@ -57,7 +57,7 @@ const std::vector<std::string> kTrayCommands = {"get_by_id",
 class ProgramMenuTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 
