@@ -59,7 +59,8 @@ app::Program ThisProgram() {
   // Starts the startup update routine in the background and returns at once.
   program.setup_hook = [updater_state](const app::AppHandle& app) -> Status {
     if (auto settings = updater_state->settings()) {
-      app->tasks().Spawn([handle = app, settings = *settings] { updater::RunStartupUpdate(handle, settings); });
+      app->tasks().Spawn(
+          [parts = app->plugin_parts(), settings = *settings] { updater::RunStartupUpdate(parts, settings); });
     }
     return Ok();
   };
