@@ -4,36 +4,34 @@ namespace orvane::app {
 
 Application::Application(AppContext context, std::vector<Plugin> plugins, platform::EventLoop& loop,
                          std::vector<std::string> args)
-    : context_(std::move(context)), plugins_(std::move(plugins)), loop_(loop), args_(std::move(args)) {}
+    : context_(std::move(context)),
+      plugins_(std::move(plugins)),
+      loop_(loop),
+      args_(std::move(args)),
+      exit_(std::make_shared<ExitControl>(loop)) {}
 
-void Application::RequestExit(int status) {
-  exit_status_ = status;
-  loop_.Quit();
+Application::~Application() {
+  // A plugin may keep the task runtime and the exit control past this point;
+  // neither then runs anything of this application or touches its loop.
+  tasks_->Shutdown();
+  exit_->Detach();
 }
 
-void Application::RequestRestart() {
-  restart_ = true;
-  exit_status_ = 0;
-  loop_.Quit();
-}
-
-void Application::AddPreExitCleanup(std::function<void()> cleanup) {
-  std::lock_guard lock(cleanup_mutex_);
-  cleanups_.push_back(std::move(cleanup));
-}
-
-void Application::RunPreExitCleanup() {
-  std::vector<std::function<void()>> cleanups;
-  {
-    std::lock_guard lock(cleanup_mutex_);
-    cleanups = cleanups_;
-  }
-  for (auto& c : cleanups) c();
+PluginParts Application::plugin_parts() const {
+  PluginParts parts;
+  parts.package_name = context_.package.name;
+  parts.package_version = context_.package.version;
+  parts.args = args_;
+  parts.tasks = tasks_;
+  parts.resources = resources_;
+  parts.channels = channel_route();
+  parts.exit = exit_;
+  return parts;
 }
 
 void Application::DispatchRunEvent(RunEvent event) {
   for (const Plugin& p : plugins_) {
-    if (p.on_event) p.on_event(*this, event);
+    if (p.on_event) p.on_event(event);
   }
 }
 

@@ -3,15 +3,15 @@
 // arguments and the exit machinery. Shared through AppHandle by background tasks
 // and commands.
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/builder.h"
 #include "app/context.h"
+#include "app/exit_control.h"
+#include "app/plugin.h"
 #include "bridge/command_registry.h"
 #include "bridge/events/event_system.h"
 #include "bridge/transport/channel.h"
@@ -28,6 +28,11 @@ class Application : public std::enable_shared_from_this<Application> {
  public:
   Application(AppContext context, std::vector<Plugin> plugins, platform::EventLoop& loop,
               std::vector<std::string> args);
+  // Cancels the background tasks and waits for them, and detaches the exit
+  // control from the event loop.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   const AppContext& context() const { return context_; }
   const config::Config& config() const { return context_.config; }
@@ -50,24 +55,27 @@ class Application : public std::enable_shared_from_this<Application> {
   // Named events: page listeners, emits to pages and host listeners. Thread-safe.
   const std::shared_ptr<bridge::EventSystem>& events() const { return events_; }
   platform::EventLoop& loop() { return loop_; }
-  TaskRuntime& tasks() { return tasks_; }
+  TaskRuntime& tasks() { return *tasks_; }
   // Cancelled when the application ends (its task runtime shuts down). Thread-safe.
-  CancelToken cancellation() const { return tasks_.cancellation(); }
+  CancelToken cancellation() const { return tasks_->cancellation(); }
   // The process arguments without the executable name.
   const std::vector<std::string>& args() const { return args_; }
 
   // Ends the event loop; the process then ends with `status`. Thread-safe.
-  void RequestExit(int status);
+  void RequestExit(int status) { exit_->RequestExit(status); }
   // Ends the event loop, runs the pre-exit clean-up, starts the program again
   // with the same arguments and ends with status 0. Thread-safe.
-  void RequestRestart();
-  bool restart_requested() const { return restart_.load(); }
-  int exit_status() const { return exit_status_.load(); }
+  void RequestRestart() { exit_->RequestRestart(); }
+  bool restart_requested() const { return exit_->restart_requested(); }
+  int exit_status() const { return exit_->exit_status(); }
 
   // Clean-up run before the process ends for a restart or an installer hand-off
   // (empties the resource tables). Thread-safe.
-  void AddPreExitCleanup(std::function<void()> cleanup);
-  void RunPreExitCleanup();
+  void AddPreExitCleanup(std::function<void()> cleanup) { exit_->AddPreExitCleanup(std::move(cleanup)); }
+  void RunPreExitCleanup() { exit_->RunPreExitCleanup(); }
+
+  // What the plugins' set-up takes: the shared pieces, never the application.
+  PluginParts plugin_parts() const;
 
   // Delivers a run event to every plugin's hook, in plugin order. Main thread.
   void DispatchRunEvent(RunEvent event);
@@ -81,12 +89,10 @@ class Application : public std::enable_shared_from_this<Application> {
   std::shared_ptr<host::ResourceTables> resources_ = std::make_shared<host::ResourceTables>();
   std::shared_ptr<bridge::EventSystem> events_ = std::make_shared<bridge::EventSystem>(webviews_);
   platform::EventLoop& loop_;
-  TaskRuntime tasks_;
+  // Shared with the plugins that run background work (PluginParts).
+  std::shared_ptr<TaskRuntime> tasks_ = std::make_shared<TaskRuntime>();
   std::vector<std::string> args_;
-  std::atomic<int> exit_status_{0};
-  std::atomic<bool> restart_{false};
-  std::mutex cleanup_mutex_;
-  std::vector<std::function<void()>> cleanups_;  // guarded by cleanup_mutex_
+  std::shared_ptr<ExitControl> exit_;
 };
 
 // What a window host takes from the application.

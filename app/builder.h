@@ -11,6 +11,8 @@
 
 namespace orvane::app {
 
+class Application;
+
 using AppHandle = std::shared_ptr<Application>;
 using SetupHook = std::function<Status(const AppHandle& app)>;
 

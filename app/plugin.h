@@ -4,20 +4,45 @@
 // run-event hook.
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/exit_control.h"
 #include "bridge/command_module.h"
+#include "bridge/transport/channel.h"
+#include "host/resource_table.h"
 #include "support/result.h"
+#include "support/task_runtime.h"
 
 namespace orvane::app {
 
-class Application;
-
 enum class RunEvent { kReady, kExitRequested, kExit };
 
-using PluginSetup = std::function<Status(Application& app, const nlohmann::json& settings)>;
-using RunEventHook = std::function<void(Application& app, RunEvent event)>;
+// What a plugin's set-up may take of the running application; a plugin keeps
+// only the pieces it uses, never the application. Every piece is shared, so one
+// kept past the application's end stays safe to call: the task runtime then
+// drops new tasks unrun and its cancellation() is cancelled, and the exit
+// control quits nothing.
+struct PluginParts {
+  std::string package_name;
+  std::string package_version;
+  // The process arguments without the executable name.
+  std::vector<std::string> args;
+  // Background work; cancelled and waited for when the application ends.
+  std::shared_ptr<TaskRuntime> tasks;
+  // The resource tables of the application, its windows and its web views.
+  std::shared_ptr<host::ResourceTables> resources;
+  // Where channel messages of commands go.
+  bridge::ChannelRoute channels;
+  // Exit, restart and the pre-exit clean-up.
+  std::shared_ptr<ExitControl> exit;
+};
+
+using PluginSetup = std::function<Status(const PluginParts& parts, const nlohmann::json& settings)>;
+using RunEventHook = std::function<void(RunEvent event)>;
 
 struct Plugin : bridge::CommandModule {
   PluginSetup setup;

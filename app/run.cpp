@@ -55,11 +55,12 @@ int Run(const Program& program, std::vector<std::string> args) {
   auto loop = program.create_event_loop();
   if (!loop) return Fatal(kFatalPrefix + loop.message());
   auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, std::move(args));
+  const PluginParts parts = app->plugin_parts();
   for (const Plugin& plugin : app->plugins()) {
     if (!plugin.setup) continue;
     auto it = app->config().plugins.find(plugin.name);
     nlohmann::json settings = it == app->config().plugins.end() ? nlohmann::json() : it->second;
-    if (Status s = plugin.setup(*app, settings); !s) {
+    if (Status s = plugin.setup(parts, settings); !s) {
       return Fatal(std::string(kFatalPrefix) + "plugin " + plugin.name + " failed to initialize: " + s.message());
     }
   }

@@ -17,6 +17,7 @@
 #include "config/config.h"
 #include "engine/engine.h"
 #include "host/resource_table.h"
+#include "host/window_directory.h"
 #include "host/webview_creation.h"
 #include "platform/event_loop.h"
 
@@ -45,7 +46,7 @@ struct WindowHostParts {
   platform::EventLoop* loop = nullptr;
 };
 
-class WindowHost : public bridge::WebviewDirectory {
+class WindowHost : public bridge::WebviewDirectory, public WindowDirectory {
  public:
   // Attaches itself to the web view relay of `parts` until destroyed.
   WindowHost(WindowHostParts parts, engine::EngineAdapter& engine);
@@ -73,7 +74,6 @@ class WindowHost : public bridge::WebviewDirectory {
   // Creates every window entry with `create` set, in list order.
   Status CreateConfiguredWindows();
 
-  engine::EngineAdapter& engine() { return engine_; }
   WebContextStore& contexts() { return store_; }
 
   // bridge::WebviewDirectory
@@ -87,18 +87,16 @@ class WindowHost : public bridge::WebviewDirectory {
   // Main thread.
   void ForgetWebview(const std::string& label);
 
-  // ---- Lookups for the window and webview command families. Main thread. ----
-  std::optional<engine::WindowId> FindWindow(std::string_view label) const;
-  // Labels of the windows created, in label order.
-  std::vector<std::string> WindowLabels() const;
   // Gives every window `theme`, or with nullopt lets each follow the system
   // again. Main thread.
   Status SetThemeOfEveryWindow(std::optional<config::Theme> theme);
-  // The live web view called `label`: its window's label and its engine view.
-  std::optional<std::pair<bridge::WebviewInfo, engine::ViewId>> FindView(std::string_view label) const;
-  // Every live web view.
-  std::vector<bridge::WebviewInfo> Webviews() const;
-  // ---- end of the command families' lookups ----
+
+  // WindowDirectory: the window and webview command families' lookups. Main thread.
+  std::optional<engine::WindowId> FindWindow(std::string_view label) const override;
+  std::vector<std::string> WindowLabels() const override;
+  std::optional<std::pair<bridge::WebviewInfo, engine::ViewId>> FindView(std::string_view label) const override;
+  std::vector<bridge::WebviewInfo> Webviews() const override;
+  engine::WindowControl& control() override { return engine_; }
 
  private:
   // --- Window and web view events ---

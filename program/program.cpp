@@ -14,6 +14,7 @@
 #include "bridge/transport/message_handler.h"
 #include "bridge/transport/scheme_handler.h"
 #include "engine/main_thread_call.h"
+#include "engine/scheme_serving.h"
 #include "families/image/image_family.h"
 #include "families/image/resources_family.h"
 #include "families/menu/menu_family.h"
@@ -58,7 +59,8 @@ app::Program ThisProgram() {
   // Starts the startup update routine in the background and returns at once.
   program.setup_hook = [updater_state](const app::AppHandle& app) -> Status {
     if (auto settings = updater_state->settings()) {
-      app->tasks().Spawn([handle = app, settings = *settings] { updater::RunStartupUpdate(handle, settings); });
+      app->tasks().Spawn(
+          [parts = app->plugin_parts(), settings = *settings] { updater::RunStartupUpdate(parts, settings); });
     }
     return Ok();
   };
@@ -70,10 +72,10 @@ app::Program ThisProgram() {
 // URL is classified (only the forms in which the engine serves the app's own
 // origin count as local) and resolved against the grants for its window and web view.
 static Result<bridge::Authorization> ProgramAuthorization(const app::Application& app,
-                                                          const engine::EngineAdapter& engine) {
+                                                          const engine::SchemeServing& schemes) {
   bridge::OriginRules rules;
-  rules.served_app_origins = {engine.SchemeOrigin(host::kAssetScheme, false),
-                              engine.SchemeOrigin(host::kAssetScheme, true)};
+  rules.served_app_origins = {schemes.SchemeOrigin(host::kAssetScheme, false),
+                              schemes.SchemeOrigin(host::kAssetScheme, true)};
   ORVANE_ASSIGN_OR_RETURN(bridge::OriginClassifier classifier, bridge::OriginClassifier::Create(rules));
   std::shared_ptr<const bridge::PermissionTable> table = app.context().permissions;
   if (!table) return Error("the application context has no permission table");
@@ -137,7 +139,7 @@ static Status RegisterCommandModules(app::Application& app, host::WindowHost& wi
   return modules.Add(bridge::ChannelDataFamily(app.channel_data()));
 }
 
-Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
+Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, const engine::SchemeServing& schemes,
                            std::shared_ptr<families::menu::MenuBackend> menus, BridgeOptions options) {
   ORVANE_RETURN_IF_ERROR(RegisterCommandModules(app, windows, std::move(menus)));
   ORVANE_ASSIGN_OR_RETURN(bridge::PageScripts rendered, bridge::PageScripts::Create(ScriptSettings(app)));
@@ -147,7 +149,7 @@ Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
     ORVANE_ASSIGN_OR_RETURN(bridge::Dispatcher made, options.make_dispatcher(app));
     dispatcher = std::make_shared<const bridge::Dispatcher>(std::move(made));
   } else {
-    ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.engine()));
+    ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, schemes));
     dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(authorization),
                                                             ProgramRoutes(app, std::move(options.app_commands)));
   }
@@ -167,11 +169,11 @@ Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
                               bridge::MessageServices{windows, *dispatcher, app.channel_data(), *console, *pending});
       },
       engine::MessageKey{bridge::kInvokeKeyMember, bridge::ProcessInvokeKey()});
-  windows.SetScriptSource([scripts, &windows](const host::ScriptRequest& request) {
+  windows.SetScriptSource([scripts, &schemes](const host::ScriptRequest& request) {
     bridge::ScriptTarget target;
     target.window_label = request.window_label;
     target.webview_label = request.webview_label;
-    target.scheme_origin = windows.engine().SchemeOrigin(bridge::kProtocolPlaceholder, request.custom_schemes_as_https);
+    target.scheme_origin = schemes.SchemeOrigin(bridge::kProtocolPlaceholder, request.custom_schemes_as_https);
     return scripts->For(target);
   });
   return Ok();

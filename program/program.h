@@ -10,6 +10,9 @@
 #include <functional>
 #include <string_view>
 
+namespace orvane::engine {
+class SchemeServing;
+}
 namespace orvane::host {
 class WindowHost;
 }
@@ -39,9 +42,10 @@ struct BridgeOptions {
 
 // Registers every command module (plugins, families with menu bars and pop-ups
 // going through `menus`, the channel-data family) and adds the page bridge to the window host: the `ipc` scheme,
-// the page-message handler and the bootstrap scripts of every web view. Fails
-// when the scripts cannot be rendered.
-Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
+// the page-message handler and the bootstrap scripts of every web view. The
+// origins `schemes` serves the custom schemes under tell the app's own pages
+// apart and go into the scripts. Fails when the scripts cannot be rendered.
+Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows, const engine::SchemeServing& schemes,
                            std::shared_ptr<families::menu::MenuBackend> menus, BridgeOptions options = {});
 
 }  // namespace orvane::program

@@ -24,7 +24,7 @@ int RunWithWebKit(app::Program program, std::vector<std::string> args,
                                                                                             nullptr});
     engine = std::move(webkit.adapter);
     windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
-    if (Status s = ConfigureWindowHost(*app, *windows, families::menu::CreateGtkMenuBackend(*webkit.widgets),
+    if (Status s = ConfigureWindowHost(*app, *windows, *engine, families::menu::CreateGtkMenuBackend(*webkit.widgets),
                                        bridge ? bridge(*app) : BridgeOptions{});
         !s) {
       return s;

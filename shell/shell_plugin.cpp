@@ -64,12 +64,12 @@ Result<OpenRequest> DecodeOpen(const bridge::Invoke& invoke, const OpenScope& sc
 ShellState::ShellState(OpenerLimiter::Limits limits, OpenerLimiter::Now now)
     : limiter_(std::make_shared<OpenerLimiter>(limits, std::move(now))) {}
 
-Status ShellState::Configure(const json& settings, TaskRuntime* tasks) {
+Status ShellState::Configure(const json& settings, std::shared_ptr<TaskRuntime> tasks) {
   json open = settings.is_object() && settings.contains("open") ? settings["open"] : json();
   ORVANE_ASSIGN_OR_RETURN(OpenScope scope, OpenScope::FromSetting(open));
   std::lock_guard lock(mutex_);
   scope_ = std::make_shared<const OpenScope>(std::move(scope));
-  tasks_ = tasks;
+  tasks_ = std::move(tasks);
   return Ok();
 }
 
@@ -78,7 +78,7 @@ std::shared_ptr<const OpenScope> ShellState::scope() const {
   return scope_;
 }
 
-TaskRuntime* ShellState::tasks() const {
+std::shared_ptr<TaskRuntime> ShellState::tasks() const {
   std::lock_guard lock(mutex_);
   return tasks_;
 }
@@ -103,8 +103,8 @@ app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener)
   plugin.script =
       bridge::ModuleScript{std::string(embedded::kLinkInterceptionJs, embedded::kLinkInterceptionJs_size), true};
   plugin.commands = ShellCommands();
-  plugin.setup = [state](app::Application& app, const json& settings) -> Status {
-    return state->Configure(settings, &app.tasks());
+  plugin.setup = [state](const app::PluginParts& parts, const json& settings) -> Status {
+    return state->Configure(settings, parts.tasks);
   };
   plugin.handler = [state, opener = std::move(opener)](bridge::Invoke& invoke) {
     const ShellCommand* command = Commands().Find(invoke.command);
@@ -138,7 +138,7 @@ app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener)
       }
       responder.Resolve(nullptr);
     };
-    if (TaskRuntime* tasks = state->tasks()) {
+    if (std::shared_ptr<TaskRuntime> tasks = state->tasks()) {
       tasks->Spawn(std::move(run));
     } else {
       run();

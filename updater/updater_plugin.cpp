@@ -21,79 +21,85 @@ std::optional<UpdaterSettings> UpdaterState::settings() const {
   return settings_;
 }
 
-void UpdaterState::SetApplication(std::weak_ptr<app::Application> app) {
-  std::lock_guard lock(mutex_);
-  app_ = std::move(app);
-}
+namespace {
 
-std::shared_ptr<app::Application> UpdaterState::application() const {
-  std::lock_guard lock(mutex_);
-  return app_.lock();
-}
+// The parts the page commands work with. Held only by the plugin's own hooks,
+// so it ends with the application that holds the plugin. Written once on the
+// main thread during set-up.
+class CommandParts {
+ public:
+  void Set(app::PluginParts parts) {
+    std::lock_guard lock(mutex_);
+    parts_ = std::move(parts);
+  }
+  std::optional<app::PluginParts> Get() const {
+    std::lock_guard lock(mutex_);
+    return parts_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<app::PluginParts> parts_;  // guarded by mutex_
+};
+
+}  // namespace
 
 app::Plugin UpdaterPlugin(const std::shared_ptr<UpdaterState>& state) {
+  auto command_parts = std::make_shared<CommandParts>();
   app::Plugin plugin;
   plugin.name = "updater";
-  plugin.setup = [state](app::Application& app, const nlohmann::json& settings) -> Status {
+  plugin.setup = [state, command_parts](const app::PluginParts& parts, const nlohmann::json& settings) -> Status {
     ORVANE_ASSIGN_OR_RETURN(UpdaterSettings read, ReadUpdaterSettings(settings));
     state->SetSettings(std::move(read));
-    state->SetApplication(app.weak_from_this());
+    command_parts->Set(parts);
     return Ok();
   };
   plugin.commands = UpdateCommandNames();
-  plugin.handler = [state](bridge::Invoke& invoke) {
-    std::shared_ptr<app::Application> app = state->application();
+  plugin.handler = [state, command_parts](bridge::Invoke& invoke) {
+    std::optional<app::PluginParts> parts = command_parts->Get();
     std::optional<UpdaterSettings> settings = state->settings();
-    if (!app || !settings) {
-      // Only reachable before set-up or while the program ends.
+    if (!parts || !settings) {
+      // Only reachable before set-up.
       invoke.responder.Reject("the updater is not set up");
       return true;
     }
-    return HandleUpdateCommand(invoke, UpdateCommandEnvFor(app, *settings));
+    return HandleUpdateCommand(invoke, UpdateCommandEnvFor(*parts, *settings));
   };
   return plugin;
 }
 
-UpdateCommandEnv UpdateCommandEnvFor(const std::shared_ptr<app::Application>& app, const UpdaterSettings& settings) {
-  std::weak_ptr<app::Application> weak = app;
+UpdateCommandEnv UpdateCommandEnvFor(const app::PluginParts& parts, const UpdaterSettings& settings) {
   UpdateCommandEnv env;
-  env.check_context = [weak, settings]() -> Result<CheckContext> {
-    auto a = weak.lock();
-    if (!a) return Error("the application has ended");
-    return CheckContextFor(*a, settings);
-  };
-  env.resources = app->resources();
-  env.channels = app->channel_route();
-  env.spawn = [weak](std::function<void()> task) {
-    if (auto a = weak.lock()) a->tasks().Spawn(std::move(task));
-  };
-  env.download = [cancel = app->cancellation()](const PendingUpdate& u, const DownloadCallbacks& c) {
+  env.check_context = [parts, settings]() { return CheckContextFor(parts, settings); };
+  env.resources = parts.resources;
+  env.channels = parts.channels;
+  // After the application's end the runtime drops the task unrun.
+  env.spawn = [tasks = parts.tasks](std::function<void()> task) { tasks->Spawn(std::move(task)); };
+  env.download = [cancel = parts.tasks->cancellation()](const PendingUpdate& u, const DownloadCallbacks& c) {
     return DownloadUpdate(u, c, {}, cancel);
   };
-  env.install = [weak](std::span<const std::uint8_t> bytes, const PendingUpdate& update) -> Status {
-    auto a = weak.lock();
-    if (!a) return Error("the application has ended");
-    return Install(bytes, update, InstallHooksFor(*a));
+  env.install = [parts](std::span<const std::uint8_t> bytes, const PendingUpdate& update) -> Status {
+    return Install(bytes, update, InstallHooksFor(parts));
   };
   return env;
 }
 
-Result<CheckContext> CheckContextFor(const app::Application& app, const UpdaterSettings& settings) {
+Result<CheckContext> CheckContextFor(const app::PluginParts& parts, const UpdaterSettings& settings) {
   CheckContext context;
   context.settings = settings;
-  ORVANE_ASSIGN_OR_RETURN(context.current_version, semver::Version::Parse(app.context().package.version));
-  context.app_name = app.context().package.name;
-  context.args = app.args();
+  ORVANE_ASSIGN_OR_RETURN(context.current_version, semver::Version::Parse(parts.package_version));
+  context.app_name = parts.package_name;
+  context.args = parts.args;
   ORVANE_ASSIGN_OR_RETURN(context.build, CurrentBuildFacts());
   context.executable_path = platform::ExecutablePath;
-  context.cancel = app.cancellation();
+  context.cancel = parts.tasks->cancellation();
   return context;
 }
 
-InstallHooks InstallHooksFor(app::Application& app) {
+InstallHooks InstallHooksFor(const app::PluginParts& parts) {
   InstallHooks hooks;
-  hooks.pre_exit_cleanup = [&app] { app.RunPreExitCleanup(); };
-  hooks.cancel = app.cancellation();
+  hooks.pre_exit_cleanup = [exit = parts.exit] { exit->RunPreExitCleanup(); };
+  hooks.cancel = parts.tasks->cancellation();
   hooks.exit_process = [](int status) {
     // The installer replaces this program: end now, without unwinding the
     // event loop or the other threads.
@@ -117,8 +123,8 @@ DownloadLimits StartupDownloadLimits() {
   return limits;
 }
 
-void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings) {
-  auto context = CheckContextFor(*app, settings);
+void RunStartupUpdate(const app::PluginParts& parts, const UpdaterSettings& settings) {
+  auto context = CheckContextFor(parts, settings);
   if (!context) return;
   auto update = CheckForUpdate(*context, StartupCheckOptions());
   if (!update || !update->has_value()) {
@@ -126,17 +132,17 @@ void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings
     return;
   }
   const PendingUpdate& pending = **update;
-  auto bytes = DownloadUpdate(pending, DownloadCallbacks{}, StartupDownloadLimits(), app->cancellation());
+  auto bytes = DownloadUpdate(pending, DownloadCallbacks{}, StartupDownloadLimits(), parts.tasks->cancellation());
   if (!bytes) {
     log::Debug("startup update download: " + bytes.message());
     return;
   }
-  if (Status installed = Install(*bytes, pending, InstallHooksFor(*app)); !installed) {
+  if (Status installed = Install(*bytes, pending, InstallHooksFor(parts)); !installed) {
     log::Debug("startup update hand-off: " + installed.message());
     return;
   }
   // The hand-off returned: restart so that the installed release runs.
-  app->RequestRestart();
+  parts.exit->RequestRestart();
 }
 
 }  // namespace orvane::updater

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 
-#include "app/application.h"
 #include "app/plugin.h"
 #include "updater/check.h"
 #include "updater/download.h"
@@ -17,35 +16,33 @@
 
 namespace orvane::updater {
 
-// What the plugin learned at set-up, shared with the startup routine and the
-// page commands. Written once on the main thread during set-up.
+// The settings the plugin read at set-up, shared with the startup routine.
+// Written once on the main thread during set-up.
 class UpdaterState {
  public:
   void SetSettings(UpdaterSettings settings);
   std::optional<UpdaterSettings> settings() const;
-  // The application the page commands work in, known from set-up on.
-  void SetApplication(std::weak_ptr<app::Application> app);
-  std::shared_ptr<app::Application> application() const;
 
  private:
   mutable std::mutex mutex_;
   std::optional<UpdaterSettings> settings_;  // guarded by mutex_
-  std::weak_ptr<app::Application> app_;      // guarded by mutex_
 };
 
 // The plugin: settings at set-up, and the page commands `check`, `download`,
-// `install` and `download_and_install`.
+// `install` and `download_and_install`. Its page commands keep the parts of
+// the application they work with (app::PluginParts); `state` holds only the
+// settings.
 app::Plugin UpdaterPlugin(const std::shared_ptr<UpdaterState>& state);
 
 // The page commands' view of the running application.
-UpdateCommandEnv UpdateCommandEnvFor(const std::shared_ptr<app::Application>& app, const UpdaterSettings& settings);
+UpdateCommandEnv UpdateCommandEnvFor(const app::PluginParts& parts, const UpdaterSettings& settings);
 
 // Everything a check needs of the running application, with no options.
-Result<CheckContext> CheckContextFor(const app::Application& app, const UpdaterSettings& settings);
+Result<CheckContext> CheckContextFor(const app::PluginParts& parts, const UpdaterSettings& settings);
 
 // The hooks through which a hand-off reaches the application: its pre-exit
 // clean-up, and the end of the process with the installer's status.
-InstallHooks InstallHooksFor(app::Application& app);
+InstallHooks InstallHooksFor(const app::PluginParts& parts);
 
 // The time bounds of the startup update routine. Nobody waits for the routine,
 // so they only have to end a server that stalls or trickles, and may be generous
@@ -72,6 +69,6 @@ DownloadLimits StartupDownloadLimits();
 // The startup update routine: check, download and verify, hand off to the
 // installer; every failure ends it silently. A hand-off that returns is followed
 // by a restart. Blocks: run it on the task runtime.
-void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings);
+void RunStartupUpdate(const app::PluginParts& parts, const UpdaterSettings& settings);
 
 }  // namespace orvane::updater

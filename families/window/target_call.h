@@ -22,7 +22,7 @@
 #include "support/result.h"
 
 namespace orvane::host {
-class WindowHost;
+class WindowDirectory;
 }  // namespace orvane::host
 
 namespace orvane::families {
@@ -30,7 +30,7 @@ namespace orvane::families {
 // Where a command's target was found: each family's target adds what it
 // found (a window and its state, a web view) to this.
 struct FoundIn {
-  host::WindowHost& host;
+  host::WindowDirectory& host;
   engine::WindowControl& engine;
 };
 

@@ -11,7 +11,7 @@
 #include "families/window/window_args.h"
 #include "families/window/window_family.h"
 #include "families/window/window_values.h"
-#include "host/window_host.h"
+#include "host/window_directory.h"
 #include "support/json_fields.h"
 
 namespace orvane::families {
@@ -160,7 +160,7 @@ const bridge::CommandTable<WebviewCommand>& Commands() {
 
 Result<ViewOp> Decode(const bridge::Invoke& invoke) { return DecodeBy<Target>(Commands(), invoke); }
 
-Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
+Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowDirectory& host, platform::EventLoop& loop) {
   if (UntargetedCommand run = FindUntargeted<Target>(Commands(), invoke)) return run(invoke);
   const bool labelled = invoke.command != "get_all_webviews";
   return RunOnTarget<Target>(
@@ -171,7 +171,7 @@ Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, pl
           if (labelled) return Error(kWebviewNotFound);
           found.emplace(bridge::WebviewInfo{wanted, {}}, engine::ViewId{0});  // the listing needs no web view of its own
         }
-        return Target{{host, host.engine()}, std::move(found->first), found->second};
+        return Target{{host, host.control()}, std::move(found->first), found->second};
       },
       labelled);
 }
@@ -183,7 +183,7 @@ const std::vector<std::string>& WebviewCommands() {
   return *names;
 }
 
-bridge::CommandModule WebviewFamily(host::WindowHost& host, platform::EventLoop& loop) {
+bridge::CommandModule WebviewFamily(host::WindowDirectory& host, platform::EventLoop& loop) {
   bridge::CommandModule family;
   family.name = "webview";
   family.commands = WebviewCommands();

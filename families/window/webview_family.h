@@ -16,7 +16,7 @@
 #include "platform/event_loop.h"
 
 namespace orvane::host {
-class WindowHost;
+class WindowDirectory;
 }  // namespace orvane::host
 
 namespace orvane::families {
@@ -26,6 +26,6 @@ inline constexpr char kWebviewBoundsError[] = "failed to get webview bounds: ";
 
 const std::vector<std::string>& WebviewCommands();
 
-bridge::CommandModule WebviewFamily(host::WindowHost& host, platform::EventLoop& loop);
+bridge::CommandModule WebviewFamily(host::WindowDirectory& host, platform::EventLoop& loop);
 
 }  // namespace orvane::families

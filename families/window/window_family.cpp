@@ -12,7 +12,7 @@
 #include "families/window/target_call.h"
 #include "families/window/window_args.h"
 #include "families/window/window_values.h"
-#include "host/window_host.h"
+#include "host/window_directory.h"
 #include "support/json_fields.h"
 
 namespace orvane::families {
@@ -388,15 +388,15 @@ const bridge::CommandTable<WindowCommand>& Commands() {
 
 Result<WindowOp> Decode(const bridge::Invoke& invoke) { return DecodeBy<Target>(Commands(), invoke); }
 
-Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowHost& host, platform::EventLoop& loop) {
+Result<json> RunCommand(const bridge::Invoke& invoke, host::WindowDirectory& host, platform::EventLoop& loop) {
   if (UntargetedCommand run = FindUntargeted<Target>(Commands(), invoke)) return run(invoke);
   return RunOnTarget<Target>(invoke, loop, invoke.webview.window_label, Decode,
                              [&host](const std::string& wanted) -> Result<Target> {
                                std::optional<engine::WindowId> window = host.FindWindow(wanted);
                                if (!window) return Error(kWindowNotFound);
-                               Result<engine::WindowFacts> facts = host.engine().QueryWindow(*window);
+                               Result<engine::WindowFacts> facts = host.control().QueryWindow(*window);
                                if (!facts.ok()) return Error(kWindowNotFound);
-                               return Target{{host, host.engine()}, *window, *std::move(facts)};
+                               return Target{{host, host.control()}, *window, *std::move(facts)};
                              });
 }
 
@@ -407,7 +407,7 @@ const std::vector<std::string>& WindowCommands() {
   return *names;
 }
 
-bridge::CommandModule WindowFamily(host::WindowHost& host, platform::EventLoop& loop) {
+bridge::CommandModule WindowFamily(host::WindowDirectory& host, platform::EventLoop& loop) {
   bridge::CommandModule family;
   family.name = "window";
   family.script = bridge::ModuleScript{std::string(embedded::kDragRegionJs, embedded::kDragRegionJs_size), true};

@@ -15,7 +15,7 @@
 #include "platform/event_loop.h"
 
 namespace orvane::host {
-class WindowHost;
+class WindowDirectory;
 }  // namespace orvane::host
 
 namespace orvane::families {
@@ -25,6 +25,6 @@ inline constexpr char kWindowNotFound[] = "window not found";
 // The command names the family answers, granted and not.
 const std::vector<std::string>& WindowCommands();
 
-bridge::CommandModule WindowFamily(host::WindowHost& host, platform::EventLoop& loop);
+bridge::CommandModule WindowFamily(host::WindowDirectory& host, platform::EventLoop& loop);
 
 }  // namespace orvane::families

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   p.register_plugins = [](app::AppBuilder& b) {
     app::Plugin shell;
     shell.name = "shell";
-    shell.on_event = [](app::Application&, app::RunEvent e) {
+    shell.on_event = [](app::RunEvent e) {
       if (e == app::RunEvent::kExit) std::cout << "exit event" << std::endl;
     };
     b.RegisterPlugin(shell);
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     p.register_plugins = [](app::AppBuilder& b) {
       app::Plugin updater;
       updater.name = "updater";
-      updater.setup = [](app::Application&, const nlohmann::json& settings) -> Status {
+      updater.setup = [](const app::PluginParts&, const nlohmann::json& settings) -> Status {
         if (!settings.contains("endpoints")) return Error("no settings");
         return Error("The configured updater endpoint must use a secure protocol like `https`.");
       };

@@ -23,7 +23,7 @@ TEST(ModuleCommandsTest, ListsEveryRegisteredModuleWithTheCommandsItAnswers) {
   app::AppBuilder builder;
   ThisProgram().register_plugins(builder);
   orvane::testing::AppWindows hosted(builder.plugins());
-  ASSERT_TRUE(ConfigureWindowHost(hosted.app, hosted.windows, std::make_shared<orvane::testing::FakeMenuBackend>())
+  ASSERT_TRUE(ConfigureWindowHost(hosted.app, hosted.windows, hosted.engine, std::make_shared<orvane::testing::FakeMenuBackend>())
                   .ok());
 
   std::vector<ModuleCommands> registered;

@@ -26,7 +26,7 @@ TEST(ProgramFamiliesTest, RegisteredInOrderAndEmptiedBeforeExit) {
   app::Application& app = hosted.app;
   host::WindowHost& windows = hosted.windows;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, hosted.engine, menus).ok());
 
   std::vector<std::string> names;
   for (const bridge::CommandModule* module : app.modules().InOrder()) names.push_back(module->name);
@@ -50,7 +50,7 @@ TEST(ProgramFamiliesTest, APluginNamedAfterAFamilyIsRefused) {
   app::Application& app = hosted.app;
   host::WindowHost& windows = hosted.windows;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  Status configured = program::ConfigureWindowHost(app, windows, menus);
+  Status configured = program::ConfigureWindowHost(app, windows, hosted.engine, menus);
   ASSERT_FALSE(configured.ok());
   EXPECT_EQ(configured.message(), "command module window is listed twice");
 }

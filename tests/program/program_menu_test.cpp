@@ -24,7 +24,7 @@ constexpr char kWebAppOrigin[] = "https://app.orvane.test";
 class ProgramMenuTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 

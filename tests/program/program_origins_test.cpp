@@ -23,7 +23,7 @@ TEST(PermissionOriginsTest, TheMainWindowAsksOnlyForTheWebAppAndTheOwnOrigin) {
   orvane::testing::FakeEngine& engine = hosted.engine;
   host::WindowHost& windows = hosted.windows;
   std::shared_ptr<orvane::testing::FakeMenuBackend> menus = std::make_shared<orvane::testing::FakeMenuBackend>();
-  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
+  ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine, menus).ok());
   ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   ASSERT_EQ(engine.view_options.size(), 1u);
   EXPECT_THAT(engine.view_options[0].permission_origins,

@@ -18,7 +18,7 @@ namespace {
 class ProgramWindowFamiliesTest : public ::testing::Test, public orvane::testing::AppWindows {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
   }
 

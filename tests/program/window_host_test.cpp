@@ -34,7 +34,7 @@ class WindowEventsTest : public ::testing::Test, public orvane::testing::AppWind
                           [this](const bridge::HostEvent& e) { announced.push_back(e.event + " " + e.payload.dump()); })
                       .ok());
     }
-    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, menus).ok());
+    ASSERT_TRUE(program::ConfigureWindowHost(app, windows, engine, menus).ok());
     ASSERT_TRUE(windows.CreateConfiguredWindows().ok());
     ASSERT_EQ(engine.windows.size(), 1u);
     ASSERT_EQ(engine.views.size(), 1u);
