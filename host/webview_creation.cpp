@@ -15,7 +15,7 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 }
 
 // Rewrites an address on a registered custom scheme into the form the engine serves it in.
-std::string NavigationAddress(const engine::EngineAdapter& engine, const engine::WebViewAttributes& attributes) {
+std::string NavigationAddress(const engine::EngineAdapter& engine, const WebViewAttributes& attributes) {
   for (const engine::CustomScheme& scheme : attributes.custom_schemes) {
     std::string prefix = scheme.name + "://";
     if (attributes.url.rfind(prefix, 0) != 0) continue;
@@ -29,7 +29,7 @@ std::string NavigationAddress(const engine::EngineAdapter& engine, const engine:
 
 }  // namespace
 
-std::string EngineArguments(const engine::WebViewAttributes& attributes) {
+std::string EngineArguments(const WebViewAttributes& attributes) {
   if (attributes.additional_engine_arguments) return *attributes.additional_engine_arguments;
   std::string args = kDefaultEngineArguments;
   if (attributes.autoplay_without_gesture) args += " --autoplay-policy=no-user-gesture-required";
@@ -109,9 +109,9 @@ engine::WindowParams WindowParamsFor(const config::WindowEntry& e, const engine:
   return s;
 }
 
-engine::WebViewAttributes AttributesFor(const config::WindowEntry& e, const std::string& identifier,
+WebViewAttributes AttributesFor(const config::WindowEntry& e, const std::string& identifier,
                                         const std::optional<std::string>& local_data_dir) {
-  engine::WebViewAttributes a;
+  WebViewAttributes a;
   a.label = e.label;
   a.url = e.url;
   a.user_agent = e.user_agent;
@@ -164,7 +164,7 @@ std::set<std::string> WebContextStore::LabelsFor(const std::optional<std::string
 }
 
 Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
-                                     const engine::WebViewAttributes& a, const std::string& language) {
+                                     const WebViewAttributes& a, const std::string& language) {
   if (!engine.EngineAvailable()) {
     engine.ShowMissingEngineDialog(MissingEngineDialogTexts());
     return Error(kMissingEngineError);
@@ -261,7 +261,7 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
 
 Result<CreatedWindow> CreateWindowWithWebView(engine::EngineAdapter& engine, WebContextStore& store,
                                               const config::WindowEntry& entry, const engine::WindowIcon& icon,
-                                              const engine::WebViewAttributes& attributes,
+                                              const WebViewAttributes& attributes,
                                               const std::string& language) {
   ORVANE_ASSIGN_OR_RETURN(engine::WindowId window, engine.CreateWindow(WindowParamsFor(entry, icon)));
   // Only a theme named by the entry sticks; otherwise the window follows the

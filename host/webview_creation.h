@@ -11,7 +11,7 @@
 
 #include "config/config.h"
 #include "engine/engine.h"
-#include "engine/webview_attributes.h"
+#include "host/webview_attributes.h"
 #include "support/result.h"
 
 namespace orvane::host {
@@ -21,7 +21,7 @@ inline constexpr char kEngineDownloadPage[] = "https://webkitgtk.org/";
 
 // "--disable-features=..." plus autoplay and proxy switches, or the window's
 // additionalBrowserArgs unchanged when it has some.
-std::string EngineArguments(const engine::WebViewAttributes& attributes);
+std::string EngineArguments(const WebViewAttributes& attributes);
 
 // Parses `proxyUrl`: scheme http or socks5, a host and a port.
 Result<engine::ProxyEndpoint> ParseProxyUrl(const std::string& url);
@@ -33,7 +33,7 @@ std::optional<std::string> ProfileFolder(const config::WindowEntry& entry, const
 
 engine::WindowParams WindowParamsFor(const config::WindowEntry& entry, const engine::WindowIcon& icon);
 
-engine::WebViewAttributes AttributesFor(const config::WindowEntry& entry, const std::string& identifier,
+WebViewAttributes AttributesFor(const config::WindowEntry& entry, const std::string& identifier,
                                         const std::optional<std::string>& local_data_dir);
 
 engine::MissingEngineDialog MissingEngineDialogTexts();
@@ -62,7 +62,7 @@ class WebContextStore {
 // scripts, navigation, visibility and focus. Errors abort the creation with
 // "failed to create webview: " and the engine's text.
 Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
-                                     const engine::WebViewAttributes& attributes, const std::string& language);
+                                     const WebViewAttributes& attributes, const std::string& language);
 
 struct CreatedWindow {
   engine::WindowId window;
@@ -74,6 +74,6 @@ struct CreatedWindow {
 // handlers filled in by the caller.
 Result<CreatedWindow> CreateWindowWithWebView(engine::EngineAdapter& engine, WebContextStore& store,
                                               const config::WindowEntry& entry, const engine::WindowIcon& icon,
-                                              const engine::WebViewAttributes& attributes, const std::string& language);
+                                              const WebViewAttributes& attributes, const std::string& language);
 
 }  // namespace orvane::host

@@ -79,7 +79,7 @@ void WindowHost::OnViewDestroyed(engine::ViewId view) {
 }
 
 Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& entry) {
-  engine::WebViewAttributes attributes = AttributesFor(entry, parts_.identifier, platform::LocalAppDataDir());
+  WebViewAttributes attributes = AttributesFor(entry, parts_.identifier, platform::LocalAppDataDir());
   if (entry.proxy_url) {
     ORVANE_ASSIGN_OR_RETURN(engine::ProxyEndpoint proxy, ParseProxyUrl(*entry.proxy_url));
     attributes.proxy = proxy;

@@ -16,7 +16,7 @@
 
 #include "bridge/dispatcher.h"
 #include "bridge/webview_directory.h"
-#include "engine/webview_attributes.h"
+#include "engine/scheme_serving.h"
 
 namespace orvane::bridge {
 

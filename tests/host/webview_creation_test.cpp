@@ -15,8 +15,8 @@ using ::testing::ElementsAreArray;
 
 config::WindowEntry MainEntry() { return config::BuiltinConfig().app.windows.at(0); }
 
-engine::WebViewAttributes MainAttributes() {
-  engine::WebViewAttributes a = AttributesFor(MainEntry(), "test.orvane.desktop", std::string("/data"));
+WebViewAttributes MainAttributes() {
+  WebViewAttributes a = AttributesFor(MainEntry(), "test.orvane.desktop", std::string("/data"));
   a.custom_schemes.push_back({"bridge", nullptr});
   a.initialization_scripts = {{"SCRIPT_1", true}, {"SCRIPT_2", true}};
   return a;
@@ -89,7 +89,7 @@ TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
   config::WindowEntry entry = MainEntry();
   entry.theme = config::Theme::kDark;
   entry.background_color = config::Rgba{1, 2, 3, 255};
-  engine::WebViewAttributes a = AttributesFor(entry, "id", std::nullopt);
+  WebViewAttributes a = AttributesFor(entry, "id", std::nullopt);
   ASSERT_TRUE(CreateWindowWithWebView(engine, store, entry, engine::WindowIcon{}, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("SetWindowTheme dark"));
   EXPECT_THAT(engine.calls, ::testing::Contains("SetPreferredColorScheme dark"));
@@ -123,7 +123,7 @@ TEST(WebViewCreationTest, EngineArguments) {
        base + " --proxy-server=socks5://127.0.0.1:1080"},
   };
   for (const Case& c : cases) {
-    engine::WebViewAttributes a;
+    WebViewAttributes a;
     a.additional_engine_arguments = c.additional;
     a.proxy = c.proxy;
     a.autoplay_without_gesture = c.autoplay;
@@ -186,7 +186,7 @@ TEST(WebViewCreationTest, AFailingEngineCallAbortsWithItsText) {
 TEST(WebViewCreationTest, WebViewsWithTheSameProfileShareOneContext) {
   FakeEngine engine;
   WebContextStore store;
-  engine::WebViewAttributes a = MainAttributes();
+  WebViewAttributes a = MainAttributes();
   ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
   a.label = "second";
   ASSERT_TRUE(CreateWebView(engine, store, 2, a, "en-US").ok());
@@ -200,7 +200,7 @@ TEST(WebViewCreationTest, WebViewsWithTheSameProfileShareOneContext) {
 TEST(WebViewCreationTest, CustomSchemeAddressesAreNavigatedInTheEngineForm) {
   FakeEngine engine;
   WebContextStore store;
-  engine::WebViewAttributes a = MainAttributes();
+  WebViewAttributes a = MainAttributes();
   a.url = "bridge://localhost/index.html";
   ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("Navigate bridge://localhost/index.html"));
@@ -209,7 +209,7 @@ TEST(WebViewCreationTest, CustomSchemeAddressesAreNavigatedInTheEngineForm) {
 TEST(WebViewCreationTest, OptionalHandlersAreConnectedOnlyWhenSupplied) {
   FakeEngine engine;
   WebContextStore store;
-  engine::WebViewAttributes a = MainAttributes();
+  WebViewAttributes a = MainAttributes();
   a.handlers.title_changed = [](const std::string&) {};
   a.handlers.download_started = [] {};
   ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
