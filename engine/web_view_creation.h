@@ -6,6 +6,7 @@
 // added) lives in host/webview_creation.cpp, not in the engines, so it is the same
 // for every engine and tested once.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,6 +35,17 @@ struct ProxyEndpoint {
 struct MessageKey {
   std::string member;
   std::string value;
+};
+
+// The bounds the web process applies to page messages before one is copied to
+// the host: the length of one message, and the messages of one page, and their
+// bytes, that may wait for their answer at once. A longer message, or one more
+// than may wait, makes the page's `postMessage` throw. The host chooses them
+// (and applies them again); an engine given none refuses every message.
+struct MessageLimits {
+  std::size_t max_message_bytes = 0;
+  std::size_t max_pending_messages = 0;
+  std::size_t max_pending_bytes = 0;
 };
 
 // A script added at document start (AddDocumentStartScript).
@@ -101,6 +113,7 @@ struct ContextOptions {
   std::string language;
   std::optional<ProxyEndpoint> proxy;
   MessageKey message_key;
+  MessageLimits message_limits;
 };
 
 struct ViewOptions {

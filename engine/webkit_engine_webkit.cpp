@@ -10,7 +10,6 @@
 #include "engine/gtk_window_queries.h"
 #include "engine/page_recovery_hook.h"
 #include "engine/permission_prompt_webkit.h"
-#include "engine/request_limits.h"
 #include "engine/sandbox_check.h"
 #include "engine/view_input_webkit.h"
 #include "support/handoff.h"
@@ -190,16 +189,19 @@ Result<ContextId> WebKitEngine::CreateContext(const ContextOptions& o) {
     struct ExtensionStart {
       std::string dir;
       MessageKey key;
+      MessageLimits limits;
     };
     g_signal_connect_data(
         context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer data) {
           const auto* start = static_cast<const ExtensionStart*>(data);
           webkit_web_context_set_web_extensions_directory(c, start->dir.c_str());
           webkit_web_context_set_web_extensions_initialization_user_data(
-              c, g_variant_new(frame_channel::kStartType, static_cast<guint64>(engine::kMaxMessageBytes),
-                               start->key.member.c_str(), start->key.value.c_str()));
+              c, g_variant_new(frame_channel::kStartType, static_cast<guint64>(start->limits.max_message_bytes),
+                               static_cast<guint64>(start->limits.max_pending_messages),
+                               static_cast<guint64>(start->limits.max_pending_bytes), start->key.member.c_str(),
+                               start->key.value.c_str()));
         }),
-        new ExtensionStart{*dir, o.message_key},
+        new ExtensionStart{*dir, o.message_key, o.message_limits},
         +[](gpointer data, GClosure*) { delete static_cast<ExtensionStart*>(data); }, GConnectFlags{});
   } else {
     log::Error("the page message channel is unavailable: " + dir.message());

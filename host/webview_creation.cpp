@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "bridge/request_limits.h"
+
 namespace orvane::host {
 namespace {
 
@@ -176,6 +178,8 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
   context_options.language = language;
   context_options.proxy = a.proxy;
   context_options.message_key = a.message_key;
+  context_options.message_limits = {bridge::kMaxMessageBytes, bridge::kMaxPendingMessages,
+                                    bridge::kMaxPendingMessageBytes};
   auto context = store.Acquire(engine, context_options, a.label);
   if (!context) return CreationError(context.message());
   for (const engine::CustomScheme& scheme : a.custom_schemes) {

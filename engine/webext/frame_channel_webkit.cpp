@@ -14,7 +14,8 @@
 // The host's reply, a script, is evaluated in the sending document only, and
 // dropped when that document is gone.
 //
-// Before a message is copied to the host (engine/request_limits.h):
+// Before a message is copied to the host, with the bounds the host passes at
+// start-up (engine::MessageLimits; without them every message is refused):
 //  - one longer than the limit the host passes at start-up is refused:
 //    `postMessage` throws;
 //  - one without the key the host passes at start-up (a string member of the
@@ -31,7 +32,6 @@
 #include <string>
 
 #include "engine/frame_channel_protocol.h"
-#include "engine/request_limits.h"
 #include "support/json_member_scan.h"
 
 namespace {
@@ -44,7 +44,10 @@ using orvane::engine::frame_channel::kReplyName;
 // for their answer. Used on the web process's main thread only.
 struct Channel {
   WebKitWebExtension* extension = nullptr;
-  gsize max_message = orvane::engine::kMaxMessageBytes;
+  // Zero until the host passes its bounds: nothing gets through without them.
+  gsize max_message = 0;
+  std::size_t max_pending_messages = 0;
+  std::size_t max_pending_bytes = 0;
   std::string key_member;  // empty: no key is asked for
   std::string key;
   struct Waiting {
@@ -216,10 +219,16 @@ void PostMessage(JSCValue* argument, gpointer data) {
     return;
   }
   auto waiting = channel.waiting.find(ref->page_id);
-  if (waiting != channel.waiting.end() && (waiting->second.messages >= orvane::engine::kMaxPendingMessages ||
-                                           length > orvane::engine::kMaxPendingMessageBytes - waiting->second.bytes)) {
+  std::size_t waiting_messages = waiting == channel.waiting.end() ? 0 : waiting->second.messages;
+  std::size_t waiting_bytes = waiting == channel.waiting.end() ? 0 : waiting->second.bytes;
+  if (waiting_messages >= channel.max_pending_messages || length > channel.max_pending_bytes - waiting_bytes) {
     g_free(text);
-    jsc_context_throw(caller, orvane::engine::PendingMessagesText().c_str());
+    gchar* error = g_strdup_printf(
+        "message refused: too many messages are waiting for an answer (at most %" G_GSIZE_FORMAT
+        " messages, %" G_GSIZE_FORMAT " bytes)",
+        channel.max_pending_messages, channel.max_pending_bytes);
+    jsc_context_throw(caller, error);
+    g_free(error);
     return;
   }
   std::string origin;
@@ -274,11 +283,13 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   channel->extension = extension;
   auto* data = const_cast<GVariant*>(user_data);
   if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(orvane::engine::frame_channel::kStartType))) {
-    guint64 max = 0;
+    guint64 max = 0, pending_messages = 0, pending_bytes = 0;
     const char* member = nullptr;
     const char* key = nullptr;
-    g_variant_get(data, "(t&s&s)", &max, &member, &key);
+    g_variant_get(data, "(ttt&s&s)", &max, &pending_messages, &pending_bytes, &member, &key);
     channel->max_message = max;
+    channel->max_pending_messages = pending_messages;
+    channel->max_pending_bytes = pending_bytes;
     channel->key_member = member;
     channel->key = key;
   }

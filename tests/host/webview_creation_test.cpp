@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "bridge/request_limits.h"
 #include "config/config.h"
 #include "tests/testing/engine/fake_engine.h"
 
@@ -58,6 +59,11 @@ TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
   EXPECT_EQ(engine.calls, expected);
   ASSERT_EQ(engine.contexts.size(), 1u);
   EXPECT_EQ(engine.contexts[0].language, "es-ES");
+  // The web process bounds page messages as the host does.
+  const engine::MessageLimits& limits = engine.contexts[0].message_limits;
+  EXPECT_EQ(limits.max_message_bytes, bridge::kMaxMessageBytes);
+  EXPECT_EQ(limits.max_pending_messages, bridge::kMaxPendingMessages);
+  EXPECT_EQ(limits.max_pending_bytes, bridge::kMaxPendingMessageBytes);
   EXPECT_EQ(engine.contexts[0].engine_arguments,
             "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
             "--autoplay-policy=no-user-gesture-required");

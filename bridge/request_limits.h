@@ -23,7 +23,7 @@
 
 #include "support/json_shape.h"
 
-namespace orvane::engine {
+namespace orvane::bridge {
 
 inline constexpr std::size_t kLargestImageSide = 1024;
 inline constexpr std::size_t kImageTextBytesPerPixel = 16;  // 4 channels, up to "255," each
@@ -68,4 +68,4 @@ inline std::string PendingMessagesText() {
          std::to_string(kMaxPendingMessages) + " messages, " + std::to_string(kMaxPendingMessageBytes) + " bytes)";
 }
 
-}  // namespace orvane::engine
+}  // namespace orvane::bridge
