@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/notification_text.h"
+#include "engine/policy/notification_text.h"
 #include "support/handoff.h"
 #include "support/log.h"
 
@@ -30,7 +30,7 @@ constexpr char kCenterKey[] = "orvane-desktop-notifications";
 // flooding the user (and the host), so further ones are refused.
 constexpr size_t kMaxNotificationsHeld = 32;
 // The longest title or body (in bytes) a notification may have to be shown.
-// What a desktop shows is cut far shorter (engine/notification_text.h); this
+// What a desktop shows is cut far shorter (engine/policy/notification_text.h); this
 // bounds what the held notifications keep: 32 × 2 × 64 KiB at most.
 constexpr size_t kMaxNotificationTextBytes = 64 << 10;
 // How long a call to the service may take. A service answers in milliseconds;

@@ -14,7 +14,7 @@
 // (GetCapabilities); the answer is kept for that service (its unique bus name)
 // and asked again when another process takes the name. Every notification goes
 // to the service that answered, with its text made for it
-// (engine/notification_text.h): escaped for a service that renders markup,
+// (engine/policy/notification_text.h): escaped for a service that renders markup,
 // the page's origin shown.
 //
 // One web view holds at most kMaxNotificationsHeld notifications on the

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/download_names.h"
-#include "engine/download_policy.h"
 #include "engine/permission_prompt_webkit.h"
+#include "engine/policy/download_names.h"
+#include "engine/policy/download_policy.h"
 #include "engine/window_layout_gtk.h"
 #include "platform/open_url.h"
 #include "support/handoff.h"

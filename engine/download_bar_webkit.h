@@ -1,12 +1,12 @@
 #pragma once
 // The engine's own handling of downloads that pages start: each file is saved
 // in the user's download folder under a safe name that no file has yet
-// (engine/download_names.h), and shown in a bar over the bottom of its window's
+// (engine/policy/download_names.h), and shown in a bar over the bottom of its window's
 // page (engine/window_layout_gtk.h) with
 // its progress, Open, Show in folder and Cancel, and its outcome in words.
 //
 // Whether a page's download may go on at all is asked first
-// (engine/permission_prompt_webkit.h, engine/download_policy.h): a download
+// (engine/permission_prompt_webkit.h, engine/policy/download_policy.h): a download
 // waiting for the user's answer has no file and no row yet; a refused one is
 // cancelled before it has either. A window keeps at most kMaxDownloadsInFlight
 // downloads running or waiting and kMaxDownloadRows rows; finished rows go,

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/browser_input.h"
+#include "engine/policy/browser_input.h"
 #include "engine/window_layout_gtk.h"
 #include "support/log.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Connects a WebKit web view to its PageRecovery (engine/page_recovery.h): the
+// Connects a WebKit web view to its PageRecovery (engine/policy/page_recovery.h): the
 // web process ending, failed main-frame loads, commits, the retry timer and
 // GLib's network monitor. The WebKit side is in page_recovery_webkit.cpp.
 

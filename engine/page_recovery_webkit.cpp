@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "engine/page_recovery.h"
+#include "engine/policy/page_recovery.h"
 #include "support/handoff.h"
 #include "support/log.h"
 

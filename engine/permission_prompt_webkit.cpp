@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/download_policy.h"
-#include "engine/permission_policy.h"
-#include "engine/permission_store.h"
+#include "engine/policy/download_policy.h"
+#include "engine/policy/permission_policy.h"
+#include "engine/policy/permission_store.h"
 #include "engine/window_layout_gtk.h"
 #include "support/handoff.h"
 #include "support/log.h"

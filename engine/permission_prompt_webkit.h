@@ -2,12 +2,12 @@
 // The engine's own permission prompts. WebKitGTK denies every permission
 // request nobody handles; here a request of a page of one of the named origins
 // (the web application's and the application's own) is answered from the
-// answers remembered in the profile (engine/permission_store.h) or, when the
+// answers remembered in the profile (engine/policy/permission_store.h) or, when the
 // user was never asked, by a prompt bar over the page that names the origin
 // and what it asks for, with Allow and Deny. Requests of every other origin
-// are denied without a prompt (engine/permission_policy.h).
+// are denied without a prompt (engine/policy/permission_policy.h).
 //
-// Downloads are asked about here as well (engine/download_policy.h): a
+// Downloads are asked about here as well (engine/policy/download_policy.h): a
 // further automatic download of such an origin shows "<origin> wants to
 // download multiple files." and waits for the answer.
 //

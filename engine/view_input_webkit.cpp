@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "engine/browser_input.h"
 #include "engine/find_bar_webkit.h"
+#include "engine/policy/browser_input.h"
 #include "support/handoff.h"
 #include "support/log.h"
 

@@ -10,7 +10,7 @@
 // same event through GTK again, where the view lets it pass. A handler that
 // runs after the view's own therefore sees exactly the keys the page left
 // alone; that is where F5, Ctrl+R, Ctrl+P and Ctrl+F take effect (decisions:
-// engine/browser_input.h).
+// engine/policy/browser_input.h).
 //
 // Zoom: WebKitGTK does not zoom on Ctrl+wheel or Ctrl+plus by itself (wheel
 // events go to the page, and the ones it does not use go up the widget tree),

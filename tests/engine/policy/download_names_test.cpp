@@ -1,4 +1,4 @@
-#include "engine/download_names.h"
+#include "engine/policy/download_names.h"
 
 #include <set>
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/permission_store.h"
+#include "engine/policy/permission_store.h"
 
 namespace orvane::engine {
 
@@ -30,7 +30,7 @@ enum class PermissionRequestKind {
   kPointerLock,
   kMediaKeySystem,     // encrypted media (a content decryption module)
   kWebsiteDataAccess,  // a third-party frame asking for its cookies (Storage Access)
-  kMultipleDownloads,  // further downloads the user did not start (engine/download_policy.h)
+  kMultipleDownloads,  // further downloads the user did not start (engine/policy/download_policy.h)
   kOther,
 };
 

@@ -1,9 +1,9 @@
-#include "engine/main_thread_call.h"
+#include "host/main_thread_call.h"
 
 #include <future>
 #include <memory>
 
-namespace orvane::engine {
+namespace orvane::host {
 namespace {
 
 // Holds the query until the loop runs it; destroyed unrun (the loop refused
@@ -42,4 +42,4 @@ Result<nlohmann::json> AnswerOnMainThread(platform::EventLoop& loop, MainThreadQ
   return answer.get();
 }
 
-}  // namespace orvane::engine
+}  // namespace orvane::host

@@ -11,7 +11,7 @@
 #include "platform/event_loop.h"
 #include "support/result.h"
 
-namespace orvane::engine {
+namespace orvane::host {
 
 // The failure of a query the event loop can no longer answer (the application
 // is shutting down).
@@ -21,4 +21,4 @@ using MainThreadQuery = std::function<Result<nlohmann::json>()>;
 
 Result<nlohmann::json> AnswerOnMainThread(platform::EventLoop& loop, MainThreadQuery query);
 
-}  // namespace orvane::engine
+}  // namespace orvane::host

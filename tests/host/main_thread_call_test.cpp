@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/main_thread_call.h"
+#include "host/main_thread_call.h"
 #include "tests/testing/platform/thread_loop.h"
 
-namespace orvane::engine {
+namespace orvane::host {
 namespace {
 
 using nlohmann::json;
@@ -22,7 +22,7 @@ TEST(MainThreadCallTest, OtherThreadsAreAnsweredOnTheLoopsThread) {
   std::vector<std::future<Result<json>>> answers;
   for (int i = 0; i < 8; ++i) {
     answers.push_back(std::async(std::launch::async, [&loop, i] {
-      return engine::AnswerOnMainThread(loop, [&loop, i]() -> Result<json> {
+      return AnswerOnMainThread(loop, [&loop, i]() -> Result<json> {
         if (!loop.OnMainThread()) return Error("ran on the wrong thread");
         return json(i);
       });
@@ -39,7 +39,7 @@ TEST(MainThreadCallTest, ALoopThatHasEndedFailsTheQuery) {
   ThreadLoop loop;
   loop.Stop();
   bool ran = false;
-  Result<json> answer = engine::AnswerOnMainThread(loop, [&]() -> Result<json> {
+  Result<json> answer = AnswerOnMainThread(loop, [&]() -> Result<json> {
     ran = true;
     return json(1);
   });
@@ -55,7 +55,7 @@ TEST(MainThreadCallTest, AQueryStillQueuedWhenTheLoopEndsFails) {
   ASSERT_TRUE(loop.Post([released] { released.wait(); }));  // keeps the loop busy
   while (loop.queued() != 0) std::this_thread::yield();
   auto answer = std::async(std::launch::async, [&loop] {
-    return engine::AnswerOnMainThread(loop, []() -> Result<json> { return json("answered"); });
+    return AnswerOnMainThread(loop, []() -> Result<json> { return json("answered"); });
   });
   while (loop.queued() != 1) std::this_thread::yield();
   std::thread stopper([&loop] { loop.Stop(); });
@@ -68,4 +68,4 @@ TEST(MainThreadCallTest, AQueryStillQueuedWhenTheLoopEndsFails) {
 }
 
 }  // namespace
-}  // namespace orvane::engine
+}  // namespace orvane::host

@@ -1,4 +1,4 @@
-#include "engine/page_recovery.h"
+#include "engine/policy/page_recovery.h"
 
 #include <gtest/gtest.h>
 

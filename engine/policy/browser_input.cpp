@@ -1,4 +1,4 @@
-#include "engine/browser_input.h"
+#include "engine/policy/browser_input.h"
 
 namespace orvane::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/notification_text.h"
+#include "engine/policy/notification_text.h"
 
 #include <gtest/gtest.h>
 

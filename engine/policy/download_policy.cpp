@@ -1,4 +1,4 @@
-#include "engine/download_policy.h"
+#include "engine/policy/download_policy.h"
 
 #include <algorithm>
 

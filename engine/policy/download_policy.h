@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/permission_policy.h"
-#include "engine/permission_store.h"
+#include "engine/policy/permission_policy.h"
+#include "engine/policy/permission_store.h"
 
 namespace orvane::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/notification_text.h"
+#include "engine/policy/notification_text.h"
 
 #include "support/markup_escape.h"
 #include "support/utf8.h"

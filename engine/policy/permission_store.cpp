@@ -1,4 +1,4 @@
-#include "engine/permission_store.h"
+#include "engine/policy/permission_store.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "engine/page_recovery.h"
+#include "engine/policy/page_recovery.h"
 
 #include <nlohmann/json.hpp>
 
-#include "engine/recovery_pages_html.h"
+#include "engine/policy/recovery_pages_html.h"
 #include "support/script_template.h"
 #include "support/url/url.h"
 

@@ -5,10 +5,10 @@
 #include <future>
 #include <thread>
 
-#include "engine/main_thread_call.h"
+#include "host/main_thread_call.h"
 #include "platform/event_loop.h"
 
-namespace orvane::engine {
+namespace orvane::host {
 namespace {
 
 using nlohmann::json;
@@ -22,7 +22,7 @@ TEST(GtkMainThreadCallTest, AnswersWhileRunningAndFailsOnceEnded) {
   loop.Run([&] {
     // Answered by the running loop: the worker waits while the loop goes on.
     answered = std::async(std::launch::async, [&loop] {
-      return engine::AnswerOnMainThread(
+      return AnswerOnMainThread(
           loop, [&loop]() -> Result<json> { return json(loop.OnMainThread() ? "main" : "elsewhere"); });
     });
     // Ends the loop from a worker once the first answer is in, then posts a
@@ -36,7 +36,7 @@ TEST(GtkMainThreadCallTest, AnswersWhileRunningAndFailsOnceEnded) {
         quitting.set_value();
       });
       quit_posted.wait();
-      return engine::AnswerOnMainThread(loop, []() -> Result<json> { return json("ran"); });
+      return AnswerOnMainThread(loop, []() -> Result<json> { return json("ran"); });
     });
   });
   Result<json> first = answered.get();
@@ -50,10 +50,10 @@ TEST(GtkMainThreadCallTest, AnswersWhileRunningAndFailsOnceEnded) {
 TEST(GtkMainThreadCallTest, TheMainThreadIsAnsweredAtOnce) {
   auto created = platform::CreateGtkEventLoop();
   ASSERT_TRUE(created.ok()) << created.message();
-  Result<json> answer = engine::AnswerOnMainThread(**created, []() -> Result<json> { return json(42); });
+  Result<json> answer = AnswerOnMainThread(**created, []() -> Result<json> { return json(42); });
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(*answer, json(42));
 }
 
 }  // namespace
-}  // namespace orvane::engine
+}  // namespace orvane::host

@@ -37,7 +37,7 @@ enum class PermissionKind {
   kGeolocation,
   kClipboardRead,
   kScreenCapture,
-  kMultipleDownloads,  // further downloads the user did not start (engine/download_policy.h)
+  kMultipleDownloads,  // further downloads the user did not start (engine/policy/download_policy.h)
 };
 
 // "notifications", "camera", "microphone", "geolocation", "clipboard-read", "screen-capture",

@@ -1,4 +1,4 @@
-#include "engine/permission_policy.h"
+#include "engine/policy/permission_policy.h"
 
 #include <algorithm>
 
