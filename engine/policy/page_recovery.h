@@ -2,7 +2,7 @@
 // What a web view does when its page cannot be shown: the web process that
 // renders it ended, or the main document of the view's home origin could not be
 // loaded because the host did not answer. The engine hooks
-// (engine/page_recovery_webkit.cpp) report what happened and carry out the
+// (engine/webkit/page_recovery_webkit.cpp) report what happened and carry out the
 // answer; every decision is made here. Main thread only; the time is passed in.
 //
 // Web process ended (crashed, killed, over its memory limit):
