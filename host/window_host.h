@@ -1,7 +1,7 @@
 #pragma once
-// Creates the configured windows of the application through the engine adapter:
-// the window, its web view with the custom schemes, the scripts and the handlers.
-// Called on the main thread.
+// Creates the configured windows of the application through the engine's
+// interfaces: the window, its web view with the custom schemes, the scripts and
+// the handlers. Called on the main thread.
 
 #include <functional>
 #include <map>
@@ -15,7 +15,6 @@
 #include "bridge/webview_directory.h"
 #include "bridge/webview_relay.h"
 #include "config/config.h"
-#include "engine/engine.h"
 #include "host/resource_table.h"
 #include "host/webview_creation.h"
 #include "platform/event_loop.h"
@@ -47,8 +46,9 @@ struct WindowHostParts {
 
 class WindowHost : public bridge::WebviewDirectory {
  public:
-  // Attaches itself to the web view relay of `parts` until destroyed.
-  WindowHost(WindowHostParts parts, engine::EngineAdapter& engine);
+  // Attaches itself to the web view relay of `parts` and to the engine's
+  // window events until destroyed.
+  WindowHost(WindowHostParts parts, EngineInterfaces engine);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -73,7 +73,10 @@ class WindowHost : public bridge::WebviewDirectory {
   // Creates every window entry with `create` set, in list order.
   Status CreateConfiguredWindows();
 
-  engine::EngineAdapter& engine() { return engine_; }
+  // The window operations, for the window and webview command families.
+  engine::WindowControl& engine() { return engine_.control; }
+  // How the engine serves custom schemes to pages.
+  const engine::SchemeServing& schemes() const { return engine_.schemes; }
   WebContextStore& contexts() { return store_; }
 
   // bridge::WebviewDirectory
@@ -119,7 +122,7 @@ class WindowHost : public bridge::WebviewDirectory {
   Result<CreatedWindow> CreateWindowFor(const config::WindowEntry& entry);
 
   WindowHostParts parts_;
-  engine::EngineAdapter& engine_;
+  EngineInterfaces engine_;
   WebContextStore store_;
   std::vector<engine::CustomScheme> schemes_;
   std::function<Result<std::vector<engine::InitScript>>(const ScriptRequest&)> scripts_;

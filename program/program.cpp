@@ -70,10 +70,10 @@ app::Program ThisProgram() {
 // URL is classified (only the forms in which the engine serves the app's own
 // origin count as local) and resolved against the grants for its window and web view.
 static Result<bridge::Authorization> ProgramAuthorization(const app::Application& app,
-                                                          const engine::EngineAdapter& engine) {
+                                                          const engine::SchemeServing& schemes) {
   bridge::OriginRules rules;
-  rules.served_app_origins = {engine.SchemeOrigin(host::kAssetScheme, false),
-                              engine.SchemeOrigin(host::kAssetScheme, true)};
+  rules.served_app_origins = {schemes.SchemeOrigin(host::kAssetScheme, false),
+                              schemes.SchemeOrigin(host::kAssetScheme, true)};
   ORVANE_ASSIGN_OR_RETURN(bridge::OriginClassifier classifier, bridge::OriginClassifier::Create(rules));
   std::shared_ptr<const bridge::PermissionTable> table = app.context().permissions;
   if (!table) return Error("the application context has no permission table");
@@ -147,7 +147,7 @@ Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
     ORVANE_ASSIGN_OR_RETURN(bridge::Dispatcher made, options.make_dispatcher(app));
     dispatcher = std::make_shared<const bridge::Dispatcher>(std::move(made));
   } else {
-    ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.engine()));
+    ORVANE_ASSIGN_OR_RETURN(bridge::Authorization authorization, ProgramAuthorization(app, windows.schemes()));
     dispatcher = std::make_shared<const bridge::Dispatcher>(bridge::ProcessInvokeKey(), std::move(authorization),
                                                             ProgramRoutes(app, std::move(options.app_commands)));
   }
@@ -171,7 +171,8 @@ Status ConfigureWindowHost(app::Application& app, host::WindowHost& windows,
     bridge::ScriptTarget target;
     target.window_label = request.window_label;
     target.webview_label = request.webview_label;
-    target.scheme_origin = windows.engine().SchemeOrigin(bridge::kProtocolPlaceholder, request.custom_schemes_as_https);
+    target.scheme_origin =
+        windows.schemes().SchemeOrigin(bridge::kProtocolPlaceholder, request.custom_schemes_as_https);
     return scripts->For(target);
   });
   return Ok();

@@ -23,7 +23,8 @@ int RunWithWebKit(app::Program program, std::vector<std::string> args,
                                                                  },
                                                                  nullptr});
     engine = std::move(webkit.adapter);
-    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
+    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app),
+                                                 host::EngineInterfaces{*engine, *engine, *engine});
     if (Status s = ConfigureWindowHost(*app, *windows, families::menu::CreateGtkMenuBackend(*webkit.widgets),
                                        bridge ? bridge(*app) : BridgeOptions{});
         !s) {

@@ -26,7 +26,8 @@ WebViewAttributes MainAttributes() {
 TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
   FakeEngine engine;
   WebContextStore store;
-  auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "es-ES");
+  auto created = CreateWindowWithWebView({engine, engine, engine}, store, MainEntry(), engine::WindowIcon{},
+                                         MainAttributes(), "es-ES");
   ASSERT_TRUE(created.ok()) << created.message();
   const std::string host = MainEntry().url;
   const std::vector<std::string> expected = {
@@ -83,7 +84,8 @@ TEST(WebViewCreationTest, OnlyTheEntrysThemeSticksAcrossASystemChange) {
     WebContextStore store;
     config::WindowEntry entry = MainEntry();
     entry.theme = own;
-    auto created = CreateWindowWithWebView(engine, store, entry, engine::WindowIcon{}, MainAttributes(), "en-US");
+    auto created = CreateWindowWithWebView({engine, engine, engine}, store, entry, engine::WindowIcon{},
+                                           MainAttributes(), "en-US");
     ASSERT_TRUE(created.ok()) << created.message();
     EXPECT_EQ(engine.window_facts.at(created->window).theme, own);
   }
@@ -96,7 +98,7 @@ TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
   entry.theme = config::Theme::kDark;
   entry.background_color = config::Rgba{1, 2, 3, 255};
   WebViewAttributes a = AttributesFor(entry, "id", std::nullopt);
-  ASSERT_TRUE(CreateWindowWithWebView(engine, store, entry, engine::WindowIcon{}, a, "en-US").ok());
+  ASSERT_TRUE(CreateWindowWithWebView({engine, engine, engine}, store, entry, engine::WindowIcon{}, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("SetWindowTheme dark"));
   EXPECT_THAT(engine.calls, ::testing::Contains("SetPreferredColorScheme dark"));
   EXPECT_THAT(engine.calls, ::testing::Contains("SetBackground 1,2,3,255"));
@@ -105,7 +107,9 @@ TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
   WebContextStore store2;
   entry.transparent = true;
   a = AttributesFor(entry, "id", std::nullopt);
-  ASSERT_TRUE(CreateWindowWithWebView(transparent_engine, store2, entry, engine::WindowIcon{}, a, "en-US").ok());
+  ASSERT_TRUE(CreateWindowWithWebView({transparent_engine, transparent_engine, transparent_engine}, store2, entry,
+                                      engine::WindowIcon{}, a, "en-US")
+                  .ok());
   EXPECT_THAT(transparent_engine.calls, ::testing::Contains("SetBackground 0,0,0,0"));
   EXPECT_THAT(transparent_engine.calls, ::testing::Not(::testing::Contains("SetBackground 1,2,3,255")));
 }
@@ -163,7 +167,8 @@ TEST(WebViewCreationTest, MissingEngineShowsTheDialogAndFails) {
   FakeEngine engine;
   engine.available = false;
   WebContextStore store;
-  auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "en-US");
+  auto created = CreateWindowWithWebView({engine, engine, engine}, store, MainEntry(), engine::WindowIcon{},
+                                         MainAttributes(), "en-US");
   ASSERT_FALSE(created.ok());
   EXPECT_EQ(created.message(), "Could not find the webview runtime, make sure it is installed");
   ASSERT_EQ(engine.dialogs.size(), 1u);
@@ -182,7 +187,8 @@ TEST(WebViewCreationTest, AFailingEngineCallAbortsWithItsText) {
     FakeEngine engine;
     engine.fail_on = step;
     WebContextStore store;
-    auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "en-US");
+    auto created = CreateWindowWithWebView({engine, engine, engine}, store, MainEntry(), engine::WindowIcon{},
+                                           MainAttributes(), "en-US");
     ASSERT_FALSE(created.ok()) << step;
     EXPECT_EQ(created.message(), "failed to create webview: engine said no") << step;
     EXPECT_THAT(engine.calls, ::testing::Not(::testing::Contains("Focus"))) << step;
@@ -193,12 +199,12 @@ TEST(WebViewCreationTest, WebViewsWithTheSameProfileShareOneContext) {
   FakeEngine engine;
   WebContextStore store;
   WebViewAttributes a = MainAttributes();
-  ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 1, a, "en-US").ok());
   a.label = "second";
-  ASSERT_TRUE(CreateWebView(engine, store, 2, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 2, a, "en-US").ok());
   a.label = "third";
   a.profile_folder = "/other";
-  ASSERT_TRUE(CreateWebView(engine, store, 3, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 3, a, "en-US").ok());
   EXPECT_EQ(engine.contexts.size(), 2u);
   EXPECT_THAT(store.LabelsFor(std::string("/data/test.orvane.desktop")), ElementsAre("main", "second"));
 }
@@ -208,7 +214,7 @@ TEST(WebViewCreationTest, CustomSchemeAddressesAreNavigatedInTheEngineForm) {
   WebContextStore store;
   WebViewAttributes a = MainAttributes();
   a.url = "bridge://localhost/index.html";
-  ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 1, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("Navigate bridge://localhost/index.html"));
 }
 
@@ -218,7 +224,7 @@ TEST(WebViewCreationTest, OptionalHandlersAreConnectedOnlyWhenSupplied) {
   WebViewAttributes a = MainAttributes();
   a.handlers.title_changed = [](const std::string&) {};
   a.handlers.download_started = [] {};
-  ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 1, a, "en-US").ok());
   std::vector<std::string> handlers;
   for (const auto& c : engine.calls) {
     if (c.rfind("ConnectHandler ", 0) == 0) handlers.push_back(c.substr(15));
