@@ -3,7 +3,7 @@
 //   1. the invoke key must be the process key, byte for byte; otherwise one
 //      line goes to standard error (without the key) and the responder is
 //      dropped: the page gets no reply of any kind (a custom-scheme request is
-//      then ended by the engine as a failed load, engine/webview_attributes.h);
+//      then ended by the engine as a failed load, engine/scheme_serving.h);
 //   2. the authorization is asked for the grants of (cmd, window, web view,
 //      the sending document's origin) and enforced for plugin commands (never for the
 //      channel-data fetch) and, when the capability data says so, for the

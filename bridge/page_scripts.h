@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bridge/command_module.h"
-#include "engine/webview_attributes.h"
+#include "engine/web_view_creation.h"
 #include "support/result.h"
 
 namespace orvane::bridge {

@@ -3,7 +3,7 @@
 // sent it, as the engine knows it. Both transports hand it over as the engine
 // serialises an origin: the `Origin` header of a request on the `ipc` scheme,
 // and the origin the web process reads from the sending document for a page
-// message (engine/webext/frame_channel_webkit.cpp). So a document is judged the
+// message (engine/webkit/webext/frame_channel_webkit.cpp). So a document is judged the
 // same on either transport:
 //   - a document whose origin is opaque (a frame sandboxed without
 //     `allow-same-origin`, a `Content-Security-Policy: sandbox` response, a

@@ -114,8 +114,8 @@ orvane_embed_text(orvane_bridge ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js
   kEventPluginJs ${CMAKE_SOURCE_DIR}/bridge/js/event_plugin.js)
 target_sources(orvane_bridge PRIVATE ${ORVANE_GENERATED_DIR}/bridge/event_scripts_js.h)
 
-# The pages a web view shows when its page cannot be shown (engine/pages/*.html).
-orvane_embed_text(orvane_engine ${ORVANE_GENERATED_DIR}/engine/recovery_pages_html
-  kOfflinePageHtml ${CMAKE_SOURCE_DIR}/engine/pages/offline.html
-  kCrashPageHtml ${CMAKE_SOURCE_DIR}/engine/pages/crash.html)
-target_sources(orvane_engine PRIVATE ${ORVANE_GENERATED_DIR}/engine/recovery_pages_html.h)
+# The pages a web view shows when its page cannot be shown (engine/policy/pages/*.html).
+orvane_embed_text(orvane_engine ${ORVANE_GENERATED_DIR}/engine/policy/recovery_pages_html
+  kOfflinePageHtml ${CMAKE_SOURCE_DIR}/engine/policy/pages/offline.html
+  kCrashPageHtml ${CMAKE_SOURCE_DIR}/engine/policy/pages/crash.html)
+target_sources(orvane_engine PRIVATE ${ORVANE_GENERATED_DIR}/engine/policy/recovery_pages_html.h)

@@ -3,7 +3,7 @@
 // needs, in three parts a user can ask for alone — making windows and views
 // (web_view_creation.h), serving custom schemes (scheme_serving.h), and
 // controlling windows and views once they exist (window_control.h). The
-// WebKitGTK implementation lives beside these headers (webkit_engine.h); tests
+// WebKitGTK implementation is engine/webkit/ (engine/webkit/engine_adapter.h); tests
 // use a recording fake. Every method is called on the main thread.
 
 #include "engine/scheme_serving.h"

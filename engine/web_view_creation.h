@@ -6,17 +6,84 @@
 // added) lives in host/webview_creation.cpp, not in the engines, so it is the same
 // for every engine and tested once.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/appearance.h"
 #include "engine/engine_ids.h"
-#include "engine/webview_attributes.h"
 #include "support/result.h"
 
 namespace orvane::engine {
+
+enum class ProxyKind { kHttp, kSocks5 };
+
+struct ProxyEndpoint {
+  ProxyKind kind = ProxyKind::kHttp;
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const ProxyEndpoint&) const = default;
+};
+
+// What every page message must carry: its outer JSON object has the string
+// member `member` equal to `value`. The web process drops a message without it
+// before it is copied to the host (the host checks again: a web process that a
+// page took over proves nothing). Empty: every message is forwarded.
+struct MessageKey {
+  std::string member;
+  std::string value;
+};
+
+// The bounds the web process applies to page messages before one is copied to
+// the host: the length of one message, and the messages of one page, and their
+// bytes, that may wait for their answer at once. A longer message, or one more
+// than may wait, makes the page's `postMessage` throw. The host chooses them
+// (and applies them again); an engine given none refuses every message.
+struct MessageLimits {
+  std::size_t max_message_bytes = 0;
+  std::size_t max_pending_messages = 0;
+  std::size_t max_pending_bytes = 0;
+};
+
+// A script added at document start (AddDocumentStartScript).
+struct InitScript {
+  std::string script;
+  bool main_frame_only = true;
+};
+
+// kStarted: a new document has replaced the old one (its load committed);
+// kFinished: it has finished loading.
+enum class PageLoadEvent { kStarted, kFinished };
+
+// Where a page message came from: the sending frame as the engine knows it.
+// No page script can change either value.
+struct MessageSource {
+  // The origin of the sending document as the engine serialises it: "null"
+  // when opaque, else scheme "://" host [":" port] (the inherited one for
+  // about:blank, srcdoc and blob: documents).
+  std::string origin;
+  bool main_frame = true;
+};
+
+// Evaluates a script in the document that sent a message, or does nothing when
+// that document is gone. Callable from any thread; only the first call counts.
+using MessageReply = std::function<void(std::string script)>;
+
+// Handlers the creation wires up. Navigation and page load always exist; the
+// others only when supplied.
+struct WebViewHandlers {
+  std::function<bool(const std::string& url)> navigation;  // false refuses
+  std::function<void(PageLoadEvent, const std::string& url)> page_load;
+  std::function<bool(const std::string& url)> new_window;  // absent: nothing opens
+  std::function<void()> download_started;
+  std::function<void()> download_finished;
+  std::function<void(const std::string& title)> title_changed;
+  std::function<void(const std::string& message, const MessageSource& source, MessageReply reply)> command_message;
+  std::function<void()> drop;
+};
 
 struct WindowIcon {
   int width = 0, height = 0;
@@ -46,6 +113,7 @@ struct ContextOptions {
   std::string language;
   std::optional<ProxyEndpoint> proxy;
   MessageKey message_key;
+  MessageLimits message_limits;
 };
 
 struct ViewOptions {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/webview_attributes.h"
+#include "engine/scheme_serving.h"
 
 namespace orvane::host {
 

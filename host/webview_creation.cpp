@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "bridge/request_limits.h"
+
 namespace orvane::host {
 namespace {
 
@@ -15,11 +17,11 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 }
 
 // Rewrites an address on a registered custom scheme into the form the engine serves it in.
-std::string NavigationAddress(const engine::EngineAdapter& engine, const engine::WebViewAttributes& attributes) {
+std::string NavigationAddress(const engine::SchemeServing& schemes, const WebViewAttributes& attributes) {
   for (const engine::CustomScheme& scheme : attributes.custom_schemes) {
     std::string prefix = scheme.name + "://";
     if (attributes.url.rfind(prefix, 0) != 0) continue;
-    std::string origin = engine.SchemeOrigin(scheme.name, attributes.custom_schemes_as_https);
+    std::string origin = schemes.SchemeOrigin(scheme.name, attributes.custom_schemes_as_https);
     if (origin == scheme.name + "://localhost") return attributes.url;  // served as it stands
     std::string p = attributes.custom_schemes_as_https ? "https" : "http";
     return p + "://" + scheme.name + "." + attributes.url.substr(prefix.size());
@@ -29,7 +31,7 @@ std::string NavigationAddress(const engine::EngineAdapter& engine, const engine:
 
 }  // namespace
 
-std::string EngineArguments(const engine::WebViewAttributes& attributes) {
+std::string EngineArguments(const WebViewAttributes& attributes) {
   if (attributes.additional_engine_arguments) return *attributes.additional_engine_arguments;
   std::string args = kDefaultEngineArguments;
   if (attributes.autoplay_without_gesture) args += " --autoplay-policy=no-user-gesture-required";
@@ -109,9 +111,9 @@ engine::WindowParams WindowParamsFor(const config::WindowEntry& e, const engine:
   return s;
 }
 
-engine::WebViewAttributes AttributesFor(const config::WindowEntry& e, const std::string& identifier,
-                                        const std::optional<std::string>& local_data_dir) {
-  engine::WebViewAttributes a;
+WebViewAttributes AttributesFor(const config::WindowEntry& e, const std::string& identifier,
+                                const std::optional<std::string>& local_data_dir) {
+  WebViewAttributes a;
   a.label = e.label;
   a.url = e.url;
   a.user_agent = e.user_agent;
@@ -141,8 +143,8 @@ engine::MissingEngineDialog MissingEngineDialogTexts() {
   return d;
 }
 
-Result<engine::ContextId> WebContextStore::Acquire(engine::EngineAdapter& engine, const engine::ContextOptions& options,
-                                                   const std::string& label) {
+Result<engine::ContextId> WebContextStore::Acquire(engine::WebViewCreation& engine,
+                                                   const engine::ContextOptions& options, const std::string& label) {
   std::lock_guard lock(mutex_);
   for (auto& [folder, entry] : entries_) {
     if (folder == options.profile_folder) {
@@ -163,10 +165,10 @@ std::set<std::string> WebContextStore::LabelsFor(const std::optional<std::string
   return {};
 }
 
-Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
-                                     const engine::WebViewAttributes& a, const std::string& language) {
-  if (!engine.EngineAvailable()) {
-    engine.ShowMissingEngineDialog(MissingEngineDialogTexts());
+Result<engine::ViewId> CreateWebView(const EngineInterfaces& engine, WebContextStore& store, engine::WindowId window,
+                                     const WebViewAttributes& a, const std::string& language) {
+  if (!engine.creation.EngineAvailable()) {
+    engine.creation.ShowMissingEngineDialog(MissingEngineDialogTexts());
     return Error(kMissingEngineError);
   }
 
@@ -176,10 +178,12 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
   context_options.language = language;
   context_options.proxy = a.proxy;
   context_options.message_key = a.message_key;
-  auto context = store.Acquire(engine, context_options, a.label);
+  context_options.message_limits = {bridge::kMaxMessageBytes, bridge::kMaxPendingMessages,
+                                    bridge::kMaxPendingMessageBytes};
+  auto context = store.Acquire(engine.creation, context_options, a.label);
   if (!context) return CreationError(context.message());
   for (const engine::CustomScheme& scheme : a.custom_schemes) {
-    if (auto s = engine.RegisterScheme(*context, scheme); !s) return CreationError(s.message());
+    if (auto s = engine.schemes.RegisterScheme(*context, scheme); !s) return CreationError(s.message());
   }
 
   engine::ViewOptions view_options;
@@ -188,7 +192,7 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
   view_options.default_background = a.background_color;
   view_options.drop_target = a.host_drop_target;
   view_options.permission_origins = a.permission_prompt_origins;
-  auto view = engine.CreateView(window, *context, view_options, a.handlers);
+  auto view = engine.creation.CreateView(window, *context, view_options, a.handlers);
   if (!view) return CreationError(view.message());
 
   auto check = [](const Status& s) -> Status {
@@ -196,11 +200,11 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
     return Ok();
   };
 
-  if (a.theme) ORVANE_RETURN_IF_ERROR(check(engine.SetPreferredColorScheme(*view, *a.theme)));
+  if (a.theme) ORVANE_RETURN_IF_ERROR(check(engine.creation.SetPreferredColorScheme(*view, *a.theme)));
   if (a.transparent) {
-    ORVANE_RETURN_IF_ERROR(check(engine.SetBackground(*view, config::Rgba{0, 0, 0, 0})));
+    ORVANE_RETURN_IF_ERROR(check(engine.control.SetBackground(*view, config::Rgba{0, 0, 0, 0})));
   } else if (a.background_color) {
-    ORVANE_RETURN_IF_ERROR(check(engine.SetBackground(*view, *a.background_color)));
+    ORVANE_RETURN_IF_ERROR(check(engine.control.SetBackground(*view, *a.background_color)));
   }
 
   struct Step {
@@ -224,7 +228,7 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
   for (const Step& step : settings) {
     if (!step.apply) continue;
     std::string text = step.setting == engine::Setting::kUserAgent ? *a.user_agent : std::string();
-    ORVANE_RETURN_IF_ERROR(check(engine.ApplySetting(*view, step.setting, step.enabled, text)));
+    ORVANE_RETURN_IF_ERROR(check(engine.creation.ApplySetting(*view, step.setting, step.enabled, text)));
   }
 
   struct HandlerStep {
@@ -242,34 +246,33 @@ Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextSt
   };
   for (const HandlerStep& step : handlers) {
     if (!step.wanted) continue;
-    ORVANE_RETURN_IF_ERROR(check(engine.ConnectHandler(*view, step.handler)));
+    ORVANE_RETURN_IF_ERROR(check(engine.creation.ConnectHandler(*view, step.handler)));
   }
 
   for (const engine::InitScript& script : a.initialization_scripts) {
-    ORVANE_RETURN_IF_ERROR(check(engine.AddDocumentStartScript(*view, script.script, script.main_frame_only)));
+    ORVANE_RETURN_IF_ERROR(check(engine.creation.AddDocumentStartScript(*view, script.script, script.main_frame_only)));
   }
 
   if (a.html) {
-    ORVANE_RETURN_IF_ERROR(check(engine.LoadHtml(*view, *a.html)));
+    ORVANE_RETURN_IF_ERROR(check(engine.creation.LoadHtml(*view, *a.html)));
   } else {
-    ORVANE_RETURN_IF_ERROR(check(engine.Navigate(*view, NavigationAddress(engine, a))));
+    ORVANE_RETURN_IF_ERROR(check(engine.creation.Navigate(*view, NavigationAddress(engine.schemes, a))));
   }
-  engine.SetVisible(*view, a.visible);
-  if (a.focused) engine.Focus(*view);
+  engine.control.SetVisible(*view, a.visible);
+  if (a.focused) engine.control.Focus(*view);
   return *view;
 }
 
-Result<CreatedWindow> CreateWindowWithWebView(engine::EngineAdapter& engine, WebContextStore& store,
+Result<CreatedWindow> CreateWindowWithWebView(const EngineInterfaces& engine, WebContextStore& store,
                                               const config::WindowEntry& entry, const engine::WindowIcon& icon,
-                                              const engine::WebViewAttributes& attributes,
-                                              const std::string& language) {
-  ORVANE_ASSIGN_OR_RETURN(engine::WindowId window, engine.CreateWindow(WindowParamsFor(entry, icon)));
+                                              const WebViewAttributes& attributes, const std::string& language) {
+  ORVANE_ASSIGN_OR_RETURN(engine::WindowId window, engine.creation.CreateWindow(WindowParamsFor(entry, icon)));
   // Only a theme named by the entry sticks; otherwise the window follows the
   // system's theme, also when it changes later.
   if (entry.theme) {
-    engine.SetWindowTheme(window, *entry.theme);
+    engine.control.SetWindowTheme(window, *entry.theme);
   } else {
-    ORVANE_RETURN_IF_ERROR(engine.ClearWindowTheme(window));
+    ORVANE_RETURN_IF_ERROR(engine.control.ClearWindowTheme(window));
   }
   ORVANE_ASSIGN_OR_RETURN(engine::ViewId view, CreateWebView(engine, store, window, attributes, language));
   return CreatedWindow{window, view};

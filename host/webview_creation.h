@@ -1,7 +1,7 @@
 #pragma once
 // Turns the window entry into the main window and its web view: the attributes
 // record, the engine arguments, the profile folder, and the ordered creation
-// sequence run against an engine adapter.
+// sequence run against the engine's interfaces.
 
 #include <mutex>
 #include <optional>
@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "config/config.h"
-#include "engine/engine.h"
-#include "engine/webview_attributes.h"
+#include "engine/engine_ids.h"
+#include "engine/scheme_serving.h"
+#include "engine/web_view_creation.h"
+#include "engine/window_control.h"
+#include "host/webview_attributes.h"
 #include "support/result.h"
 
 namespace orvane::host {
@@ -21,7 +24,7 @@ inline constexpr char kEngineDownloadPage[] = "https://webkitgtk.org/";
 
 // "--disable-features=..." plus autoplay and proxy switches, or the window's
 // additionalBrowserArgs unchanged when it has some.
-std::string EngineArguments(const engine::WebViewAttributes& attributes);
+std::string EngineArguments(const WebViewAttributes& attributes);
 
 // Parses `proxyUrl`: scheme http or socks5, a host and a port.
 Result<engine::ProxyEndpoint> ParseProxyUrl(const std::string& url);
@@ -33,10 +36,20 @@ std::optional<std::string> ProfileFolder(const config::WindowEntry& entry, const
 
 engine::WindowParams WindowParamsFor(const config::WindowEntry& entry, const engine::WindowIcon& icon);
 
-engine::WebViewAttributes AttributesFor(const config::WindowEntry& entry, const std::string& identifier,
-                                        const std::optional<std::string>& local_data_dir);
+WebViewAttributes AttributesFor(const config::WindowEntry& entry, const std::string& identifier,
+                                const std::optional<std::string>& local_data_dir);
 
 engine::MissingEngineDialog MissingEngineDialogTexts();
+
+// The engine's three interfaces, each on its own: the creation sequence makes
+// the window and view (creation), registers the schemes and asks how they are
+// served (schemes), and sets the theme, background, visibility and focus
+// (control). One engine adapter gives all three.
+struct EngineInterfaces {
+  engine::WebViewCreation& creation;
+  engine::SchemeServing& schemes;
+  engine::WindowControl& control;
+};
 
 // Process-wide map from profile folder to the engine context using it, with the
 // labels of the web views that reference each context.
@@ -44,7 +57,7 @@ class WebContextStore {
  public:
   // Returns the context for `options.profile_folder`, creating it on first use,
   // and records `label` as one of its users.
-  Result<engine::ContextId> Acquire(engine::EngineAdapter& engine, const engine::ContextOptions& options,
+  Result<engine::ContextId> Acquire(engine::WebViewCreation& engine, const engine::ContextOptions& options,
                                     const std::string& label);
   std::set<std::string> LabelsFor(const std::optional<std::string>& profile_folder) const;
 
@@ -61,8 +74,8 @@ class WebContextStore {
 // theme, background, settings, handlers, the host's ipc script, initialization
 // scripts, navigation, visibility and focus. Errors abort the creation with
 // "failed to create webview: " and the engine's text.
-Result<engine::ViewId> CreateWebView(engine::EngineAdapter& engine, WebContextStore& store, engine::WindowId window,
-                                     const engine::WebViewAttributes& attributes, const std::string& language);
+Result<engine::ViewId> CreateWebView(const EngineInterfaces& engine, WebContextStore& store, engine::WindowId window,
+                                     const WebViewAttributes& attributes, const std::string& language);
 
 struct CreatedWindow {
   engine::WindowId window;
@@ -72,8 +85,8 @@ struct CreatedWindow {
 // Creates the window of `entry`, applies the theme, then creates its web view.
 // `attributes` is the record from AttributesFor with scripts, schemes and
 // handlers filled in by the caller.
-Result<CreatedWindow> CreateWindowWithWebView(engine::EngineAdapter& engine, WebContextStore& store,
+Result<CreatedWindow> CreateWindowWithWebView(const EngineInterfaces& engine, WebContextStore& store,
                                               const config::WindowEntry& entry, const engine::WindowIcon& icon,
-                                              const engine::WebViewAttributes& attributes, const std::string& language);
+                                              const WebViewAttributes& attributes, const std::string& language);
 
 }  // namespace orvane::host

@@ -8,14 +8,13 @@
 
 namespace orvane::host {
 
-WindowHost::WindowHost(WindowHostParts parts, engine::EngineAdapter& engine)
-    : parts_(std::move(parts)), engine_(engine) {
+WindowHost::WindowHost(WindowHostParts parts, EngineInterfaces engine) : parts_(std::move(parts)), engine_(engine) {
   parts_.webviews->Attach(this);
-  engine_.SetWindowEventHook([this](const engine::WindowEvent& event) { return OnWindowEvent(event); });
+  engine_.control.SetWindowEventHook([this](const engine::WindowEvent& event) { return OnWindowEvent(event); });
 }
 
 WindowHost::~WindowHost() {
-  engine_.SetWindowEventHook(nullptr);
+  engine_.control.SetWindowEventHook(nullptr);
   parts_.webviews->Attach(nullptr);
 }
 
@@ -79,13 +78,13 @@ void WindowHost::OnViewDestroyed(engine::ViewId view) {
 }
 
 Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& entry) {
-  engine::WebViewAttributes attributes = AttributesFor(entry, parts_.identifier, platform::LocalAppDataDir());
+  WebViewAttributes attributes = AttributesFor(entry, parts_.identifier, platform::LocalAppDataDir());
   if (entry.proxy_url) {
     ORVANE_ASSIGN_OR_RETURN(engine::ProxyEndpoint proxy, ParseProxyUrl(*entry.proxy_url));
     attributes.proxy = proxy;
   }
 
-  std::string origin = engine_.SchemeOrigin(kAssetScheme, attributes.custom_schemes_as_https);
+  std::string origin = engine_.schemes.SchemeOrigin(kAssetScheme, attributes.custom_schemes_as_https);
   attributes.custom_schemes.push_back(engine::CustomScheme{
       kAssetScheme,
       [origin](const engine::SchemeRequest& request, const engine::SchemeBodyReader&,
@@ -126,7 +125,7 @@ Result<CreatedWindow> WindowHost::CreateWindowFor(const config::WindowEntry& ent
 
 std::optional<bridge::WebviewInfo> WindowHost::FindWebview(std::string_view label) const {
   auto it = webviews_.find(label);
-  if (it == webviews_.end() || !engine_.HasView(it->second.view)) return std::nullopt;
+  if (it == webviews_.end() || !engine_.control.HasView(it->second.view)) return std::nullopt;
   return bridge::WebviewInfo{it->first, it->second.window_label};
 }
 
@@ -153,8 +152,8 @@ bool WindowHost::EvaluateScript(const std::string& label, std::string script) {
     return true;
   }
   auto it = webviews_.find(label);
-  if (it == webviews_.end() || !engine_.HasView(it->second.view)) return false;
-  (void)engine_.EvaluateScript(it->second.view, script);  // a script that throws is the page's concern
+  if (it == webviews_.end() || !engine_.control.HasView(it->second.view)) return false;
+  (void)engine_.creation.EvaluateScript(it->second.view, script);  // a script that throws is the page's concern
   return true;
 }
 
@@ -205,14 +204,14 @@ std::vector<std::string> WindowHost::WindowLabels() const {
 
 std::optional<std::pair<bridge::WebviewInfo, engine::ViewId>> WindowHost::FindView(std::string_view label) const {
   auto it = webviews_.find(label);
-  if (it == webviews_.end() || !engine_.HasView(it->second.view)) return std::nullopt;
+  if (it == webviews_.end() || !engine_.control.HasView(it->second.view)) return std::nullopt;
   return std::pair{bridge::WebviewInfo{it->first, it->second.window_label}, it->second.view};
 }
 
 std::vector<bridge::WebviewInfo> WindowHost::Webviews() const {
   std::vector<bridge::WebviewInfo> out;
   for (const auto& [label, created] : webviews_) {
-    if (engine_.HasView(created.view)) out.push_back(bridge::WebviewInfo{label, created.window_label});
+    if (engine_.control.HasView(created.view)) out.push_back(bridge::WebviewInfo{label, created.window_label});
   }
   return out;
 }
@@ -220,9 +219,9 @@ std::vector<bridge::WebviewInfo> WindowHost::Webviews() const {
 Status WindowHost::SetThemeOfEveryWindow(std::optional<config::Theme> theme) {
   for (const auto& [label, window] : windows_) {
     if (theme) {
-      engine_.SetWindowTheme(window, *theme);
+      engine_.control.SetWindowTheme(window, *theme);
     } else {
-      ORVANE_RETURN_IF_ERROR(engine_.ClearWindowTheme(window));
+      ORVANE_RETURN_IF_ERROR(engine_.control.ClearWindowTheme(window));
     }
   }
   return Ok();

@@ -1,7 +1,7 @@
 #pragma once
-// Creates the configured windows of the application through the engine adapter:
-// the window, its web view with the custom schemes, the scripts and the handlers.
-// Called on the main thread.
+// Creates the configured windows of the application through the engine's
+// interfaces: the window, its web view with the custom schemes, the scripts and
+// the handlers. Called on the main thread.
 
 #include <functional>
 #include <map>
@@ -15,7 +15,6 @@
 #include "bridge/webview_directory.h"
 #include "bridge/webview_relay.h"
 #include "config/config.h"
-#include "engine/engine.h"
 #include "host/resource_table.h"
 #include "host/window_directory.h"
 #include "host/webview_creation.h"
@@ -48,8 +47,9 @@ struct WindowHostParts {
 
 class WindowHost : public bridge::WebviewDirectory, public WindowDirectory {
  public:
-  // Attaches itself to the web view relay of `parts` until destroyed.
-  WindowHost(WindowHostParts parts, engine::EngineAdapter& engine);
+  // Attaches itself to the web view relay of `parts` and to the engine's
+  // window events until destroyed.
+  WindowHost(WindowHostParts parts, EngineInterfaces engine);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -96,7 +96,7 @@ class WindowHost : public bridge::WebviewDirectory, public WindowDirectory {
   std::vector<std::string> WindowLabels() const override;
   std::optional<std::pair<bridge::WebviewInfo, engine::ViewId>> FindView(std::string_view label) const override;
   std::vector<bridge::WebviewInfo> Webviews() const override;
-  engine::WindowControl& control() override { return engine_; }
+  engine::WindowControl& control() override { return engine_.control; }
 
  private:
   // --- Window and web view events ---
@@ -117,7 +117,7 @@ class WindowHost : public bridge::WebviewDirectory, public WindowDirectory {
   Result<CreatedWindow> CreateWindowFor(const config::WindowEntry& entry);
 
   WindowHostParts parts_;
-  engine::EngineAdapter& engine_;
+  EngineInterfaces engine_;
   WebContextStore store_;
   std::vector<engine::CustomScheme> schemes_;
   std::function<Result<std::vector<engine::InitScript>>(const ScriptRequest&)> scripts_;

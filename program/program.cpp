@@ -13,7 +13,6 @@
 #include "bridge/transport/message_envelope.h"
 #include "bridge/transport/message_handler.h"
 #include "bridge/transport/scheme_handler.h"
-#include "engine/main_thread_call.h"
 #include "engine/scheme_serving.h"
 #include "families/image/image_family.h"
 #include "families/image/resources_family.h"
@@ -22,6 +21,7 @@
 #include "families/window/app_family.h"
 #include "families/window/webview_family.h"
 #include "families/window/window_family.h"
+#include "host/main_thread_call.h"
 #include "host/window_host.h"
 #include "shell/shell_plugin.h"
 #include "updater/updater_plugin.h"
@@ -111,7 +111,7 @@ static Status RegisterCommandModules(app::Application& app, host::WindowHost& wi
   parts.icon = app.context().icon;
   parts.resources = app.resources();
   parts.set_theme = [&windows, &loop = app.loop()](std::optional<config::Theme> theme) -> Status {
-    auto done = engine::AnswerOnMainThread(loop, [&windows, theme]() -> Result<nlohmann::json> {
+    auto done = host::AnswerOnMainThread(loop, [&windows, theme]() -> Result<nlohmann::json> {
       ORVANE_RETURN_IF_ERROR(windows.SetThemeOfEveryWindow(theme));
       return nlohmann::json(nullptr);
     });

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/run.h"
-#include "engine/webkit_engine.h"
+#include "engine/webkit/engine_adapter.h"
 #include "families/menu/gtk_menu_backend.h"
 #include "host/window_host.h"
 #include "platform/event_loop.h"
@@ -17,13 +17,14 @@ int RunWithWebKit(app::Program program, std::vector<std::string> args,
   program.create_event_loop = platform::CreateGtkEventLoop;
   program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
     std::weak_ptr<app::Application> weak = app;
-    engine::WebKitEngineParts webkit = engine::CreateWebKitEngine(engine::WebKitEngineHooks{[weak] {
-                                                                                              if (auto a = weak.lock())
-                                                                                                a->RequestExit(0);
-                                                                                            },
-                                                                                            nullptr});
+    engine::webkit::EngineParts webkit =
+        engine::webkit::CreateEngine(engine::webkit::EngineHooks{[weak] {
+                                                                   if (auto a = weak.lock()) a->RequestExit(0);
+                                                                 },
+                                                                 nullptr});
     engine = std::move(webkit.adapter);
-    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
+    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app),
+                                                 host::EngineInterfaces{*engine, *engine, *engine});
     if (Status s = ConfigureWindowHost(*app, *windows, *engine, families::menu::CreateGtkMenuBackend(*webkit.widgets),
                                        bridge ? bridge(*app) : BridgeOptions{});
         !s) {

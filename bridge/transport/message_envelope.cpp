@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "bridge/invoke.h"
-#include "engine/request_limits.h"
+#include "bridge/request_limits.h"
 #include "support/json_shape.h"
 
 namespace orvane::bridge {
@@ -54,9 +54,9 @@ Status ReadOptions(const nlohmann::json& options, MessageEnvelope& envelope) {
 }  // namespace
 
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
-  if (text.size() > engine::kMaxMessageBytes) return Error(engine::MessageTooLargeText());
+  if (text.size() > kMaxMessageBytes) return Error(MessageTooLargeText());
   nlohmann::json root;
-  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(text, engine::kPageJsonShape));
+  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(text, kPageJsonShape));
   try {
     root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

@@ -31,7 +31,7 @@ struct MessageEnvelope {
 };
 
 // Parses the envelope; a failure carries the JSON reader's or the field's
-// message. Text longer than kMaxMessageBytes (engine/request_limits.h) is
+// message. Text longer than kMaxMessageBytes (bridge/request_limits.h) is
 // refused before it is parsed.
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text);
 

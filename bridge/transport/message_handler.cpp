@@ -1,10 +1,10 @@
 #include "bridge/transport/message_handler.h"
 
 #include "bridge/command_name.h"
+#include "bridge/request_limits.h"
 #include "bridge/transport/invoke_key.h"
 #include "bridge/transport/message_envelope.h"
 #include "bridge/transport/message_reply.h"
-#include "engine/request_limits.h"
 #include "support/json_member_scan.h"
 #include "support/json_text.h"
 #include "support/log.h"
@@ -22,7 +22,7 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
 
   std::shared_ptr<PendingMessages::Ticket> ticket = services.pending.Admit(webview_label, message.size());
   if (!ticket) {
-    if (services.console.Take(webview_label)) reply("console.error(" + JsonQuote(engine::PendingMessagesText()) + ")");
+    if (services.console.Take(webview_label)) reply("console.error(" + JsonQuote(PendingMessagesText()) + ")");
     return;
   }
 

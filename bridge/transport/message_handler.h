@@ -28,7 +28,7 @@
 #include "bridge/transport/console_budget.h"
 #include "bridge/transport/pending_messages.h"
 #include "bridge/webview_directory.h"
-#include "engine/webview_attributes.h"
+#include "engine/web_view_creation.h"
 
 namespace orvane::bridge {
 

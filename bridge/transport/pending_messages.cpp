@@ -1,6 +1,6 @@
 #include "bridge/transport/pending_messages.h"
 
-#include "engine/request_limits.h"
+#include "bridge/request_limits.h"
 
 namespace orvane::bridge {
 
@@ -16,7 +16,7 @@ struct PendingMessages::Ticket::State {
 };
 
 PendingMessages::PendingMessages()
-    : PendingMessages(Limits{engine::kMaxPendingMessages, engine::kMaxPendingMessageBytes}) {}
+    : PendingMessages(Limits{kMaxPendingMessages, kMaxPendingMessageBytes}) {}
 
 PendingMessages::PendingMessages(Limits limits) : state_(std::make_shared<Ticket::State>(limits)) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page messages of each web view that the host holds until their answer:
 // at most kMaxPendingMessages of them and kMaxPendingMessageBytes of their
-// text (engine/request_limits.h). A message is admitted with a ticket that
+// text (bridge/request_limits.h). A message is admitted with a ticket that
 // counts it until the ticket is destroyed (when its answer has gone, or it was
 // dropped); one more is refused. Thread-safe: answers come from any thread.
 

@@ -1,8 +1,8 @@
 #include "bridge/transport/scheme_handler.h"
 
+#include "bridge/request_limits.h"
 #include "bridge/transport/scheme_reply.h"
 #include "bridge/transport/scheme_request.h"
-#include "engine/request_limits.h"
 
 namespace orvane::bridge {
 
@@ -20,8 +20,8 @@ void HandleSchemeRequest(const engine::SchemeRequest& request, const engine::Sch
   if (!head) return reply(TextReply(500, head.message()));
   if (!dispatcher.CheckKey(head->invoke_key)) return respond(engine::SchemeResponse::Refusal());
 
-  std::string bytes = read_body ? read_body(engine::kMaxRequestBodyBytes) : std::string();
-  if (bytes.size() > engine::kMaxRequestBodyBytes) return reply(TextReply(413, engine::BodyTooLargeText()));
+  std::string bytes = read_body ? read_body(kMaxRequestBodyBytes) : std::string();
+  if (bytes.size() > kMaxRequestBodyBytes) return reply(TextReply(413, BodyTooLargeText()));
   Result<InvokeBody> body = DecodeSchemeBody(head->body_kind, std::move(bytes));
   if (!body) return reply(TextReply(500, body.message()));
 

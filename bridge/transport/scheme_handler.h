@@ -8,7 +8,7 @@
 //                         network error; the engine releases the request at
 //                         once), and the body is never read
 //   body over the limit   413 "request body is larger than the limit of ..."
-//                         (engine/request_limits.h); the rest is never read
+//                         (bridge/request_limits.h); the rest is never read
 //   body does not parse   500 with the JSON parser's message
 //   otherwise             dispatch; the command's answer comes back as 200 with
 //                         Bridge-Response ok or error (bridge/transport/scheme_reply.h)
@@ -16,7 +16,7 @@
 
 #include "bridge/dispatcher.h"
 #include "bridge/webview_directory.h"
-#include "engine/webview_attributes.h"
+#include "engine/scheme_serving.h"
 
 namespace orvane::bridge {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bridge/invoke.h"
-#include "engine/webview_attributes.h"
+#include "engine/scheme_serving.h"
 
 namespace orvane::bridge {
 

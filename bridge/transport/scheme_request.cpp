@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/request_limits.h"
+#include "bridge/request_limits.h"
 #include "support/json_shape.h"
 #include "support/media_type_syntax.h"
 #include "support/percent_decode.h"
@@ -75,7 +75,7 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& re
 Result<InvokeBody> DecodeSchemeBody(BodyKind kind, std::string bytes) {
   if (kind == BodyKind::kRaw) return InvokeBody(RawBytes{std::move(bytes)});
   if (bytes.empty()) return InvokeBody(nlohmann::json::object());
-  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(bytes, engine::kPageJsonShape));
+  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(bytes, kPageJsonShape));
   try {
     return InvokeBody(nlohmann::json::parse(bytes));
   } catch (const nlohmann::json::exception& e) {

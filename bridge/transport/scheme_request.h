@@ -25,7 +25,7 @@
 #include <string>
 
 #include "bridge/invoke.h"
-#include "engine/webview_attributes.h"
+#include "engine/scheme_serving.h"
 #include "support/result.h"
 
 namespace orvane::bridge {

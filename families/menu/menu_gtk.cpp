@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/window_widgets_gtk.h"
+#include "engine/webkit/window_widgets_gtk.h"
 #include "families/menu/mnemonic.h"
 #include "support/handoff.h"
 
@@ -234,7 +234,7 @@ GtkWidget* BuildEntry(const MenuEntryView& entry, const std::string& window_labe
 }
 
 // The web view editing commands go to: the focused one, else the window's first.
-WebKitWebView* WebViewOf(const engine::WindowWidgets::WindowParts& window) {
+WebKitWebView* WebViewOf(const engine::webkit::WindowWidgets::WindowParts& window) {
   GtkWidget* focus = gtk_window_get_focus(window.toplevel);
   if (focus && WEBKIT_IS_WEB_VIEW(focus)) return WEBKIT_WEB_VIEW(focus);
   return window.first_view;
@@ -256,14 +256,14 @@ GdkEvent* TriggerEvent(GtkWindow* window) {
 
 class GtkMenuBackend final : public MenuBackend {
  public:
-  explicit GtkMenuBackend(engine::WindowWidgets& windows) : windows_(windows) {}
+  explicit GtkMenuBackend(engine::webkit::WindowWidgets& windows) : windows_(windows) {}
 
   bool HasWindow(const std::string& label) override { return windows_.FindWindow(label).has_value(); }
 
   std::vector<std::string> WindowLabels() override { return windows_.WindowLabels(); }
 
   void ShowWindowMenu(const std::string& label, const std::optional<MenuView>& menu) override {
-    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(label);
+    std::optional<engine::webkit::WindowWidgets::WindowParts> found = windows_.FindWindow(label);
     if (!found) return;
     GtkWindow* window = found->toplevel;
     windows_.SetMenuBar(label, nullptr);
@@ -282,7 +282,7 @@ class GtkMenuBackend final : public MenuBackend {
   }
 
   Status Popup(const std::string& label, const MenuView& menu, const std::optional<PopupPosition>& at) override {
-    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(label);
+    std::optional<engine::webkit::WindowWidgets::WindowParts> found = windows_.FindWindow(label);
     if (!found) return Error("window not found");
     GtkWindow* window = found->toplevel;
     GtkWidget* popup = gtk_menu_new();
@@ -336,7 +336,7 @@ class GtkMenuBackend final : public MenuBackend {
   }
 
   void RunPredefined(PredefinedKind kind, const std::string& window_label) override {
-    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(window_label);
+    std::optional<engine::webkit::WindowWidgets::WindowParts> found = windows_.FindWindow(window_label);
     if (!found) return;
     GtkWindow* window = found->toplevel;
     switch (kind) {
@@ -375,7 +375,7 @@ class GtkMenuBackend final : public MenuBackend {
   }
 
   void ShowMessage(const std::string& window_label, const std::string& title, const std::string& text) override {
-    std::optional<engine::WindowWidgets::WindowParts> found = windows_.FindWindow(window_label);
+    std::optional<engine::webkit::WindowWidgets::WindowParts> found = windows_.FindWindow(window_label);
     GtkWindow* window = found ? found->toplevel : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
                                                "%s", text.c_str());
@@ -386,7 +386,7 @@ class GtkMenuBackend final : public MenuBackend {
 
  private:
   // Clipboard and editing commands go to the web view, or to a focused entry.
-  static void Edit(const engine::WindowWidgets::WindowParts& window, PredefinedKind kind) {
+  static void Edit(const engine::webkit::WindowWidgets::WindowParts& window, PredefinedKind kind) {
     if (WebKitWebView* view = WebViewOf(window)) {
       const char* command = nullptr;
       switch (kind) {
@@ -435,12 +435,12 @@ class GtkMenuBackend final : public MenuBackend {
     }
   }
 
-  engine::WindowWidgets& windows_;
+  engine::webkit::WindowWidgets& windows_;
 };
 
 }  // namespace
 
-std::shared_ptr<MenuBackend> CreateGtkMenuBackend(engine::WindowWidgets& windows) {
+std::shared_ptr<MenuBackend> CreateGtkMenuBackend(engine::webkit::WindowWidgets& windows) {
   return std::make_shared<GtkMenuBackend>(windows);
 }
 

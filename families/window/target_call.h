@@ -15,8 +15,8 @@
 #include "bridge/command_args.h"
 #include "bridge/command_table.h"
 #include "bridge/invoke.h"
-#include "engine/main_thread_call.h"
 #include "engine/window_control.h"
+#include "host/main_thread_call.h"
 #include "platform/event_loop.h"
 #include "support/json_fields.h"
 #include "support/result.h"
@@ -51,7 +51,7 @@ Result<nlohmann::json> RunOnTarget(const bridge::Invoke& invoke, platform::Event
     ORVANE_ASSIGN_OR_RETURN(label, bridge::ReadOptionalArgument(invoke, "label", json_fields::ReadString));
   }
   ORVANE_ASSIGN_OR_RETURN(TargetOp<Target> op, decode(invoke));
-  return engine::AnswerOnMainThread(
+  return host::AnswerOnMainThread(
       loop, [wanted = label.value_or(std::move(own_label)), op = std::move(op),
              find = std::move(find)]() -> Result<nlohmann::json> {
         ORVANE_ASSIGN_OR_RETURN(Target target, find(wanted));

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "bridge/request_limits.h"
 #include "config/config.h"
 #include "tests/testing/engine/fake_engine.h"
 
@@ -15,8 +16,8 @@ using ::testing::ElementsAreArray;
 
 config::WindowEntry MainEntry() { return config::BuiltinConfig().app.windows.at(0); }
 
-engine::WebViewAttributes MainAttributes() {
-  engine::WebViewAttributes a = AttributesFor(MainEntry(), "test.orvane.desktop", std::string("/data"));
+WebViewAttributes MainAttributes() {
+  WebViewAttributes a = AttributesFor(MainEntry(), "test.orvane.desktop", std::string("/data"));
   a.custom_schemes.push_back({"bridge", nullptr});
   a.initialization_scripts = {{"SCRIPT_1", true}, {"SCRIPT_2", true}};
   return a;
@@ -25,7 +26,8 @@ engine::WebViewAttributes MainAttributes() {
 TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
   FakeEngine engine;
   WebContextStore store;
-  auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "es-ES");
+  auto created = CreateWindowWithWebView({engine, engine, engine}, store, MainEntry(), engine::WindowIcon{},
+                                         MainAttributes(), "es-ES");
   ASSERT_TRUE(created.ok()) << created.message();
   const std::string host = MainEntry().url;
   const std::vector<std::string> expected = {
@@ -58,6 +60,11 @@ TEST(WebViewCreationTest, MainWindowFollowsTheFixedOrder) {
   EXPECT_EQ(engine.calls, expected);
   ASSERT_EQ(engine.contexts.size(), 1u);
   EXPECT_EQ(engine.contexts[0].language, "es-ES");
+  // The web process bounds page messages as the host does.
+  const engine::MessageLimits& limits = engine.contexts[0].message_limits;
+  EXPECT_EQ(limits.max_message_bytes, bridge::kMaxMessageBytes);
+  EXPECT_EQ(limits.max_pending_messages, bridge::kMaxPendingMessages);
+  EXPECT_EQ(limits.max_pending_bytes, bridge::kMaxPendingMessageBytes);
   EXPECT_EQ(engine.contexts[0].engine_arguments,
             "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
             "--autoplay-policy=no-user-gesture-required");
@@ -77,7 +84,8 @@ TEST(WebViewCreationTest, OnlyTheEntrysThemeSticksAcrossASystemChange) {
     WebContextStore store;
     config::WindowEntry entry = MainEntry();
     entry.theme = own;
-    auto created = CreateWindowWithWebView(engine, store, entry, engine::WindowIcon{}, MainAttributes(), "en-US");
+    auto created = CreateWindowWithWebView({engine, engine, engine}, store, entry, engine::WindowIcon{},
+                                           MainAttributes(), "en-US");
     ASSERT_TRUE(created.ok()) << created.message();
     EXPECT_EQ(engine.window_facts.at(created->window).theme, own);
   }
@@ -89,8 +97,8 @@ TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
   config::WindowEntry entry = MainEntry();
   entry.theme = config::Theme::kDark;
   entry.background_color = config::Rgba{1, 2, 3, 255};
-  engine::WebViewAttributes a = AttributesFor(entry, "id", std::nullopt);
-  ASSERT_TRUE(CreateWindowWithWebView(engine, store, entry, engine::WindowIcon{}, a, "en-US").ok());
+  WebViewAttributes a = AttributesFor(entry, "id", std::nullopt);
+  ASSERT_TRUE(CreateWindowWithWebView({engine, engine, engine}, store, entry, engine::WindowIcon{}, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("SetWindowTheme dark"));
   EXPECT_THAT(engine.calls, ::testing::Contains("SetPreferredColorScheme dark"));
   EXPECT_THAT(engine.calls, ::testing::Contains("SetBackground 1,2,3,255"));
@@ -99,7 +107,9 @@ TEST(WebViewCreationTest, ThemeAndBackgroundOfTheEntryReachTheView) {
   WebContextStore store2;
   entry.transparent = true;
   a = AttributesFor(entry, "id", std::nullopt);
-  ASSERT_TRUE(CreateWindowWithWebView(transparent_engine, store2, entry, engine::WindowIcon{}, a, "en-US").ok());
+  ASSERT_TRUE(CreateWindowWithWebView({transparent_engine, transparent_engine, transparent_engine}, store2, entry,
+                                      engine::WindowIcon{}, a, "en-US")
+                  .ok());
   EXPECT_THAT(transparent_engine.calls, ::testing::Contains("SetBackground 0,0,0,0"));
   EXPECT_THAT(transparent_engine.calls, ::testing::Not(::testing::Contains("SetBackground 1,2,3,255")));
 }
@@ -123,7 +133,7 @@ TEST(WebViewCreationTest, EngineArguments) {
        base + " --proxy-server=socks5://127.0.0.1:1080"},
   };
   for (const Case& c : cases) {
-    engine::WebViewAttributes a;
+    WebViewAttributes a;
     a.additional_engine_arguments = c.additional;
     a.proxy = c.proxy;
     a.autoplay_without_gesture = c.autoplay;
@@ -157,7 +167,8 @@ TEST(WebViewCreationTest, MissingEngineShowsTheDialogAndFails) {
   FakeEngine engine;
   engine.available = false;
   WebContextStore store;
-  auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "en-US");
+  auto created = CreateWindowWithWebView({engine, engine, engine}, store, MainEntry(), engine::WindowIcon{},
+                                         MainAttributes(), "en-US");
   ASSERT_FALSE(created.ok());
   EXPECT_EQ(created.message(), "Could not find the webview runtime, make sure it is installed");
   ASSERT_EQ(engine.dialogs.size(), 1u);
@@ -176,7 +187,8 @@ TEST(WebViewCreationTest, AFailingEngineCallAbortsWithItsText) {
     FakeEngine engine;
     engine.fail_on = step;
     WebContextStore store;
-    auto created = CreateWindowWithWebView(engine, store, MainEntry(), engine::WindowIcon{}, MainAttributes(), "en-US");
+    auto created = CreateWindowWithWebView({engine, engine, engine}, store, MainEntry(), engine::WindowIcon{},
+                                           MainAttributes(), "en-US");
     ASSERT_FALSE(created.ok()) << step;
     EXPECT_EQ(created.message(), "failed to create webview: engine said no") << step;
     EXPECT_THAT(engine.calls, ::testing::Not(::testing::Contains("Focus"))) << step;
@@ -186,13 +198,13 @@ TEST(WebViewCreationTest, AFailingEngineCallAbortsWithItsText) {
 TEST(WebViewCreationTest, WebViewsWithTheSameProfileShareOneContext) {
   FakeEngine engine;
   WebContextStore store;
-  engine::WebViewAttributes a = MainAttributes();
-  ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
+  WebViewAttributes a = MainAttributes();
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 1, a, "en-US").ok());
   a.label = "second";
-  ASSERT_TRUE(CreateWebView(engine, store, 2, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 2, a, "en-US").ok());
   a.label = "third";
   a.profile_folder = "/other";
-  ASSERT_TRUE(CreateWebView(engine, store, 3, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 3, a, "en-US").ok());
   EXPECT_EQ(engine.contexts.size(), 2u);
   EXPECT_THAT(store.LabelsFor(std::string("/data/test.orvane.desktop")), ElementsAre("main", "second"));
 }
@@ -200,19 +212,19 @@ TEST(WebViewCreationTest, WebViewsWithTheSameProfileShareOneContext) {
 TEST(WebViewCreationTest, CustomSchemeAddressesAreNavigatedInTheEngineForm) {
   FakeEngine engine;
   WebContextStore store;
-  engine::WebViewAttributes a = MainAttributes();
+  WebViewAttributes a = MainAttributes();
   a.url = "bridge://localhost/index.html";
-  ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 1, a, "en-US").ok());
   EXPECT_THAT(engine.calls, ::testing::Contains("Navigate bridge://localhost/index.html"));
 }
 
 TEST(WebViewCreationTest, OptionalHandlersAreConnectedOnlyWhenSupplied) {
   FakeEngine engine;
   WebContextStore store;
-  engine::WebViewAttributes a = MainAttributes();
+  WebViewAttributes a = MainAttributes();
   a.handlers.title_changed = [](const std::string&) {};
   a.handlers.download_started = [] {};
-  ASSERT_TRUE(CreateWebView(engine, store, 1, a, "en-US").ok());
+  ASSERT_TRUE(CreateWebView({engine, engine, engine}, store, 1, a, "en-US").ok());
   std::vector<std::string> handlers;
   for (const auto& c : engine.calls) {
     if (c.rfind("ConnectHandler ", 0) == 0) handlers.push_back(c.substr(15));

@@ -9,7 +9,9 @@ webext/), and a header that includes one is included only by such files.
 Names follow the floors too: a file opens the namespace of its own floor
 (`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
 and another floor's only to declare a name of a floor it may include.
-Generated headers (`*.h.in`) belong to the floor of their folder.
+Generated headers (`*.h.in`) belong to the floor of their folder. In
+engine/, the WebKitGTK side keeps to engine/webkit/ and one namespace, and
+the interfaces and the decisions every engine shares do not include it.
 
 The tests stand on the same floors. A unit test in tests/<floor>/ sits on
 that floor: it includes that floor, the floors below and the test support of
@@ -50,6 +52,9 @@ DESKTOP_INCLUDE = re.compile(r"^\s*#\s*include\s+<(gtk|gdk|glib|gio|webkit2|Java
 
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
+# The engine's WebKitGTK side and the one namespace it opens.
+WEBKIT_SIDE = "engine/webkit/"
+WEBKIT_NAMESPACE = "orvane::engine::webkit"
 # Folders of programs that sit on the floor of what they include.
 PROGRAM_FOLDERS = ("fuzz", "bench", "tests/probes", "tests/keyholder", "tests/recorder", "tests/insecure_updater")
 # The floor a program folder may reach at most.
@@ -252,6 +257,27 @@ class LayersTest(unittest.TestCase):
                 m = LOCAL_INCLUDE.match(line)
                 if m and m.group(1) in desktop_headers:
                     wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes GTK or WebKit")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_the_engine_keeps_its_webkit_side_apart(self):
+        # engine/ holds the interfaces every engine implements and the
+        # decisions they share (engine/policy/); the WebKitGTK side is
+        # engine/webkit/, under one namespace, and nothing else in engine/
+        # includes it or GTK and WebKit.
+        wrong = []
+        for floor, rel, path in source_files():
+            if floor != "engine":
+                continue
+            webkit_side = rel.startswith(WEBKIT_SIDE)
+            if is_desktop_file(rel) and not webkit_side:
+                wrong.append(f"{rel}: a GTK or WebKit file outside {WEBKIT_SIDE}")
+            for number, line in enumerate(lines_of(path), 1):
+                m = NAMESPACE_OPEN.match(line)
+                if m and webkit_side and m.group(1) != WEBKIT_NAMESPACE:
+                    wrong.append(f"{rel}:{number}: opens namespace {m.group(1)}, not {WEBKIT_NAMESPACE}")
+                m = LOCAL_INCLUDE.match(line)
+                if m and not webkit_side and m.group(1).startswith(WEBKIT_SIDE):
+                    wrong.append(f"{rel}:{number}: includes {m.group(1)} of the WebKitGTK side")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_only_display_tests_use_gtk_and_webkit(self):

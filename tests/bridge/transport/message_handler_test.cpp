@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "bridge/request_limits.h"
 #include "bridge/transport/message_reply.h"
-#include "engine/request_limits.h"
 #include "support/json_text.h"
 #include "tests/testing/bridge/bridge_fixture.h"
 
@@ -146,28 +146,28 @@ TEST_F(MessageHandlerTest, HeldMessagesAreBoundedPerWebview) {
     unanswered.push_back(invoke.responder);
     return true;
   };
-  for (std::size_t i = 0; i < engine::kMaxPendingMessages; ++i) Post(Envelope("plugin:test|echo"));
-  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages);
+  for (std::size_t i = 0; i < kMaxPendingMessages; ++i) Post(Envelope("plugin:test|echo"));
+  EXPECT_EQ(unanswered.size(), kMaxPendingMessages);
   EXPECT_TRUE(scripts().empty());
 
   Post(Envelope("plugin:test|echo"));
-  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages);
+  EXPECT_EQ(unanswered.size(), kMaxPendingMessages);
   ASSERT_EQ(scripts().size(), 1u);
-  EXPECT_EQ(scripts()[0], "console.error(" + JsonQuote(engine::PendingMessagesText()) + ")");
+  EXPECT_EQ(scripts()[0], "console.error(" + JsonQuote(PendingMessagesText()) + ")");
 
   // Another web view has its own bound.
   bridge.webviews.views.emplace("second", WebviewInfo{"second", "main-window"});
   bridge.webviews.scripts.clear();
   Post(Envelope("plugin:test|echo").dump(), "second");
-  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages + 1);
+  EXPECT_EQ(unanswered.size(), kMaxPendingMessages + 1);
 
   // One answer frees one slot, although the command still keeps its responder.
   unanswered.front().Resolve(nullptr);
-  EXPECT_EQ(pending.HeldFor("main"), engine::kMaxPendingMessages - 1);
+  EXPECT_EQ(pending.HeldFor("main"), kMaxPendingMessages - 1);
   Post(Envelope("plugin:test|echo"));
-  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages + 2);
+  EXPECT_EQ(unanswered.size(), kMaxPendingMessages + 2);
   Post(Envelope("plugin:test|echo"));
-  EXPECT_EQ(unanswered.size(), engine::kMaxPendingMessages + 2);
+  EXPECT_EQ(unanswered.size(), kMaxPendingMessages + 2);
 
   // A dropped responder frees its slot too.
   unanswered.clear();

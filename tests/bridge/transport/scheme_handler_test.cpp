@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "engine/request_limits.h"
+#include "bridge/request_limits.h"
 #include "tests/testing/bridge/bridge_fixture.h"
 
 namespace orvane::bridge {
@@ -194,14 +194,14 @@ TEST_F(SchemeHandlerTest, BodiesOverTheLimitAreRefusedWithoutReadingTheRest) {
     int status;
   };
   const Case cases[] = {
-      {&raw, engine::kMaxRequestBodyBytes, 200},
-      {&raw, engine::kMaxRequestBodyBytes + 1, 413},
-      {&json, engine::kMaxRequestBodyBytes + 1, 413},  // refused before the JSON parser sees it
+      {&raw, kMaxRequestBodyBytes, 200},
+      {&raw, kMaxRequestBodyBytes + 1, 413},
+      {&json, kMaxRequestBodyBytes + 1, 413},  // refused before the JSON parser sees it
   };
   for (const Case& c : cases) {
     auto reply = Post(*c.headers, std::string(c.size, '1'));
     ASSERT_TRUE(reply) << c.size;
-    EXPECT_EQ(read_limit, engine::kMaxRequestBodyBytes);
+    EXPECT_EQ(read_limit, kMaxRequestBodyBytes);
     EXPECT_EQ(reply->status, c.status) << c.size;
     if (c.status == 413) {
       EXPECT_EQ(reply->body, "request body is larger than the limit of 16842752 bytes");
@@ -209,7 +209,7 @@ TEST_F(SchemeHandlerTest, BodiesOverTheLimitAreRefusedWithoutReadingTheRest) {
       EXPECT_EQ(HeaderOf(*reply, "Access-Control-Allow-Origin"), "*");
     }
   }
-  EXPECT_EQ(sizes, std::vector<std::size_t>{engine::kMaxRequestBodyBytes});
+  EXPECT_EQ(sizes, std::vector<std::size_t>{kMaxRequestBodyBytes});
 }
 
 TEST_F(SchemeHandlerTest, CallbackIdsAcceptAPlusAndTheWholeRange) {

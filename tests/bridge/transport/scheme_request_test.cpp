@@ -6,10 +6,10 @@
 
 #include "bridge/command_name.h"
 #include "bridge/command_registry.h"
+#include "bridge/request_limits.h"
 #include "bridge/transport/message_envelope.h"
 #include "bridge/transport/request_headers.h"
 #include "bridge/transport/scheme_request.h"
-#include "engine/request_limits.h"
 #include "support/json_nesting.h"
 #include "support/media_type_syntax.h"
 
@@ -127,22 +127,22 @@ TEST(PageJsonShapeTest, StringsAndContainersAreCountedBeforeParsing) {
   };
   const std::string strings_text = "JSON text holds more than 65536 strings";
   const std::string containers_text = "JSON text holds more than 65536 arrays and objects";
-  const std::string values_text = "JSON text holds more than " + std::to_string(engine::kMaxJsonValues) + " values";
+  const std::string values_text = "JSON text holds more than " + std::to_string(kMaxJsonValues) + " values";
   struct Case {
     std::string body;
     std::string error;  // empty: read
   };
   const Case cases[] = {
-      {array_of("\"\"", engine::kMaxJsonStrings), ""},
-      {array_of("\"\"", engine::kMaxJsonStrings + 1), strings_text},
-      {array_of("{}", engine::kMaxJsonContainers - 1), ""},  // the outer array is one
-      {array_of("{}", engine::kMaxJsonContainers), containers_text},
-      {object_of("\"a\":1", engine::kMaxJsonStrings + 1), strings_text},  // member names are strings
+      {array_of("\"\"", kMaxJsonStrings), ""},
+      {array_of("\"\"", kMaxJsonStrings + 1), strings_text},
+      {array_of("{}", kMaxJsonContainers - 1), ""},  // the outer array is one
+      {array_of("{}", kMaxJsonContainers), containers_text},
+      {object_of("\"a\":1", kMaxJsonStrings + 1), strings_text},  // member names are strings
       {"[\"" + std::string(200'000, '{') + "\\\"\"]", ""},                // inside a string, escaped quote too
-      {array_of("255", engine::kLargestImageSide * engine::kLargestImageSide * 4), ""},
-      {array_of("0", engine::kMaxJsonValues), ""},
-      {array_of("0", engine::kMaxJsonValues + 1), values_text},
-      {array_of("[0]", engine::kMaxJsonContainers - 1), ""},  // one value inside each array: commas count
+      {array_of("255", kLargestImageSide * kLargestImageSide * 4), ""},
+      {array_of("0", kMaxJsonValues), ""},
+      {array_of("0", kMaxJsonValues + 1), values_text},
+      {array_of("[0]", kMaxJsonContainers - 1), ""},  // one value inside each array: commas count
   };
   for (const Case& c : cases) {
     Result<InvokeBody> body = DecodeSchemeBody(BodyKind::kJson, c.body);
@@ -167,14 +167,14 @@ TEST(PageMessageSizeTest, MessagesOverTheLimitAreRefusedBeforeParsing) {
   nlohmann::json envelope = {
       {"cmd", "plugin:test|echo"}, {"callback", 1}, {"error", 2}, {"payload", ""}, {"__BRIDGE_INVOKE_KEY__", "k"}};
   const std::size_t frame = envelope.dump().size();
-  envelope["payload"] = std::string(engine::kMaxMessageBytes - frame, 'a');
+  envelope["payload"] = std::string(kMaxMessageBytes - frame, 'a');
   const std::string at_limit = envelope.dump();
-  ASSERT_EQ(at_limit.size(), engine::kMaxMessageBytes);
+  ASSERT_EQ(at_limit.size(), kMaxMessageBytes);
   Result<MessageEnvelope> read = ParseMessageEnvelope(at_limit);
   ASSERT_TRUE(read.ok()) << read.message();
-  EXPECT_EQ(read->payload.get_ref<const std::string&>().size(), engine::kMaxMessageBytes - frame);
+  EXPECT_EQ(read->payload.get_ref<const std::string&>().size(), kMaxMessageBytes - frame);
 
-  for (const std::string& over : {at_limit + " ", std::string(engine::kMaxMessageBytes + 1, '[')}) {
+  for (const std::string& over : {at_limit + " ", std::string(kMaxMessageBytes + 1, '[')}) {
     Result<MessageEnvelope> refused = ParseMessageEnvelope(over);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.message(), "message is larger than the limit of 16842752 bytes");

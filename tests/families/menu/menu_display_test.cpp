@@ -5,9 +5,9 @@
 // after the toolkit is done, and pop-ups open over the window.
 #include "families/menu/gtk_menu_backend.h"
 
-#include "engine/gtk_window_queries.h"
-#include "engine/window_layout_gtk.h"
-#include "engine/window_widgets_gtk.h"
+#include "engine/webkit/window_layout_gtk.h"
+#include "engine/webkit/window_queries_gtk.h"
+#include "engine/webkit/window_widgets_gtk.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -44,7 +44,7 @@ std::vector<std::string> Labels(GtkWidget* item) {
 }
 
 // One window named "main", in the engine's layout, with a label as its content.
-class OneWindow final : public engine::WindowWidgets {
+class OneWindow final : public engine::webkit::WindowWidgets {
  public:
   std::vector<std::string> WindowLabels() const override { return {"main"}; }
   std::optional<WindowParts> FindWindow(const std::string& label) const override {
@@ -53,11 +53,11 @@ class OneWindow final : public engine::WindowWidgets {
   }
   void SetMenuBar(const std::string& label, GtkWidget* bar) override {
     ASSERT_EQ(label, "main");
-    engine::gtk::SetMenuBar(layout, bar);
+    engine::webkit::SetMenuBar(layout, bar);
   }
 
   GtkWidget* window = nullptr;
-  engine::gtk::WindowLayout layout;
+  engine::webkit::WindowLayout layout;
 };
 
 class GtkMenuBackendTest : public ::testing::Test {
@@ -67,7 +67,7 @@ class GtkMenuBackendTest : public ::testing::Test {
   void SetUp() override {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     windows.window = window;
-    windows.layout = engine::gtk::BuildWindowLayout(window);
+    windows.layout = engine::webkit::BuildWindowLayout(window);
     box = windows.layout.frame;
     client = windows.layout.client;
     content = gtk_label_new("content");
@@ -111,8 +111,8 @@ TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
       Drain();
       g_usleep(10000);
     }
-    return std::pair{engine::gtk::QueryWindow(window, client).inner,
-                     engine::gtk::ViewBounds(content, client).value().first};
+    return std::pair{engine::webkit::QueryWindow(window, client).inner,
+                     engine::webkit::ViewBounds(content, client).value().first};
   };
   auto [before, content_before] = measure();
   EXPECT_EQ(content_before.y, 0);
@@ -132,8 +132,8 @@ TEST_F(GtkMenuBackendTest, TheBarLiesOutsideTheClientArea) {
   EXPECT_EQ(content_below.y, 0);
   EXPECT_EQ(content_below.height, with_bar.height);
 
-  ASSERT_TRUE(engine::gtk::SetWindowGeometry(window, windows.layout, engine::WindowGeometry::kSize,
-                                             engine::LogicalRect{0, 0, 300, 200})
+  ASSERT_TRUE(engine::webkit::SetWindowGeometry(window, windows.layout, engine::WindowGeometry::kSize,
+                                                engine::LogicalRect{0, 0, 300, 200})
                   .ok());
   auto [resized, content_resized] = measure();
   EXPECT_EQ(resized.width, 300);

@@ -20,7 +20,8 @@ struct AppWindows {
   explicit AppWindows(std::vector<app::Plugin> plugins = {})
       : AppWindows(app::BuildAppContext().value(), std::move(plugins)) {}
   AppWindows(app::AppContext context, std::vector<app::Plugin> plugins)
-      : app(std::move(context), std::move(plugins), loop, {}), windows(app::WindowHostPartsOf(app), engine) {}
+      : app(std::move(context), std::move(plugins), loop, {}),
+        windows(app::WindowHostPartsOf(app), {engine, engine, engine}) {}
   AppWindows(const AppWindows&) = delete;
   AppWindows& operator=(const AppWindows&) = delete;
 

@@ -14,7 +14,7 @@
 #include "bridge/invoke.h"
 #include "bridge/transport/channel_data.h"
 #include "bridge/webview_directory.h"
-#include "engine/webview_attributes.h"
+#include "engine/scheme_serving.h"
 
 namespace orvane::bridge::testing {
 
