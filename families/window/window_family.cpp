@@ -362,21 +362,23 @@ std::vector<Entry> SingleCommands() {
 const bridge::CommandTable<WindowCommand>& Commands() {
   static const auto* table = [] {
     std::vector<Entry> entries = SingleCommands();
+    // The lambdas copy the bindings by init-capture: clang before 16 cannot
+    // capture a structured binding by name.
     for (const auto& [name, op] : GrantedQueries()) {
-      entries.push_back({name, Decoder([op](const bridge::Invoke&) -> Result<WindowOp> { return op; })});
+      entries.push_back({name, Decoder([op = op](const bridge::Invoke&) -> Result<WindowOp> { return op; })});
     }
     for (const auto& [name, action] : Actions()) {
       entries.push_back(
-          {name, Decoder([action](const bridge::Invoke&) -> Result<WindowOp> { return Action(action); })});
+          {name, Decoder([action = action](const bridge::Invoke&) -> Result<WindowOp> { return Action(action); })});
     }
     for (const auto& [name, flag] : FlagSetters()) {
-      entries.push_back({name, Decoder([flag](const bridge::Invoke& invoke) -> Result<WindowOp> {
+      entries.push_back({name, Decoder([flag = flag](const bridge::Invoke& invoke) -> Result<WindowOp> {
                            ORVANE_ASSIGN_OR_RETURN(bool value, ValueArg(invoke, json_fields::ReadBool));
                            return flag ? Flag(*flag, value) : Accepted();
                          })});
     }
     for (const auto& [name, check] : CheckedOnly()) {
-      entries.push_back({name, Decoder([check](const bridge::Invoke& invoke) -> Result<WindowOp> {
+      entries.push_back({name, Decoder([check = check](const bridge::Invoke& invoke) -> Result<WindowOp> {
                            ORVANE_RETURN_IF_ERROR(bridge::ReadArgument(invoke, "value", check));
                            return Accepted();
                          })});
