@@ -1,3 +1,5 @@
+// The HTTP client on libcurl: each hop of a request is one transfer, driven through
+// a multi handle so that a cancellation wakes its wait.
 #include "support/http_client.h"
 
 #include <curl/curl.h>
@@ -7,9 +9,9 @@
 #include <mutex>
 #include <utility>
 
-#include "support/ascii.h"
-#include "support/curl_url.h"
 #include "support/http_proxy.h"
+#include "support/http_rules.h"
+#include "support/http_url.h"
 
 namespace orvane::http {
 namespace {
@@ -38,47 +40,6 @@ using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 constexpr long kBufferSize = 128L * 1024;
 // How long one wait for the transfer's sockets may last; a cancellation wakes it early.
 constexpr int kPollMs = 1000;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return ascii::EqualsIgnoringCase(a, b); }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-// RFC 9110 token characters: what a header name or a method may consist of.
-bool IsToken(std::string_view text) {
-  if (text.empty()) return false;
-  for (unsigned char c : text) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                    std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-    if (!ok) return false;
-  }
-  return true;
-}
-
-bool IsFieldValue(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c == '\r' || c == '\n' || c == '\0' || (c < 0x20 && c != '\t') || c == 0x7F) return false;
-  }
-  return true;
-}
-
-bool IsRedirectStatus(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// The schemes a hop of a request may use: http and https, or https alone.
-bool IsAllowedScheme(std::string_view scheme, const ClientOptions& options) {
-  return scheme == "https" || (scheme == "http" && !options.https_only);
-}
-
-bool SameOrigin(const UrlParts& a, const UrlParts& b) {
-  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -246,57 +207,6 @@ CURLcode Perform(CURLM* multi, CURL* easy, const CancelToken& cancel, const Tran
 
 }  // namespace
 
-std::optional<std::string_view> FindHeader(const std::vector<Header>& headers, std::string_view name) {
-  for (const Header& h : headers) {
-    if (EqualsIgnoringCase(h.name, name)) return std::string_view(h.value);
-  }
-  return std::nullopt;
-}
-
-std::string ErrorText(ErrorKind kind, std::string_view url) {
-  std::string text;
-  switch (kind) {
-    case ErrorKind::kBuilder:
-      text = "builder error";
-      break;
-    case ErrorKind::kRequest:
-      text = "error sending request";
-      break;
-    case ErrorKind::kRedirect:
-      text = "error following redirect";
-      break;
-    case ErrorKind::kBody:
-      text = "request or response body error";
-      break;
-    case ErrorKind::kDecode:
-      text = "error decoding response body";
-      break;
-  }
-  if (!url.empty()) {
-    text += " for url (";
-    text += url;
-    text += ")";
-  }
-  return text;
-}
-
-std::optional<std::uint64_t> ParseContentLength(std::string_view value) {
-  for (unsigned char c : value) {
-    if (c != ' ' && c != '\t' && (c < 0x21 || c > 0x7E)) return std::nullopt;
-  }
-  value = TrimBlanks(value);
-  if (value.starts_with('+')) value.remove_prefix(1);
-  if (value.empty()) return std::nullopt;
-  std::uint64_t result = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (result > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-    result = result * 10 + digit;
-  }
-  return result;
-}
-
 struct Client::State {
   ClientOptions options;
   Environment environment;             // read once, for proxies and the trust store
@@ -313,11 +223,7 @@ const ClientOptions& Client::options() const { return state_->options; }
 
 Result<Client> Client::Create(ClientOptions options) {
   EnsureCurlInitialised();
-  if (options.proxy && !IsUsableProxyUrl(*options.proxy)) return Error(ErrorText(ErrorKind::kBuilder));
-  if (options.timeout && options.timeout->count() < 0) return Error(ErrorText(ErrorKind::kBuilder));
-  if (options.idle_timeout && options.idle_timeout->count() <= 0) return Error(ErrorText(ErrorKind::kBuilder));
-  if (options.max_redirects < 0) return Error(ErrorText(ErrorKind::kBuilder));
-  if (!IsFieldValue(options.user_agent)) return Error(ErrorText(ErrorKind::kBuilder));
+  if (!UsableOptions(options)) return Error(ErrorText(ErrorKind::kBuilder));
 
   auto state = std::make_unique<State>();
   state->options = std::move(options);
@@ -338,15 +244,8 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
   const Clock::time_point start = Clock::now();
 
   std::optional<UrlParts> current = ParseUrl(request.url);
-  if (!current) return Error(ErrorText(ErrorKind::kBuilder));
+  ORVANE_RETURN_IF_ERROR(CheckRequest(request, current, options));
   std::string url = request.url;
-  if (!IsAllowedScheme(current->scheme, options) || current->host.empty()) {
-    return Error(ErrorText(ErrorKind::kBuilder, url));
-  }
-  if (!IsToken(request.method)) return Error(ErrorText(ErrorKind::kBuilder, url));
-  for (const Header& h : request.headers) {
-    if (!IsToken(h.name) || !IsFieldValue(h.value)) return Error(ErrorText(ErrorKind::kBuilder, url));
-  }
 
   if (options.cancel.cancelled()) return Error(ErrorText(ErrorKind::kRequest, url));
   EasyHandle easy(curl_easy_init());
@@ -455,14 +354,8 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
         return Error(ErrorText(ErrorKind::kRedirect, url));
       }
       ++redirects;
-      if (t.head.status == 303 && method != "HEAD") method = "GET";
-      if ((t.head.status == 301 || t.head.status == 302) && method == "POST") method = "GET";
-      if (!SameOrigin(*current, *t.redirect_to)) {
-        std::erase_if(headers, [](const Header& hd) {
-          return EqualsIgnoringCase(hd.name, "Authorization") || EqualsIgnoringCase(hd.name, "Cookie") ||
-                 EqualsIgnoringCase(hd.name, "Proxy-Authorization");
-        });
-      }
+      method = RedirectMethod(t.head.status, method);
+      DropCredentialsOnOriginChange(*current, *t.redirect_to, headers);
       current = std::move(t.redirect_to);
       url = current->text;
       continue;
@@ -471,135 +364,6 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
     if (t.head_complete && (t.skip_body || code == CURLE_OK)) return std::move(t.head);
     if (t.head_complete) return Error(ErrorText(ErrorKind::kBody));
     return Error(ErrorText(ErrorKind::kRequest, url));
-  }
-}
-
-std::string_view CanonicalReason(int status) {
-  switch (status) {
-    case 100:
-      return "Continue";
-    case 101:
-      return "Switching Protocols";
-    case 102:
-      return "Processing";
-    case 103:
-      return "Early Hints";
-    case 200:
-      return "OK";
-    case 201:
-      return "Created";
-    case 202:
-      return "Accepted";
-    case 203:
-      return "Non-Authoritative Information";
-    case 204:
-      return "No Content";
-    case 205:
-      return "Reset Content";
-    case 206:
-      return "Partial Content";
-    case 207:
-      return "Multi-Status";
-    case 208:
-      return "Already Reported";
-    case 226:
-      return "IM Used";
-    case 300:
-      return "Multiple Choices";
-    case 301:
-      return "Moved Permanently";
-    case 302:
-      return "Found";
-    case 303:
-      return "See Other";
-    case 304:
-      return "Not Modified";
-    case 305:
-      return "Use Proxy";
-    case 307:
-      return "Temporary Redirect";
-    case 308:
-      return "Permanent Redirect";
-    case 400:
-      return "Bad Request";
-    case 401:
-      return "Unauthorized";
-    case 402:
-      return "Payment Required";
-    case 403:
-      return "Forbidden";
-    case 404:
-      return "Not Found";
-    case 405:
-      return "Method Not Allowed";
-    case 406:
-      return "Not Acceptable";
-    case 407:
-      return "Proxy Authentication Required";
-    case 408:
-      return "Request Timeout";
-    case 409:
-      return "Conflict";
-    case 410:
-      return "Gone";
-    case 411:
-      return "Length Required";
-    case 412:
-      return "Precondition Failed";
-    case 413:
-      return "Content Too Large";
-    case 414:
-      return "URI Too Long";
-    case 415:
-      return "Unsupported Media Type";
-    case 416:
-      return "Range Not Satisfiable";
-    case 417:
-      return "Expectation Failed";
-    case 421:
-      return "Misdirected Request";
-    case 422:
-      return "Unprocessable Content";
-    case 423:
-      return "Locked";
-    case 424:
-      return "Failed Dependency";
-    case 425:
-      return "Too Early";
-    case 426:
-      return "Upgrade Required";
-    case 428:
-      return "Precondition Required";
-    case 429:
-      return "Too Many Requests";
-    case 431:
-      return "Request Header Fields Too Large";
-    case 451:
-      return "Unavailable For Legal Reasons";
-    case 500:
-      return "Internal Server Error";
-    case 501:
-      return "Not Implemented";
-    case 502:
-      return "Bad Gateway";
-    case 503:
-      return "Service Unavailable";
-    case 504:
-      return "Gateway Timeout";
-    case 505:
-      return "HTTP Version Not Supported";
-    case 506:
-      return "Variant Also Negotiates";
-    case 507:
-      return "Insufficient Storage";
-    case 508:
-      return "Loop Detected";
-    case 510:
-      return "Not Extended";
-    case 511:
-      return "Network Authentication Required";
-    default:
-      return {};
   }
 }
 

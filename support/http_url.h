@@ -1,36 +1,28 @@
 #pragma once
-// A thin owner of libcurl's URL handle (CURLU), used by the HTTP client to take
-// URLs apart the same way libcurl will when it sends them: scheme, host, port,
-// and the resolution of a redirect's Location against the URL that answered.
+// The parts of an absolute URL that the HTTP client's connection decisions depend
+// on (scheme, host, port) and the resolution of a redirect's Location against the
+// URL that answered, read with the project's own URL parser (support/url/), so that
+// every platform's client takes a URL apart the same way.
 
-#include <curl/curl.h>
-
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace orvane::http {
 
-struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using CurlUrlHandle = std::unique_ptr<CURLU, CurlUrlDeleter>;
-
-// The parts of an absolute URL that connection decisions depend on.
 struct UrlParts {
   std::string scheme;  // lower case
   std::string host;    // lower case; IPv6 addresses without brackets; may be empty (file:)
   int port = 0;        // the explicit port, or the scheme's default (0 when it has none)
-  std::string text;    // the whole URL as libcurl prints it
+  std::string target;  // the path and the query: what the request line names
+  std::string text;    // the whole URL in its normalised form
 };
 
-// Parses an absolute URL of any scheme. Returns nothing when libcurl cannot read it.
-// The handle, when wanted, is ready to be given to CURLOPT_CURLU.
-std::optional<UrlParts> ParseUrl(std::string_view url, CurlUrlHandle* handle = nullptr);
+// Parses an absolute URL of any scheme. Returns nothing when it cannot be read.
+std::optional<UrlParts> ParseUrl(std::string_view url);
 
 // Resolves `reference` (absolute or relative, as a Location header holds it) against
-// `base`. Returns nothing when the result is not a URL libcurl can read.
+// `base`. Returns nothing when either cannot be read.
 std::optional<UrlParts> ResolveUrl(std::string_view base, std::string_view reference);
 
 }  // namespace orvane::http
