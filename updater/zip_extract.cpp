@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/thread_directory.h"
-#include "support/os_error.h"
+#include "updater/extraction_place.h"
 
 namespace orvane::updater {
 namespace {
@@ -20,10 +19,11 @@ constexpr std::uint64_t kExpansionRatio = 100;
 constexpr std::uint64_t kMinTotalBytes = 64ull << 20;
 constexpr std::uint64_t kMaxTotalBytes = 4ull << 30;
 
-// Refuses names outside the folder and writing through links (the entries are
-// given to the extractor relative to the folder, which is the current directory).
-constexpr int kSecureExtraction =
-    ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
+// Refuses names that climb with ".." and writing through links; absolute names
+// are refused by the extractor when entries go in relative to the current
+// directory, and by ExtractAt itself when they are given inside the folder.
+constexpr int kSecureExtraction = ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
+constexpr int kSecureRelativeExtraction = kSecureExtraction | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
 
 struct ReadArchiveDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
@@ -96,6 +96,13 @@ Status CheckEntry(archive_entry* entry) {
   return Ok();
 }
 
+// Whether an entry name is absolute on any of the systems archives come from:
+// a leading slash or backslash, or a drive letter.
+bool IsAbsoluteName(std::string_view name) {
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
+  return name.size() >= 2 && name[1] == ':';
+}
+
 Error TooLarge(std::uint64_t limit) {
   return Error("archive unpacks to more than " + std::to_string(limit) + " bytes");
 }
@@ -123,8 +130,9 @@ Status CopyData(archive* in, archive* out, std::uint64_t& total, std::uint64_t l
   }
 }
 
-// Runs with the working folder as the current directory.
-Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& limits) {
+// Writes every entry at `prefix` + its name: with an empty prefix relative to the
+// current directory (the working folder), else inside the folder that `prefix` names.
+Status ExtractAt(const std::string& prefix, std::span<const std::uint8_t> bytes, const ExtractionLimits& limits) {
   ReadArchive in(archive_read_new());
   WriteArchive out(archive_write_disk_new());
   if (!in || !out) return Error("out of memory");
@@ -133,7 +141,8 @@ Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& 
   if (archive_read_open_memory(in.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return ArchiveError(in.get());
   }
-  if (archive_write_disk_set_options(out.get(), kSecureExtraction) != ARCHIVE_OK) {
+  if (archive_write_disk_set_options(out.get(), prefix.empty() ? kSecureRelativeExtraction : kSecureExtraction) !=
+      ARCHIVE_OK) {
     return ArchiveError(out.get());
   }
 
@@ -148,6 +157,11 @@ Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& 
       return Error("archive has more than " + std::to_string(limits.max_entries) + " entries");
     }
     ORVANE_RETURN_IF_ERROR(CheckEntry(entry));
+    if (!prefix.empty()) {
+      const std::string name = EntryName(entry);
+      if (IsAbsoluteName(name)) return Error("Path is absolute: " + name);
+      archive_entry_set_pathname_utf8(entry, (prefix + name).c_str());
+    }
     // A file is made as long as its entry announces, so the announced size
     // counts at once; the size may also lie low, so the data is counted as it
     // is written, too.
@@ -186,9 +200,8 @@ ExtractionLimits LimitsForArchive(std::size_t archive_size) {
 }
 
 Status ExtractZip(std::span<const std::uint8_t> bytes, const std::string& folder, const ExtractionLimits& limits) {
-  Status result;
-  std::error_code error = platform::RunInDirectory(folder, [&] { result = ExtractHere(bytes, limits); });
-  if (error) return Error(OsErrorText(error));
+  Status result =
+      ExtractInto(folder, [&](const std::string& prefix) { return ExtractAt(prefix, bytes, limits); });
   if (!result.ok()) RemoveContents(folder);
   return result;
 }
