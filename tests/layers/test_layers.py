@@ -8,8 +8,8 @@ header is named *_gtk.cpp or *_webkit.cpp (or is a web process module under
 webext/), and a header that includes one is included only by such files.
 Windows headers stay the same way in *_win.cpp files, and a platform
 difference is a pair of files behind one header: no file but those named for
-a platform (*_linux.cpp, *_win.cpp, *_gtk.cpp, *_webkit.cpp) tests which
-platform it is compiled for.
+a platform (*_linux.cpp, *_win.cpp, *_gtk.cpp, *_webkit.cpp, and the tests
+of the Windows files, *_win_test.cpp) tests which platform it is compiled for.
 Names follow the floors too: a file opens the namespace of its own floor
 (`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
 and another floor's only to declare a name of a floor it may include.
@@ -57,7 +57,9 @@ WINDOWS_INCLUDE = re.compile(
     r"io|direct|process)\.h>", re.IGNORECASE)
 PLATFORM_TEST = re.compile(
     r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|_MSC_VER|__linux__|__unix__|__APPLE__)\b")
-PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp")
+PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp", "_win_test.cpp")
+# The files that may include Windows headers: the Windows files and their tests.
+WINDOWS_SUFFIXES = ("_win.cpp", "_win_test.cpp")
 
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
@@ -272,10 +274,10 @@ class LayersTest(unittest.TestCase):
             uses = any(WINDOWS_INCLUDE.match(line) for line in lines_of(path))
             if uses and rel.endswith(".h"):
                 windows_headers.add(rel)
-            elif uses and not rel.endswith("_win.cpp"):
+            elif uses and not rel.endswith(WINDOWS_SUFFIXES):
                 wrong.append(f"{rel}: includes a Windows header but is not named *_win.cpp")
         for _, rel, path in everything:
-            if rel.endswith("_win.cpp") or rel in windows_headers:
+            if rel.endswith(WINDOWS_SUFFIXES) or rel in windows_headers:
                 continue
             for number, line in enumerate(lines_of(path), 1):
                 m = LOCAL_INCLUDE.match(line)
