@@ -43,5 +43,23 @@ set(ORVANE_TESTS_NOT_BUILT
 
 # Test cases that are Linux by nature, left out of their program's run
 # (ORVANE_TESTS_NOT_RUN_<program>: gtest names), each with its reason.
+set(ORVANE_TESTS_NOT_RUN_orvane_families_tests
+  # The Linux stand-in's folders: XDG variables and user-dirs.dirs, and Linux
+  # paths shown to pages under drive Z:.
+  KnownFoldersTest.EnvironmentAndDefaults
+  KnownFoldersTest.FileUnderXdgConfigHomeOverridesEnvironment
+  KnownFoldersTest.ResolveDirectoryOnThisMachine
+  KnownFoldersTest.UserDirsFile
+  PagePathTest.LinuxRootIsDriveZ
+  # Removes the current folder while it is current, which Windows refuses.
+  CurrentDirTest.InPageFormAndWhenRemoved)
+set(ORVANE_TESTS_NOT_RUN_orvane_program_tests
+  # Drops Linux paths on a window and expects them in the stand-in's page form
+  # (under Z:); the Windows page paths have their own tests (platform).
+  WindowEventsTest.EachEngineEventReachesTheWindowsListenersWithItsPayload)
+set(ORVANE_TESTS_NOT_RUN_orvane_engine_tests
+  # Checks the POSIX mode bits of the stored file (0600); Windows keeps the
+  # file private by the profile folder's access list instead.
+  PermissionStoreTest.AnswersSurviveReopeningInTheDocumentedForm)
 
 add_subdirectory(tests)

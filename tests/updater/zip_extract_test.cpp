@@ -35,7 +35,9 @@ std::vector<std::string> Listing(const std::string& folder) {
 // made in there, and anything written outside it would show up in there too.
 class ZipInstallerTest : public ::testing::Test {
  protected:
-  ZipInstallerTest() : temp_env_("TMPDIR", temp_ / "tmp") { fs::create_directory(temp_ / "tmp"); }
+  ZipInstallerTest() : temp_env_("TMPDIR", temp_ / "tmp"), windows_temp_env_("TMP", temp_ / "tmp") {
+    fs::create_directory(temp_ / "tmp");
+  }
 
   Result<PreparedInstaller> Prepare(const std::vector<ZipEntry>& entries) {
     return PrepareInstaller(BuildZip(entries), "Orvane", "1.4.0");
@@ -50,6 +52,7 @@ class ZipInstallerTest : public ::testing::Test {
 
   ScratchFolder temp_;
   ScopedEnvVariable temp_env_;
+  ScopedEnvVariable windows_temp_env_;  // the temporary folder on Windows
 };
 
 TEST_F(ZipInstallerTest, UnpacksTheArchiveAndTakesTheTopLevelInstaller) {
