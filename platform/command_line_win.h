@@ -16,4 +16,9 @@ std::wstring CommandLineOf(const std::vector<std::string>& argv);
 // short there: the program would receive something other than what was checked.
 bool HoldsNul(const std::vector<std::string>& argv);
 
+// This process's arguments (less the program name) as UTF-8, read from its wide
+// command line by the C runtime's rules. main's own argv is in the ANSI code
+// page, which loses every character outside it.
+std::vector<std::string> ProcessArguments();
+
 }  // namespace orvane::platform

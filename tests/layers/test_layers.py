@@ -6,6 +6,10 @@ every other include with its file and line. It also keeps GTK and WebKit in
 the files named for them: a .cpp that includes a GTK, GDK, GLib or WebKit
 header is named *_gtk.cpp or *_webkit.cpp (or is a web process module under
 webext/), and a header that includes one is included only by such files.
+Windows headers stay the same way in *_win.cpp files, and a platform
+difference is a pair of files behind one header: no file but those named for
+a platform (*_linux.cpp, *_win.cpp, *_gtk.cpp, *_webkit.cpp, and the tests
+of the Windows files, *_win_test.cpp) tests which platform it is compiled for.
 Names follow the floors too: a file opens the namespace of its own floor
 (`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
 and another floor's only to declare a name of a floor it may include.
@@ -47,6 +51,15 @@ ALLOWED = {
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+(orvane(?:::\w+)*)\s*\{")
 DESKTOP_INCLUDE = re.compile(r"^\s*#\s*include\s+<(gtk|gdk|glib|gio|webkit2|JavaScriptCore|jsc)[/-]")
+WINDOWS_INCLUDE = re.compile(
+    r"^\s*#\s*include\s+<(windows|winhttp|winbase|winreg|winuser|winerror|shlobj|shobjidl|shellapi|shlwapi|"
+    r"knownfolders|bcrypt|ntstatus|commctrl|objbase|combaseapi|wincrypt|winsock2|ws2tcpip|processthreadsapi|"
+    r"io|direct|process)\.h>", re.IGNORECASE)
+PLATFORM_TEST = re.compile(
+    r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|_MSC_VER|__linux__|__unix__|__APPLE__)\b")
+PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp", "_win_test.cpp")
+# The files that may include Windows headers: the Windows files and their tests.
+WINDOWS_SUFFIXES = ("_win.cpp", "_win_test.cpp")
 
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
@@ -252,6 +265,36 @@ class LayersTest(unittest.TestCase):
                 m = LOCAL_INCLUDE.match(line)
                 if m and m.group(1) in desktop_headers:
                     wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes GTK or WebKit")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_windows_headers_stay_in_the_files_named_for_them(self):
+        windows_headers, wrong = set(), []
+        everything = list(source_files()) + list(test_files())
+        for _, rel, path in everything:
+            uses = any(WINDOWS_INCLUDE.match(line) for line in lines_of(path))
+            if uses and rel.endswith(".h"):
+                windows_headers.add(rel)
+            elif uses and not rel.endswith(WINDOWS_SUFFIXES):
+                wrong.append(f"{rel}: includes a Windows header but is not named *_win.cpp")
+        for _, rel, path in everything:
+            if rel.endswith(WINDOWS_SUFFIXES) or rel in windows_headers:
+                continue
+            for number, line in enumerate(lines_of(path), 1):
+                m = LOCAL_INCLUDE.match(line)
+                if m and m.group(1) in windows_headers:
+                    wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes a Windows header")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_only_files_named_for_a_platform_test_the_platform(self):
+        # The build picks a platform's files by name; a condition on the
+        # platform anywhere else is a difference the build cannot see.
+        wrong = []
+        for _, rel, path in list(source_files()) + list(test_files()):
+            if rel.endswith(PLATFORM_SUFFIXES):
+                continue
+            for number, line in enumerate(lines_of(path), 1):
+                if PLATFORM_TEST.match(line):
+                    wrong.append(f"{rel}:{number}: tests the platform: {line.strip()}")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_only_display_tests_use_gtk_and_webkit(self):

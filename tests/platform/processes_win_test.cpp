@@ -3,7 +3,6 @@
 // and everything it started down with it. The started program is this test
 // program itself, in a child role chosen by the environment (below).
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 
 #include "platform/bounded_process.h"
 #include "platform/child_watch.h"
+#include "platform/command_line_win.h"
 #include "platform/executable_path.h"
 #include "platform/shell_execute.h"
 #include "platform/wide_text_win.h"
@@ -44,7 +44,7 @@ void WriteFileText(const std::wstring& path, const std::string& text) {
 }
 
 // The child roles, run before main when the role variable is set:
-//   record      writes its arguments, one per line (UTF-8), to the record file, exits 0
+//   record      writes its arguments (ProcessArguments), one per line, to the record file, exits 0
 //   record-line writes its command line after the program name (UTF-8), exits 0
 //   fail        writes "broken\n" to standard error and exits 3
 //   hang        sleeps for a minute
@@ -55,10 +55,8 @@ const bool kChildRole = [] {
   if (role.empty()) return false;
   const std::wstring record = Variable(kRecordVariable);
   if (role == L"record") {
-    int count = 0;
-    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::string lines;
-    for (int i = 1; i < count; ++i) lines += Narrow(argv[i]) + "\n";
+    for (const std::string& argument : ProcessArguments()) lines += argument + "\n";
     WriteFileText(record, lines);
     ::ExitProcess(0);
   }
