@@ -15,4 +15,5 @@ set(ORVANE_TESTS_NOT_BUILT
 # Test cases that are Linux by nature, left out of their program's run
 # (ORVANE_TESTS_NOT_RUN_<program>: gtest names), each with its reason.
 
+include(cmake/windows-program.cmake)
 add_subdirectory(tests)
