@@ -58,6 +58,8 @@ WINDOWS_INCLUDE = re.compile(
 PLATFORM_TEST = re.compile(
     r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|_MSC_VER|__linux__|__unix__|__APPLE__)\b")
 PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp")
+# The Windows files, and their tests (built only for Windows).
+WINDOWS_SUFFIXES = ("_win.cpp", "_win_test.cpp")
 
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
@@ -272,10 +274,10 @@ class LayersTest(unittest.TestCase):
             uses = any(WINDOWS_INCLUDE.match(line) for line in lines_of(path))
             if uses and rel.endswith(".h"):
                 windows_headers.add(rel)
-            elif uses and not rel.endswith("_win.cpp"):
+            elif uses and not rel.endswith(WINDOWS_SUFFIXES):
                 wrong.append(f"{rel}: includes a Windows header but is not named *_win.cpp")
         for _, rel, path in everything:
-            if rel.endswith("_win.cpp") or rel in windows_headers:
+            if rel.endswith(WINDOWS_SUFFIXES) or rel in windows_headers:
                 continue
             for number, line in enumerate(lines_of(path), 1):
                 m = LOCAL_INCLUDE.match(line)
