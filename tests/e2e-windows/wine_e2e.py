@@ -7,35 +7,18 @@ import subprocess
 import sys
 import time
 
-SOURCE_DIR = os.environ.get("ORVANE_SOURCE_DIR") or os.path.dirname(os.path.dirname(os.path.dirname(
-    os.path.abspath(__file__))))
-BINARY_DIR = os.environ.get("ORVANE_BINARY_DIR") or os.path.join(SOURCE_DIR, "build-windows")
+SOURCE_DIR = os.environ.setdefault("ORVANE_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))))
+BINARY_DIR = os.environ.setdefault("ORVANE_BINARY_DIR", os.path.join(SOURCE_DIR, "build-windows"))
 PREFIX = os.path.join(BINARY_DIR, "wineprefix")
 WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run")
 # Wine's shell hands http, https and mailto addresses to its browser helper,
 # which starts the first program these registry values name.
 WINE_BROWSER_KEY = r"HKCU\Software\Wine\WineBrowser"
 
-
-def fail(text):
-    print("FAIL: " + text, flush=True)
-    sys.exit(1)
-
-
-def check(cond, text):
-    if not cond:
-        fail(text)
-    print("ok: " + text, flush=True)
-
-
-def wait_for(predicate, timeout=60.0, what="condition"):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
+# The Linux end-to-end tests' reporting helpers.
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+from harness import check, fail, wait_for  # noqa: E402,F401
 
 
 def output_dir(name):
