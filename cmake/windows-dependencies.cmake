@@ -39,8 +39,9 @@ find_package(GTest REQUIRED CONFIG)
 
 # The Windows libraries the floors' *_win.cpp files call: WinHTTP (the HTTP
 # client), the shell (folders, ShellExecute), COM, the registry, the random
-# source, common controls (the task dialog) and Winsock's address functions.
-set(ORVANE_WINDOWS_SYSTEM_LIBRARIES winhttp shell32 ole32 uuid advapi32 bcrypt comctl32 user32 ws2_32)
+# source, common controls (the task dialog), the title bar theme (DWM) and
+# Winsock's address functions.
+set(ORVANE_WINDOWS_SYSTEM_LIBRARIES winhttp shell32 ole32 uuid advapi32 bcrypt comctl32 user32 dwmapi ws2_32)
 
 set(ORVANE_SUPPORT_LIBRARIES orvane::sodium orvane::brotli orvane::pcre2 orvane::archive orvane::icu
   nlohmann_json::nlohmann_json Threads::Threads ${ORVANE_WINDOWS_SYSTEM_LIBRARIES})

@@ -10,6 +10,35 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run ${ORVANE_
 # Test files that are Linux by nature, not built for Windows (paths under
 # tests/), each with its reason.
 set(ORVANE_TESTS_NOT_BUILT
+  # Start Linux programs (the Python test servers, minisign, the generators) as
+  # child processes; under wine the test driver starts them on the host side.
+  testing/run_captured.cpp
+  testing/server_process.cpp
+  tools/permissions_test.cpp
+  # Signs with the minisign program at run time (a Linux program); the Windows
+  # verification of signed artefacts is tested end to end (tests/e2e-windows/).
+  testing/minisign_signer.cpp
+  updater/signature_verifier_test.cpp
+  # POSIX child processes (posix_spawn, fork, waitpid) and the Linux child
+  # watch; the Windows process files have their own tests (*_win_test.cpp).
+  probes/child_watch_probe.cpp
+  platform/child_watch_test.cpp
+  platform/bounded_process_test.cpp
+  platform/shell_execute_test.cpp
+  # Opens addresses through recording xdg-open scripts on PATH; the Windows
+  # opener (ShellExecuteExW) is tested end to end.
+  platform/open_url_test.cpp
+  updater/bundle_type_test.cpp
+  # Runs its probe through the POSIX child-process helper and reads the
+  # context thread's stack with pthread_getattr_np, which Linux alone has.
+  app/run_test.cpp
+  # The installer hand-off with shell scripts for installers, zombies read from
+  # /proc and resource limits (setrlimit); on Windows the hand-off to real NSIS
+  # and MSI installers is tested end to end (tests/e2e-windows/).
+  updater/install_test.cpp
+  updater/installer_files_test.cpp
+  # The web process sandbox's programs (bubblewrap, xdg-dbus-proxy) are Linux's.
+  engine/sandbox_check_test.cpp
 )
 
 # Test cases that are Linux by nature, left out of their program's run

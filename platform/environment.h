@@ -1,12 +1,13 @@
 #pragma once
-// Setting a variable of the process's environment, where the libraries the
-// process loads later (the web view engine's loader) read it.
+// The process environment, for the variables the program sets for the engine
+// it starts (the fixed engine folder).
 
 #include <string>
 
 namespace orvane::platform {
 
-// Sets `name` to `value` (UTF-8), replacing any value it had.
+// Sets `name` to `value` in this process's environment, which the processes
+// it starts inherit.
 void SetEnvironmentValue(const std::string& name, const std::string& value);
 
 }  // namespace orvane::platform

@@ -1,6 +1,6 @@
 #include "platform/environment.h"
 
-#include <stdlib.h>
+#include <cstdlib>
 
 namespace orvane::platform {
 

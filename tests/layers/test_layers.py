@@ -8,8 +8,8 @@ header is named *_gtk.cpp or *_webkit.cpp (or is a web process module under
 webext/), and a header that includes one is included only by such files.
 Windows headers stay the same way in *_win.cpp files, and a platform
 difference is a pair of files behind one header: no file but those named for
-a platform (*_linux.cpp, *_win.cpp, *_gtk.cpp, *_webkit.cpp) tests which
-platform it is compiled for.
+a platform (*_linux.cpp, *_win.cpp, *_gtk.cpp, *_webkit.cpp, and the tests
+of the Windows files, *_win_test.cpp) tests which platform it is compiled for.
 Names follow the floors too: a file opens the namespace of its own floor
 (`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
 and another floor's only to declare a name of a floor it may include.
@@ -57,8 +57,8 @@ WINDOWS_INCLUDE = re.compile(
     r"io|direct|process)\.h>", re.IGNORECASE)
 PLATFORM_TEST = re.compile(
     r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|_MSC_VER|__linux__|__unix__|__APPLE__)\b")
-PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp")
-# The Windows files, and their tests (built only for Windows).
+PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp", "_win_test.cpp")
+# The files that may include Windows headers: the Windows files and their tests.
 WINDOWS_SUFFIXES = ("_win.cpp", "_win_test.cpp")
 
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -87,9 +87,9 @@ TEST_F(ZipInstallerTest, WithBothKindsTakesWhicheverTheFolderListsFirst) {
   ASSERT_TRUE(prepared.ok()) << prepared.message();
   std::string first;
   for (const auto& entry : fs::directory_iterator(prepared->working_folder)) {
-    const std::string ext = entry.path().extension();
+    const std::string ext = entry.path().extension().string();
     if (ext == ".exe" || ext == ".msi") {
-      first = entry.path();
+      first = entry.path().string();
       break;
     }
   }
