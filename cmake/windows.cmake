@@ -62,4 +62,5 @@ set(ORVANE_TESTS_NOT_RUN_orvane_engine_tests
   # file private by the profile folder's access list instead.
   PermissionStoreTest.AnswersSurviveReopeningInTheDocumentedForm)
 
+include(cmake/windows-program.cmake)
 add_subdirectory(tests)

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/thread_description_win.h"
+#include "platform/thread_name.h"
 
 namespace orvane::platform {
 namespace {
@@ -117,7 +117,7 @@ class ChildWatch {
   }
 
   void Run() {
-    DescribeCurrentThread("child watch");
+    NameCurrentThread("child watch");
     std::vector<HANDLE> handles;
     for (;;) {
       bool poll = false;

@@ -2,17 +2,19 @@
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <stdlib.h>
 
 #include "platform/wide_text_win.h"
 
 namespace orvane::platform {
 
-// Both copies: the process's own block (what CreateProcessW passes on) and the
-// C runtime's (what getenv reads).
+// The process's environment block, which the engine's loader reads
+// (GetEnvironmentVariableW), and the C runtime's copy, which getenv reads.
 void SetEnvironmentValue(const std::string& name, const std::string& value) {
-  ::SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
-  ::_putenv_s(name.c_str(), value.c_str());
+  const std::wstring wide_name = Wide(name);
+  const std::wstring wide_value = Wide(value);
+  ::SetEnvironmentVariableW(wide_name.c_str(), wide_value.c_str());
+  ::_wputenv_s(wide_name.c_str(), wide_value.c_str());
 }
 
 }  // namespace orvane::platform

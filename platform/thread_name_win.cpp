@@ -1,4 +1,4 @@
-#include "platform/thread_description_win.h"
+#include "platform/thread_name.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 namespace orvane::platform {
 
-void DescribeCurrentThread(std::string_view name) {
+void NameCurrentThread(std::string_view name) {
   using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
   static const SetDescription set = [] {
     HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
