@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace orvane::testing {
 
@@ -12,6 +13,11 @@ namespace orvane::testing {
 void SetEnvironmentValue(const std::string& name, const std::optional<std::string>& value) {
   ::_putenv_s(name.c_str(), value ? value->c_str() : "");
   ::SetEnvironmentVariableA(name.c_str(), value ? value->c_str() : nullptr);
+}
+
+const std::string& SystemTempFolder() {
+  static const std::string folder = std::filesystem::temp_directory_path().generic_string();
+  return folder;
 }
 
 }  // namespace orvane::testing
