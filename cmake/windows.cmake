@@ -43,6 +43,9 @@ set(ORVANE_TESTS_NOT_BUILT
 
 # Test cases that are Linux by nature, left out of their program's run
 # (ORVANE_TESTS_NOT_RUN_<program>: gtest names), each with its reason.
+# The permission file's POSIX mode (0600): on Windows the file is the user's
+# alone by its access list (platform/user_only_win.h, tested in tests/platform/).
+set(ORVANE_TESTS_NOT_RUN_orvane_engine_tests PermissionStoreTest.AnswersSurviveReopeningInTheDocumentedForm)
 
 include(cmake/windows-program.cmake)
 add_subdirectory(tests)
