@@ -57,10 +57,9 @@ set(ORVANE_TESTS_NOT_RUN_orvane_program_tests
   # Drops Linux paths on a window and expects them in the stand-in's page form
   # (under Z:); the Windows page paths have their own tests (platform).
   WindowEventsTest.EachEngineEventReachesTheWindowsListenersWithItsPayload)
-set(ORVANE_TESTS_NOT_RUN_orvane_engine_tests
-  # Checks the POSIX mode bits of the stored file (0600); Windows keeps the
-  # file private by the profile folder's access list instead.
-  PermissionStoreTest.AnswersSurviveReopeningInTheDocumentedForm)
+# The permission file's POSIX mode (0600): on Windows the file is the user's
+# alone by its access list (platform/user_only_win.h, tested in tests/platform/).
+set(ORVANE_TESTS_NOT_RUN_orvane_engine_tests PermissionStoreTest.AnswersSurviveReopeningInTheDocumentedForm)
 
 include(cmake/windows-program.cmake)
 add_subdirectory(tests)

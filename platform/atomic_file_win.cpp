@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/random.h"
+#include "platform/user_only_win.h"
 #include "platform/wide_text_win.h"
 
 namespace orvane::platform {
@@ -13,11 +14,13 @@ namespace {
 std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
 
 // A name beside `path` that nobody uses yet, opened for writing (CREATE_NEW: a
-// name someone else placed is never written through).
+// name someone else placed is never written through), for this user alone.
 HANDLE CreateTemporaryBeside(const std::wstring& path, std::wstring& name) {
+  UserOnlySecurity security(/*folder=*/false);
   for (int attempt = 0; attempt < 16; ++attempt) {
     name = path + L".tmp-" + std::to_wstring(RandomU32());
-    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;

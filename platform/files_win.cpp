@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/user_only_win.h"
 #include "platform/wide_text_win.h"
 
 namespace orvane::platform {
@@ -13,10 +14,9 @@ std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::s
 
 }  // namespace
 
-// The folder takes the access rules of its parent; the folders this is used in
-// (under the user's temporary and application-data folders) are the user's alone.
 std::error_code CreateNewDirectory(const std::string& path) {
-  if (!::CreateDirectoryW(Wide(path).c_str(), nullptr)) return LastError();
+  UserOnlySecurity security(/*folder=*/true);
+  if (!::CreateDirectoryW(Wide(path).c_str(), security.attributes())) return LastError();
   return {};
 }
 

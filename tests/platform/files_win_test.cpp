@@ -2,6 +2,7 @@
 // ASCII reach the file system whole, a taken name is told apart, and a failed
 // write leaves nothing behind.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/page_path.h"
 #include "platform/temp_dir.h"
+#include "platform/user_only_win.h"
 #include "platform/wide_text_win.h"
 
 namespace orvane::platform {
@@ -81,6 +83,31 @@ TEST(AtomicFileWinTest, AFailedReplaceKeepsTheOldContent) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"kept"});
   // A folder that does not exist: an error, nothing made.
   EXPECT_TRUE(ReplaceFileAtomically(dir / "missing\\file", "x"));
+}
+
+// The access list new folders and replaced files are made with. (Wine keeps no
+// access list on its files and reports a default one, so the descriptor itself
+// is what can be checked here.)
+TEST(UserOnlySecurityTest, AllowsTheProcessUserAloneAndInheritsNothing) {
+  HANDLE token = nullptr;
+  ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+  unsigned char user[256];
+  DWORD size = sizeof user;
+  ASSERT_TRUE(::GetTokenInformation(token, TokenUser, user, size, &size));
+  ::CloseHandle(token);
+  wchar_t* sid = nullptr;
+  ASSERT_TRUE(::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &sid));
+  const std::wstring user_sid = sid;
+  ::LocalFree(sid);
+  for (bool folder : {false, true}) {
+    UserOnlySecurity security(folder);
+    ASSERT_NE(security.attributes(), nullptr);
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        security.attributes()->lpSecurityDescriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr));
+    EXPECT_EQ(std::wstring(text), L"D:P(A;" + std::wstring(folder ? L"OICI" : L"") + L";FA;;;" + user_sid + L")");
+    ::LocalFree(text);
+  }
 }
 
 TEST(FilesWinTest, ATakenNameIsToldApartAndAFileIsNeverWrittenThrough) {
