@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/environment.h"
 #include "platform/named_thread.h"
 
 namespace orvane::app {
@@ -51,7 +52,7 @@ int Run(const Program& program, std::vector<std::string> args) {
   ApplyFixedRuntime(
       built->value().config.bundle.webview_install_mode,
       program.executable_dir ? program.executable_dir() : std::nullopt,
-      [](const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); });
+      [](const std::string& name, const std::string& value) { platform::SetEnvironmentValue(name, value); });
   auto loop = program.create_event_loop();
   if (!loop) return Fatal(kFatalPrefix + loop.message());
   auto app = std::make_shared<Application>(std::move(*built).value(), builder.plugins(), **loop, std::move(args));

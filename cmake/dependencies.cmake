@@ -1,3 +1,8 @@
+# The Windows build takes its libraries from the dependency prefix instead.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows-dependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
@@ -10,3 +15,6 @@ pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
+# What the ground floor links: the libraries every floor above may use.
+set(ORVANE_SUPPORT_LIBRARIES PkgConfig::CURL PkgConfig::SODIUM PkgConfig::BROTLI PkgConfig::PCRE2
+  PkgConfig::ARCHIVE PkgConfig::ICU nlohmann_json::nlohmann_json Threads::Threads)

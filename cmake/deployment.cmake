@@ -32,6 +32,13 @@ else()
   set(ORVANE_EFFECTIVE_PUBKEY "${ORVANE_UPDATER_PUBKEY}")
 endif()
 
+# The update protocol's facts of this build: its operating-system word and the
+# installer format it is packaged as (the code of the package-kind marker, which
+# the packaging step may still rewrite in the program file). The Windows build is
+# a Windows program packaged by NSIS; the Linux stand-in answers as that build does.
+set(ORVANE_UPDATER_OS "windows")
+set(ORVANE_BUNDLE_KIND_CODE "NSS")
+
 message(STATUS "Orvane web-app host: ${ORVANE_WEBAPP_HOST}; identifier: ${ORVANE_EFFECTIVE_IDENTIFIER}")
 
 set(ORVANE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")

@@ -1,8 +1,13 @@
 # Build-time generated sources: asset tables, the window icon, the permission data
 # and the page scripts.
-add_executable(orvane_asset_gen ${CMAKE_SOURCE_DIR}/tools/asset_gen.cpp)
-find_package(ZLIB REQUIRED)
-target_link_libraries(orvane_asset_gen PRIVATE PkgConfig::BROTLI ZLIB::ZLIB)
+# A cross build runs the host's asset generator (ORVANE_ASSET_GEN, a file that
+# cmake/windows.cmake builds with the host compiler).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(orvane_asset_gen ${CMAKE_SOURCE_DIR}/tools/asset_gen.cpp)
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(orvane_asset_gen PRIVATE PkgConfig::BROTLI ZLIB::ZLIB)
+  set(ORVANE_ASSET_GEN orvane_asset_gen)
+endif()
 
 # An asset table: the files of a front-end folder, embedded as an object library
 # whose objects go straight into a program (the core refers to the table but does
@@ -12,8 +17,8 @@ function(orvane_asset_objects target dist)
   set(out ${ORVANE_GENERATED_DIR}/app/${target}_table.cpp)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND orvane_asset_gen assets ${out} ${dist} https://${ORVANE_WEBAPP_HOST}
-    DEPENDS orvane_asset_gen ${files}
+    COMMAND ${ORVANE_ASSET_GEN} assets ${out} ${dist} https://${ORVANE_WEBAPP_HOST}
+    DEPENDS ${ORVANE_ASSET_GEN} ${files}
     COMMENT "Embedding the front-end folder ${dist}")
   add_library(${target} OBJECT ${out})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${ORVANE_GENERATED_DIR})
@@ -24,8 +29,8 @@ orvane_asset_objects(orvane_assets ${ORVANE_FRONTEND_DIST})
 set(window_icon ${ORVANE_GENERATED_DIR}/app/window_icon.cpp)
 add_custom_command(
   OUTPUT ${window_icon}
-  COMMAND orvane_asset_gen icon ${window_icon} ${CMAKE_SOURCE_DIR}/assets/icons/32x32.png
-  DEPENDS orvane_asset_gen ${CMAKE_SOURCE_DIR}/assets/icons/32x32.png
+  COMMAND ${ORVANE_ASSET_GEN} icon ${window_icon} ${CMAKE_SOURCE_DIR}/assets/icons/32x32.png
+  DEPENDS ${ORVANE_ASSET_GEN} ${CMAKE_SOURCE_DIR}/assets/icons/32x32.png
   COMMENT "Embedding the window icon")
 
 target_sources(orvane_host PRIVATE ${window_icon})

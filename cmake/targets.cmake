@@ -1,6 +1,7 @@
 # Source collection by naming rule, so a new file needs no build edit:
 #   *_gtk.cpp, *_webkit.cpp               -> the floor's desktop library (the only files that include GTK/WebKit)
-#   *_linux.cpp                            -> the floor's library (Linux implementations on plain POSIX)
+#   *_linux.cpp                            -> the floor's library on Linux only (Linux implementations on plain POSIX)
+#   *_win.cpp                              -> the floor's library on Windows only (the same headers on Win32)
 #   *_test.cpp, main.cpp, folders tools/,
 #   folders webext/ (web process modules)  -> never in a library
 #   every other .cpp                       -> the floor's library (must not include GTK/WebKit)
@@ -11,6 +12,9 @@ function(orvane_collect_sources out kind)
     foreach(f IN LISTS found)
       get_filename_component(name "${f}" NAME)
       if(name MATCHES "_test\\.cpp$" OR name STREQUAL "main.cpp" OR f MATCHES "/tools/" OR f MATCHES "/webext/")
+        continue()
+      endif()
+      if((name MATCHES "_linux\\.cpp$" AND WIN32) OR (name MATCHES "_win\\.cpp$" AND NOT WIN32))
         continue()
       endif()
       if(name MATCHES "_(gtk|webkit)\\.cpp$")

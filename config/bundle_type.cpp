@@ -1,15 +1,31 @@
 #include "config/bundle_type.h"
 
+#include <utility>
+
+#include "config/deployment.h"
+
 namespace orvane::config {
 namespace {
 
 static_assert(kBundleMarkerPrefix.size() == 24);
 
-// The marker itself. `used` keeps it in the program even though nothing names
-// it at link time in a way the optimiser could see through, and `volatile`
-// makes every read load the bytes from the program's data, so the value the
-// packaging step wrote there is the value the program sees.
-[[gnu::used]] volatile const char kBundleMarker[kBundleMarkerLength + 1] = "ORVANE_BUNDLE_KIND_MARK_NSS";
+static_assert(sizeof deployment::kBundleMarkerText == kBundleMarkerLength + 1);
+
+struct MarkerBytes {
+  char text[kBundleMarkerLength + 1];
+};
+
+template <std::size_t... I>
+constexpr MarkerBytes CopyMarker(std::index_sequence<I...>) {
+  return MarkerBytes{{deployment::kBundleMarkerText[I]...}};
+}
+
+// The marker itself, as the build wrote it. `used` keeps it in the program even
+// though nothing names it at link time in a way the optimiser could see through,
+// and `volatile` makes every read load the bytes from the program's data, so the
+// value the packaging step wrote there is the value the program sees.
+[[gnu::used]] volatile const MarkerBytes kBundleMarker =
+    CopyMarker(std::make_index_sequence<kBundleMarkerLength + 1>());
 
 }  // namespace
 
@@ -28,8 +44,8 @@ std::optional<BundleType> BundleTypeFromMarker(std::string_view marker) {
 
 std::string BundleMarker() {
   std::string marker;
-  for (std::size_t i = 0; i < sizeof kBundleMarker && kBundleMarker[i] != '\0'; ++i) {
-    marker += kBundleMarker[i];
+  for (std::size_t i = 0; i < sizeof kBundleMarker.text && kBundleMarker.text[i] != '\0'; ++i) {
+    marker += kBundleMarker.text[i];
   }
   return marker;
 }

@@ -14,8 +14,8 @@ inline constexpr char kContextThreadName[] = "generated bridge context creation"
 inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 
 // Runs `body` on a new thread with `stack_size` bytes of stack. The thread's
-// logical name is `name` (see CurrentThreadName); the OS gets the first 15 bytes,
-// the longest name Linux keeps. Fails only when the thread cannot be created.
+// logical name is `name` (see CurrentThreadName); the OS gets it through
+// NameCurrentThread (platform/thread_name.h). Fails only when the thread cannot be created.
 Status RunOnThread(const std::string& name, std::size_t stack_size, const std::function<void()>& body);
 
 // The logical name of the calling thread, when it was started by RunOnThread.

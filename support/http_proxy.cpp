@@ -1,15 +1,12 @@
 #include "support/http_proxy.h"
 
-#include <arpa/inet.h>
-
 #include <array>
 #include <initializer_list>
 #include <vector>
 
 #include "support/ascii.h"
-#include "support/curl_url.h"
-
-extern char** environ;
+#include "support/http_url.h"
+#include "support/url/host.h"
 
 namespace orvane::http {
 namespace {
@@ -28,27 +25,46 @@ bool AllDigits(std::string_view text) {
 
 // An IP address in binary form: 4 bytes for IPv4, 16 for IPv6.
 struct Address {
-  int family = 0;
+  bool v4 = false;
   std::array<unsigned char, 16> bytes{};
-  size_t size() const { return family == AF_INET ? 4 : 16; }
+  size_t size() const { return v4 ? 4 : 16; }
 };
 
-std::optional<Address> ParseAddress(std::string_view text) {
-  const std::string s(text);
+// Dotted decimal only: four parts of one to three digits, none with a leading
+// zero, each at most 255 (the strict form, not the URL parser's shorthands).
+std::optional<Address> ParseDottedIPv4(std::string_view text) {
   Address a;
-  if (inet_pton(AF_INET, s.c_str(), a.bytes.data()) == 1) {
-    a.family = AF_INET;
-    return a;
+  a.v4 = true;
+  for (size_t part = 0; part < 4; ++part) {
+    const size_t dot = text.find('.');
+    const std::string_view digits = part == 3 ? text : text.substr(0, dot);
+    if ((part < 3 && dot == std::string_view::npos) || digits.empty() || digits.size() > 3 || !AllDigits(digits) ||
+        (digits.size() > 1 && digits.front() == '0')) {
+      return std::nullopt;
+    }
+    const int value = std::stoi(std::string(digits));
+    if (value > 255) return std::nullopt;
+    a.bytes[part] = static_cast<unsigned char>(value);
+    if (part < 3) text.remove_prefix(dot + 1);
   }
-  if (inet_pton(AF_INET6, s.c_str(), a.bytes.data()) == 1) {
-    a.family = AF_INET6;
-    return a;
+  return a;
+}
+
+std::optional<Address> ParseAddress(std::string_view text) {
+  if (std::optional<Address> v4 = ParseDottedIPv4(text)) return v4;
+  if (text.find(':') == std::string_view::npos) return std::nullopt;
+  Result<std::array<uint16_t, 8>> pieces = url::ParseIPv6(text);
+  if (!pieces.ok()) return std::nullopt;
+  Address a;
+  for (size_t i = 0; i < 8; ++i) {
+    a.bytes[2 * i] = static_cast<unsigned char>((*pieces)[i] >> 8);
+    a.bytes[2 * i + 1] = static_cast<unsigned char>((*pieces)[i] & 0xFF);
   }
-  return std::nullopt;
+  return a;
 }
 
 bool SamePrefix(const Address& a, const Address& b, int bits) {
-  if (a.family != b.family) return false;
+  if (a.v4 != b.v4) return false;
   for (size_t i = 0; i < a.size() && bits > 0; ++i, bits -= 8) {
     const unsigned mask = bits >= 8 ? 0xFFu : (0xFFu << (8 - bits)) & 0xFFu;
     if ((a.bytes[i] & mask) != (b.bytes[i] & mask)) return false;
@@ -131,17 +147,6 @@ std::optional<std::string> UsableProxyValue(const std::string& raw) {
 }
 
 }  // namespace
-
-Environment ProcessEnvironment() {
-  Environment env;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    const size_t eq = text.find('=');
-    if (eq == std::string_view::npos || eq == 0) continue;
-    env.emplace(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
-  }
-  return env;
-}
 
 bool IsUsableProxyUrl(std::string_view url) {
   const std::optional<UrlParts> parts = ParseUrl(url);

@@ -1,5 +1,7 @@
 #include "updater/build_facts.h"
 
+#include "config/deployment.h"
+
 namespace orvane::updater {
 namespace {
 
@@ -21,7 +23,7 @@ Result<std::string> ArchitectureWord() {
 
 Result<BuildFacts> CurrentBuildFacts() {
   BuildFacts facts;
-  facts.os = "windows";
+  facts.os = config::deployment::kUpdaterOs;
   ORVANE_ASSIGN_OR_RETURN(facts.arch, ArchitectureWord());
   facts.bundle_type = config::CurrentBundleType();
   return facts;

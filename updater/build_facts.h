@@ -16,10 +16,10 @@ struct BuildFacts {
   std::optional<config::BundleType> bundle_type;  // absent: unknown
 };
 
-// The facts of this program. The operating-system word is `windows` on every
-// host: the updater behaves as the Windows build does (platform keys, installer
-// formats). The architecture word follows the processor the program was built
-// for; the package kind is read from the program's marker.
+// The facts of this program. The operating-system word is the build's own
+// (config/deployment.h: `windows`, on the Linux stand-in too, which updates as
+// the Windows build does). The architecture word follows the processor the
+// program was built for; the package kind is read from the program's marker.
 Result<BuildFacts> CurrentBuildFacts();
 
 // The `{{bundle_type}}` value: the kind's name, or "unknown".

@@ -8,6 +8,7 @@
 
 #include "platform/free_memory.h"
 #include "support/json_nesting.h"
+#include "support/utf8_path.h"
 #include "updater/endpoint_template.h"
 #include "updater/platform_selection.h"
 #include "updater/release_manifest.h"
@@ -171,7 +172,7 @@ Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
   if (context.settings.endpoints.empty()) return Error(kNoEndpointsError);
   if (!context.executable_path) return Error(kNoExtractPathError);
   ORVANE_ASSIGN_OR_RETURN(std::string executable, context.executable_path());
-  const std::string executable_dir = std::filesystem::path(executable).parent_path().string();
+  const std::string executable_dir = Utf8FromPath(PathFromUtf8(executable).parent_path());
   if (executable_dir.empty()) return Error(kNoExtractPathError);
 
   const std::vector<http::Header> extra_headers = MergeHeaders(options.headers);

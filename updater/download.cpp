@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/page_warmer.h"
-#include "support/curl_url.h"
+#include "support/http_url.h"
 #include "support/http_client.h"
 #include "updater/artefact_capacity.h"
 #include "updater/digest_feeder.h"

@@ -7,6 +7,7 @@
 #include "platform/random.h"
 #include "platform/temp_dir.h"
 #include "support/os_error.h"
+#include "support/utf8_path.h"
 
 namespace orvane::updater {
 namespace {
@@ -32,7 +33,7 @@ Status CheckNameParts(std::string_view app_name, std::string_view version) {
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
-  return (std::filesystem::path(folder) / name).string();
+  return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
 }
 
 }  // namespace
@@ -96,9 +97,9 @@ Result<std::string> WriteInstallerFile(const std::string& folder, std::string_vi
 
 Result<LocatedInstaller> FindTopLevelInstaller(const std::string& folder) {
   std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
+  std::filesystem::directory_iterator it(PathFromUtf8(folder), error);
   for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     const std::size_t dot = name.rfind('.');
     // A leading dot starts a hidden name, not an extension.
     if (dot == std::string::npos || dot == 0) continue;
@@ -113,7 +114,7 @@ Result<LocatedInstaller> FindTopLevelInstaller(const std::string& folder) {
     }
     std::error_code status_error;
     if (!std::filesystem::is_regular_file(it->path(), status_error)) continue;
-    return LocatedInstaller{kind, it->path().string()};
+    return LocatedInstaller{kind, Utf8FromPath(it->path())};
   }
   if (error) return Error(OsErrorText(error));
   return Error(kBinaryNotFound);

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/thread_directory.h"
-#include "support/os_error.h"
+#include "updater/extraction_place.h"
 
 namespace orvane::updater {
 namespace {
@@ -20,10 +19,11 @@ constexpr std::uint64_t kExpansionRatio = 100;
 constexpr std::uint64_t kMinTotalBytes = 64ull << 20;
 constexpr std::uint64_t kMaxTotalBytes = 4ull << 30;
 
-// Refuses names outside the folder and writing through links (the entries are
-// given to the extractor relative to the folder, which is the current directory).
-constexpr int kSecureExtraction =
-    ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
+// Refuses names that climb with ".." and writing through links; absolute names
+// are refused by the extractor when entries go in relative to the current
+// directory, and by ExtractAt itself when they are given inside the folder.
+constexpr int kSecureExtraction = ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
+constexpr int kSecureRelativeExtraction = kSecureExtraction | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
 
 struct ReadArchiveDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
@@ -44,11 +44,19 @@ std::string EntryName(archive_entry* entry) {
   return name != nullptr ? name : "";
 }
 
+// Whether an entry name is absolute on any of the systems archives come from:
+// a leading slash or backslash, or a drive letter.
+bool IsAbsoluteName(std::string_view name) {
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
+  return name.size() >= 2 && name[1] == ':';
+}
+
 std::vector<std::string_view> Components(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
+    // Either slash separates: a link made on Windows may use backslashes.
+    std::size_t end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
     std::string_view part = path.substr(start, end - start);
     if (!part.empty() && part != ".") parts.push_back(part);
@@ -57,13 +65,14 @@ std::vector<std::string_view> Components(std::string_view path) {
   return parts;
 }
 
-// A link target stays inside the folder when it is relative, climbs with its
+// A link target stays inside the folder when it is relative (on every system: no
+// leading slash or backslash, no drive letter), climbs with its
 // leading ".." no higher than the folder, and has no ".." after a name. (A ".."
 // after a name could climb out of a folder reached through another link, which
 // a purely textual check cannot follow.) The entry's own name climbs nowhere:
 // the extractor refuses ".." in names.
 bool LinkStaysInside(std::string_view entry_name, std::string_view target) {
-  if (target.empty() || target.front() == '/') return false;
+  if (target.empty() || IsAbsoluteName(target)) return false;
   std::vector<std::string_view> parent = Components(entry_name);
   if (parent.empty()) return false;
   parent.pop_back();
@@ -123,8 +132,9 @@ Status CopyData(archive* in, archive* out, std::uint64_t& total, std::uint64_t l
   }
 }
 
-// Runs with the working folder as the current directory.
-Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& limits) {
+// Writes every entry at `prefix` + its name: with an empty prefix relative to the
+// current directory (the working folder), else inside the folder that `prefix` names.
+Status ExtractAt(const std::string& prefix, std::span<const std::uint8_t> bytes, const ExtractionLimits& limits) {
   ReadArchive in(archive_read_new());
   WriteArchive out(archive_write_disk_new());
   if (!in || !out) return Error("out of memory");
@@ -133,7 +143,8 @@ Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& 
   if (archive_read_open_memory(in.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return ArchiveError(in.get());
   }
-  if (archive_write_disk_set_options(out.get(), kSecureExtraction) != ARCHIVE_OK) {
+  if (archive_write_disk_set_options(out.get(), prefix.empty() ? kSecureRelativeExtraction : kSecureExtraction) !=
+      ARCHIVE_OK) {
     return ArchiveError(out.get());
   }
 
@@ -148,6 +159,11 @@ Status ExtractHere(std::span<const std::uint8_t> bytes, const ExtractionLimits& 
       return Error("archive has more than " + std::to_string(limits.max_entries) + " entries");
     }
     ORVANE_RETURN_IF_ERROR(CheckEntry(entry));
+    if (!prefix.empty()) {
+      const std::string name = EntryName(entry);
+      if (IsAbsoluteName(name)) return Error("Path is absolute: " + name);
+      archive_entry_set_pathname_utf8(entry, (prefix + name).c_str());
+    }
     // A file is made as long as its entry announces, so the announced size
     // counts at once; the size may also lie low, so the data is counted as it
     // is written, too.
@@ -186,9 +202,8 @@ ExtractionLimits LimitsForArchive(std::size_t archive_size) {
 }
 
 Status ExtractZip(std::span<const std::uint8_t> bytes, const std::string& folder, const ExtractionLimits& limits) {
-  Status result;
-  std::error_code error = platform::RunInDirectory(folder, [&] { result = ExtractHere(bytes, limits); });
-  if (error) return Error(OsErrorText(error));
+  Status result =
+      ExtractInto(folder, [&](const std::string& prefix) { return ExtractAt(prefix, bytes, limits); });
   if (!result.ok()) RemoveContents(folder);
   return result;
 }

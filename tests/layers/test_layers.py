@@ -6,6 +6,10 @@ every other include with its file and line. It also keeps GTK and WebKit in
 the files named for them: a .cpp that includes a GTK, GDK, GLib or WebKit
 header is named *_gtk.cpp or *_webkit.cpp (or is a web process module under
 webext/), and a header that includes one is included only by such files.
+Windows headers stay the same way in *_win.cpp files, and a platform
+difference is a pair of files behind one header: no file but those named for
+a platform (*_linux.cpp, *_win.cpp, *_gtk.cpp, *_webkit.cpp, and the tests
+of the Windows files, *_win_test.cpp) tests which platform it is compiled for.
 Names follow the floors too: a file opens the namespace of its own floor
 (`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
 and another floor's only to declare a name of a floor it may include.
@@ -49,6 +53,15 @@ ALLOWED = {
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+(orvane(?:::\w+)*)\s*\{")
 DESKTOP_INCLUDE = re.compile(r"^\s*#\s*include\s+<(gtk|gdk|glib|gio|webkit2|JavaScriptCore|jsc)[/-]")
+WINDOWS_INCLUDE = re.compile(
+    r"^\s*#\s*include\s+<(windows|winhttp|winbase|winreg|winuser|winerror|shlobj|shobjidl|shellapi|shlwapi|"
+    r"knownfolders|bcrypt|ntstatus|commctrl|objbase|combaseapi|wincrypt|winsock2|ws2tcpip|processthreadsapi|"
+    r"io|direct|process)\.h>", re.IGNORECASE)
+PLATFORM_TEST = re.compile(
+    r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|_MSC_VER|__linux__|__unix__|__APPLE__)\b")
+PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp", "_win_test.cpp")
+# The files that may include Windows headers: the Windows files and their tests.
+WINDOWS_SUFFIXES = ("_win.cpp", "_win_test.cpp")
 
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
@@ -148,6 +161,26 @@ def is_desktop_file(rel):
     return name.endswith(("_gtk.cpp", "_webkit.cpp")) or "/webext/" in rel
 
 
+def headers_outside_their_files(files, pattern, named_for_them, what, names):
+    """Files that include `what` (a system header `pattern` matches) but are not
+    `named_for_them`, directly or through a header of ours that includes one."""
+    headers, wrong = set(), []
+    for _, rel, path in files:
+        uses = any(pattern.match(line) for line in lines_of(path))
+        if uses and rel.endswith(".h"):
+            headers.add(rel)
+        elif uses and not named_for_them(rel):
+            wrong.append(f"{rel}: includes {what} but is not named {names}")
+    for _, rel, path in files:
+        if named_for_them(rel) or rel in headers:
+            continue
+        for number, line in enumerate(lines_of(path), 1):
+            m = LOCAL_INCLUDE.match(line)
+            if m and m.group(1) in headers:
+                wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes {what}")
+    return wrong
+
+
 def include_floor(target):
     """The floor an include names: a floor's header, a test support header, or None."""
     top = target.split("/")[0]
@@ -243,20 +276,26 @@ class LayersTest(unittest.TestCase):
             visit(floor, [])
 
     def test_gtk_and_webkit_stay_in_the_files_named_for_them(self):
-        desktop_headers, wrong = set(), []
-        for _, rel, path in source_files():
-            uses = any(DESKTOP_INCLUDE.match(line) for line in lines_of(path))
-            if uses and rel.endswith(".h"):
-                desktop_headers.add(rel)
-            elif uses and not is_desktop_file(rel):
-                wrong.append(f"{rel}: includes GTK or WebKit but is not named *_gtk.cpp or *_webkit.cpp")
-        for _, rel, path in source_files():
-            if is_desktop_file(rel) or rel in desktop_headers:
+        wrong = headers_outside_their_files(
+            list(source_files()), DESKTOP_INCLUDE, is_desktop_file, "GTK or WebKit", "*_gtk.cpp or *_webkit.cpp")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_windows_headers_stay_in_the_files_named_for_them(self):
+        wrong = headers_outside_their_files(
+            list(source_files()) + list(test_files()), WINDOWS_INCLUDE,
+            lambda rel: rel.endswith(WINDOWS_SUFFIXES), "a Windows header", "*_win.cpp")
+        self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
+
+    def test_only_files_named_for_a_platform_test_the_platform(self):
+        # The build picks a platform's files by name; a condition on the
+        # platform anywhere else is a difference the build cannot see.
+        wrong = []
+        for _, rel, path in list(source_files()) + list(test_files()):
+            if rel.endswith(PLATFORM_SUFFIXES):
                 continue
             for number, line in enumerate(lines_of(path), 1):
-                m = LOCAL_INCLUDE.match(line)
-                if m and m.group(1) in desktop_headers:
-                    wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes GTK or WebKit")
+                if PLATFORM_TEST.match(line):
+                    wrong.append(f"{rel}:{number}: tests the platform: {line.strip()}")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_the_engine_keeps_its_webkit_side_apart(self):

@@ -2,7 +2,6 @@
 // Fixtures shared by the installer hand-off tests: scratch folders, environment
 // overrides, and a recording program that writes down the arguments it got.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,21 +9,29 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/testing/environment.h"
+
 namespace orvane::testing {
 
-// A fresh folder under /tmp, removed with everything in it at the end.
+// A fresh folder in the system's temporary folder (not the one a test points
+// the program at), removed with everything in it at the end.
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::string& label = "orvane-install-test") {
-    std::string pattern = "/tmp/" + label + ".XXXXXX";
-    char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) std::abort();
-    path_ = made;
+    std::random_device random;
+    const std::filesystem::path temp = SystemTempFolder();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate = temp / (label + "." + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.generic_string();
+    }
+    if (path_.empty()) std::abort();
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -53,13 +60,7 @@ class ScopedEnvVariable {
   ScopedEnvVariable& operator=(const ScopedEnvVariable&) = delete;
 
  private:
-  void Apply(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
+  void Apply(const std::optional<std::string>& value) { SetEnvironmentValue(name_, value); }
   std::string name_;
   std::optional<std::string> old_;
 };
@@ -73,7 +74,8 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 inline void WriteWholeFile(const std::string& path, const std::string& content, int mode = 0644) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-  ::chmod(path.c_str(), static_cast<mode_t>(mode));
+  std::error_code ignored;
+  std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode), ignored);
 }
 
 // Waits until `path` exists; false when it has not appeared after `limit`

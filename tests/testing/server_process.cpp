@@ -119,63 +119,12 @@ ServerProcess::~ServerProcess() {
   close(stdin_fd_);
 }
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orvane-test.XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-bool WriteFile(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  return static_cast<bool>(out);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int RunProgram(const std::vector<std::string>& argv, bool quiet) {
   Result<pid_t> pid = Spawn(argv, -1, -1, quiet);
   if (!pid.ok()) return -1;
   int status = 0;
   if (waitpid(*pid, &status, 0) != *pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
-}
-
-ScopedEnv::~ScopedEnv() {
-  // Restored in reverse order, so a variable set twice gets its first old value back.
-  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-    if (it->second) {
-      setenv(it->first.c_str(), it->second->c_str(), 1);
-    } else {
-      unsetenv(it->first.c_str());
-    }
-  }
-}
-
-void ScopedEnv::Set(const std::string& name, const std::string& value) {
-  Remember(name);
-  setenv(name.c_str(), value.c_str(), 1);
-}
-
-void ScopedEnv::Unset(const std::string& name) {
-  Remember(name);
-  unsetenv(name.c_str());
-}
-
-void ScopedEnv::Remember(const std::string& name) {
-  const char* old = std::getenv(name.c_str());
-  saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
 }
 
 }  // namespace orvane::testing

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/testing/server_process.h"
+
 namespace orvane::engine {
 namespace {
 
@@ -24,9 +26,8 @@ constexpr char kOwn[] = "bridge://localhost";
 class PermissionStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-permission-store-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path();
     path_ = dir_ + "/permissions.json";
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -43,10 +44,11 @@ class PermissionStoreTest : public ::testing::Test {
   }
   std::vector<std::string> FolderEntries() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
     return names;
   }
 
+  orvane::testing::TempDir scratch_;
   std::string dir_;
   std::string path_;
 };
@@ -171,7 +173,7 @@ TEST_F(PermissionStoreTest, AFailedWriteKeepsTheAnswerForTheSessionAndLeavesNoth
   engine::PermissionStore store = engine::PermissionStore::Open(path_);
   // After opening, a folder takes the store's name: the new file cannot be
   // renamed over it.
-  ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(path_));
   WriteFile(path_ + "/keep", "kept");
   Status written = store.Remember(kApp, engine::PermissionKind::kNotifications, true);
   ASSERT_FALSE(written);

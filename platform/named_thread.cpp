@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "platform/thread_name.h"
+
 namespace orvane::platform {
 namespace {
 
@@ -15,13 +17,14 @@ struct ThreadStart {
 void* ThreadMain(void* arg) {
   auto* start = static_cast<ThreadStart*>(arg);
   tls_thread_name = start->name;
-  pthread_setname_np(pthread_self(), start->name.substr(0, 15).c_str());
+  NameCurrentThread(start->name);
   (*start->body)();
   return nullptr;
 }
 
 }  // namespace
 
+// POSIX threads (winpthreads on Windows) take a stack size, which std::thread does not.
 Status RunOnThread(const std::string& name, std::size_t stack_size, const std::function<void()>& body) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return Error("unable to create thread with 8MiB stack");

@@ -1,0 +1,24 @@
+#include "platform/executable_path.h"
+
+#include <windows.h>
+
+#include "platform/wide_text_win.h"
+
+namespace orvane::platform {
+
+Result<std::string> ExecutablePath() {
+  // Long paths can exceed MAX_PATH; the buffer grows until the name fits.
+  std::wstring path(MAX_PATH, L'\0');
+  while (path.size() <= 32768) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return Error(WindowsErrorText(::GetLastError()));
+    if (length < path.size()) {
+      path.resize(length);
+      return Narrow(path);
+    }
+    path.resize(path.size() * 2);
+  }
+  return Error(WindowsErrorText(ERROR_INSUFFICIENT_BUFFER));
+}
+
+}  // namespace orvane::platform

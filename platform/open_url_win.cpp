@@ -1,0 +1,59 @@
+#include "platform/open_url.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <utility>
+
+#include "platform/shell_call_win.h"
+#include "platform/wide_text_win.h"
+
+namespace orvane::platform {
+namespace {
+
+bool IsDirectory(const std::wstring& path) {
+  // GetFileAttributesW follows a symbolic link to what it names.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// One ShellExecuteExW call with the record the opener fills: no mask, no owner
+// window, no working folder, SW_SHOWNORMAL. Without a mask the shell hands back
+// no process: once it has passed the address on, nothing of ours is left
+// running, so `ended` runs at once.
+Status Execute(const wchar_t* verb, const std::wstring& file, const std::wstring* parameters, const wchar_t* klass,
+               ChildEnded ended) {
+  ShellApartment apartment;
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = 0;
+  info.lpVerb = verb;
+  info.lpFile = file.c_str();
+  info.lpParameters = parameters != nullptr ? parameters->c_str() : nullptr;
+  info.nShow = SW_SHOWNORMAL;
+  info.lpClass = klass;
+  if (!::ShellExecuteExW(&info)) return Error(WindowsErrorText(::GetLastError()));
+  if (ended) ended();
+  return Ok();
+}
+
+}  // namespace
+
+// An existing folder opens in the file manager ("explore", class "folder");
+// anything else with the default verb of its kind (the browser for http and
+// https, the mail program for mailto:, ...).
+Status OpenWithDefaultHandler(const std::string& address, ChildEnded ended) {
+  const std::wstring file = Wide(address);
+  if (IsDirectory(file)) return Execute(L"explore", file, nullptr, L"folder", std::move(ended));
+  return Execute(nullptr, file, nullptr, nullptr, std::move(ended));
+}
+
+// The program name goes to the shell as it is (the shell finds "firefox" and
+// the like through the App Paths registry); the address is the whole parameter
+// text, unchanged.
+Status OpenWithProgram(const std::string& program, const std::string& address, ChildEnded ended) {
+  const std::wstring parameters = Wide(address);
+  return Execute(nullptr, Wide(program), &parameters, nullptr, std::move(ended));
+}
+
+}  // namespace orvane::platform

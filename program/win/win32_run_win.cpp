@@ -1,0 +1,35 @@
+#include "program/win/win32_run_win.h"
+
+#include <memory>
+
+#include "app/run.h"
+#include "engine/win/win32_engine_win.h"
+#include "host/window_host.h"
+#include "platform/event_loop_win.h"
+
+namespace orvane::program {
+
+int RunWithWin32(app::Program program, std::vector<std::string> args) {
+  std::unique_ptr<engine::EngineAdapter> engine;
+  std::unique_ptr<host::WindowHost> windows;
+  program.create_event_loop = platform::CreateWin32EventLoop;
+  program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
+    std::weak_ptr<app::Application> weak = app;
+    engine::win::Win32EngineHooks hooks;
+    hooks.last_window_closed = [weak] {
+      if (auto a = weak.lock()) a->RequestExit(0);
+    };
+    engine = engine::win::CreateWin32Engine(std::move(hooks));
+    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
+    // No menu backend yet: menus belong in the windows of the web view adapter,
+    // and without a web view no page can ask for one.
+    if (Status s = ConfigureWindowHost(*app, *windows, nullptr); !s) return s;
+    return windows->CreateConfiguredWindows();
+  };
+  int status = app::Run(program, std::move(args));
+  windows.reset();
+  engine.reset();
+  return status;
+}
+
+}  // namespace orvane::program
