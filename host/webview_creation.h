@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/deployment.h"
 #include "engine/engine.h"
 #include "engine/webview_attributes.h"
 #include "support/result.h"
@@ -17,7 +18,8 @@
 namespace orvane::host {
 
 inline constexpr char kMissingEngineError[] = "Could not find the webview runtime, make sure it is installed";
-inline constexpr char kEngineDownloadPage[] = "https://webkitgtk.org/";
+// The missing-engine dialog's link: the download page of the engine this build runs on.
+inline constexpr const char* kEngineDownloadPage = config::deployment::kEngineDownloadPage;
 
 // "--disable-features=..." plus autoplay and proxy switches, or the window's
 // additionalBrowserArgs unchanged when it has some.
