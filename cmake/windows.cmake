@@ -43,17 +43,23 @@ set(ORVANE_TESTS_NOT_BUILT
 
 # Test cases that are Linux by nature, left out of their program's run
 # (ORVANE_TESTS_NOT_RUN_<program>: gtest names), each with its reason.
+set(ORVANE_TESTS_NOT_RUN_orvane_families_tests
+  # The Linux stand-in's folders: XDG variables and user-dirs.dirs, and Linux
+  # paths shown to pages under drive Z:.
+  KnownFoldersTest.EnvironmentAndDefaults
+  KnownFoldersTest.FileUnderXdgConfigHomeOverridesEnvironment
+  KnownFoldersTest.ResolveDirectoryOnThisMachine
+  KnownFoldersTest.UserDirsFile
+  PagePathTest.LinuxRootIsDriveZ
+  # Removes the current folder while it is current, which Windows refuses.
+  CurrentDirTest.InPageFormAndWhenRemoved)
+set(ORVANE_TESTS_NOT_RUN_orvane_program_tests
+  # Drops Linux paths on a window and expects them in the stand-in's page form
+  # (under Z:); the Windows page paths have their own tests (platform).
+  WindowEventsTest.EachEngineEventReachesTheWindowsListenersWithItsPayload)
 # The permission file's POSIX mode (0600): on Windows the file is the user's
 # alone by its access list (platform/user_only_win.h, tested in tests/platform/).
 set(ORVANE_TESTS_NOT_RUN_orvane_engine_tests PermissionStoreTest.AnswersSurviveReopeningInTheDocumentedForm)
-# The Linux stand-ins of the page folders: the XDG user directories, the POSIX
-# root as drive Z:, and a current folder removed while it is current (Windows
-# refuses to remove it). The Windows folders are tested in tests/platform/.
-set(ORVANE_TESTS_NOT_RUN_orvane_families_tests
-  KnownFoldersTest.*:PagePathTest.LinuxRootIsDriveZ:CurrentDirTest.InPageFormAndWhenRemoved)
-# The recording engine's dropped files are POSIX paths, which have a page form
-# (drive Z:) only on Linux.
-set(ORVANE_TESTS_NOT_RUN_orvane_program_tests WindowEventsTest.EachEngineEventReachesTheWindowsListenersWithItsPayload)
 
 include(cmake/windows-program.cmake)
 add_subdirectory(tests)

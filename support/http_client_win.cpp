@@ -203,6 +203,9 @@ ResponseHead ReadHead(HINTERNET request, const std::string& url) {
   return head;
 }
 
+// Whether a reply with `status` carries a body (RFC 9110: not 1xx, 204 or 304).
+bool HasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+
 // The proxy of a hop in WinHTTP's form ("host:port"), or nothing for a direct
 // connection. WinHTTP speaks only to http proxies.
 struct ProxyChoice {
@@ -301,7 +304,16 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
       if (!via) return Error(ErrorText(ErrorKind::kRequest, url));  // a proxy of a kind WinHTTP cannot use
     }
 
-    InternetHandle connection(WinHttpConnect(state_->session.get(), utf16::FromUtf8(current->host).c_str(),
+    // A hop through a proxy gets a session of its own that names it: the proxy of a
+    // session is what every WinHTTP honours (wine ignores one set on a request).
+    InternetHandle proxy_session;
+    if (via) {
+      proxy_session.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, via->server.c_str(),
+                                      WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+      if (!proxy_session) return Error(ErrorText(ErrorKind::kRequest, url));
+    }
+    HINTERNET session = via ? proxy_session.get() : state_->session.get();
+    InternetHandle connection(WinHttpConnect(session, utf16::FromUtf8(current->host).c_str(),
                                              static_cast<INTERNET_PORT>(current->port), 0));
     if (!connection) return Error(ErrorText(ErrorKind::kRequest, url));
     const bool secure = current->scheme == "https";
@@ -326,12 +338,6 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
       WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     }
     if (via) {
-      WINHTTP_PROXY_INFO info{};
-      info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-      info.lpszProxy = via->server.data();
-      if (!WinHttpSetOption(h, WINHTTP_OPTION_PROXY, &info, sizeof info)) {
-        return Error(ErrorText(ErrorKind::kRequest, url));
-      }
       if (!via->username.empty()) {
         WinHttpSetOption(h, WINHTTP_OPTION_PROXY_USERNAME, via->username.data(),
                          static_cast<DWORD>(via->username.size()));
@@ -389,13 +395,22 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
     if (decision == BodyDecision::kSkip || method == "HEAD") return head;
 
     std::string& piece = hop.hop().buffer;
+    std::uint64_t received = 0;
     for (;;) {
       if (!WinHttpReadData(h, piece.data(), kReadPiece, nullptr) ||
           WaitForStep(hop.hop(), deadline, idle, cancelled) != Wait::kDone) {
         return Error(ErrorText(ErrorKind::kBody));
       }
       const DWORD got = hop.hop().bytes_read;
-      if (got == 0) return head;  // the end of the body
+      if (got == 0) {
+        // WinHTTP ends a body whose connection closed early like a whole one: a body
+        // shorter than its Content-Length broke off.
+        if (head.content_length && received != *head.content_length && HasBody(head.status)) {
+          return Error(ErrorText(ErrorKind::kBody));
+        }
+        return head;
+      }
+      received += got;
       if (!on_chunk) continue;
       bool go_on = false;
       try {

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "platform/executable_path.h"
-#include "support/log.h"
 #include "support/semver.h"
 #include "updater/download.h"
 
@@ -103,38 +102,10 @@ InstallHooks InstallHooksFor(app::Application& app) {
   return hooks;
 }
 
-CheckOptions StartupCheckOptions() {
-  CheckOptions options;
-  options.idle_timeout = kStartupIdleTimeout;
-  options.total_timeout = kStartupCheckTimeout;
-  return options;
-}
-
-DownloadLimits StartupDownloadLimits() {
-  DownloadLimits limits;
-  limits.idle_timeout = kStartupIdleTimeout;
-  limits.total_timeout = kStartupDownloadTimeout;
-  return limits;
-}
-
 void RunStartupUpdate(const app::AppHandle& app, const UpdaterSettings& settings) {
   auto context = CheckContextFor(*app, settings);
   if (!context) return;
-  auto update = CheckForUpdate(*context, StartupCheckOptions());
-  if (!update || !update->has_value()) {
-    if (!update) log::Debug("startup update check: " + update.message());
-    return;
-  }
-  const PendingUpdate& pending = **update;
-  auto bytes = DownloadUpdate(pending, DownloadCallbacks{}, StartupDownloadLimits(), app->cancellation());
-  if (!bytes) {
-    log::Debug("startup update download: " + bytes.message());
-    return;
-  }
-  if (Status installed = Install(*bytes, pending, InstallHooksFor(*app)); !installed) {
-    log::Debug("startup update hand-off: " + installed.message());
-    return;
-  }
+  if (!UpdateAtStartup(*context, InstallHooksFor(*app))) return;
   // The hand-off returned: restart so that the installed release runs.
   app->RequestRestart();
 }

@@ -44,11 +44,19 @@ std::string EntryName(archive_entry* entry) {
   return name != nullptr ? name : "";
 }
 
+// Whether an entry name is absolute on any of the systems archives come from:
+// a leading slash or backslash, or a drive letter.
+bool IsAbsoluteName(std::string_view name) {
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
+  return name.size() >= 2 && name[1] == ':';
+}
+
 std::vector<std::string_view> Components(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
+    // Either slash separates: a link made on Windows may use backslashes.
+    std::size_t end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
     std::string_view part = path.substr(start, end - start);
     if (!part.empty() && part != ".") parts.push_back(part);
@@ -57,13 +65,14 @@ std::vector<std::string_view> Components(std::string_view path) {
   return parts;
 }
 
-// A link target stays inside the folder when it is relative, climbs with its
+// A link target stays inside the folder when it is relative (on every system: no
+// leading slash or backslash, no drive letter), climbs with its
 // leading ".." no higher than the folder, and has no ".." after a name. (A ".."
 // after a name could climb out of a folder reached through another link, which
 // a purely textual check cannot follow.) The entry's own name climbs nowhere:
 // the extractor refuses ".." in names.
 bool LinkStaysInside(std::string_view entry_name, std::string_view target) {
-  if (target.empty() || target.front() == '/') return false;
+  if (target.empty() || IsAbsoluteName(target)) return false;
   std::vector<std::string_view> parent = Components(entry_name);
   if (parent.empty()) return false;
   parent.pop_back();
@@ -94,13 +103,6 @@ Status CheckEntry(archive_entry* entry) {
     }
   }
   return Ok();
-}
-
-// Whether an entry name is absolute on any of the systems archives come from:
-// a leading slash or backslash, or a drive letter.
-bool IsAbsoluteName(std::string_view name) {
-  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
-  return name.size() >= 2 && name[1] == ':';
 }
 
 Error TooLarge(std::uint64_t limit) {

@@ -156,6 +156,26 @@ def is_desktop_file(rel):
     return name.endswith(("_gtk.cpp", "_webkit.cpp")) or "/webext/" in rel
 
 
+def headers_outside_their_files(files, pattern, named_for_them, what, names):
+    """Files that include `what` (a system header `pattern` matches) but are not
+    `named_for_them`, directly or through a header of ours that includes one."""
+    headers, wrong = set(), []
+    for _, rel, path in files:
+        uses = any(pattern.match(line) for line in lines_of(path))
+        if uses and rel.endswith(".h"):
+            headers.add(rel)
+        elif uses and not named_for_them(rel):
+            wrong.append(f"{rel}: includes {what} but is not named {names}")
+    for _, rel, path in files:
+        if named_for_them(rel) or rel in headers:
+            continue
+        for number, line in enumerate(lines_of(path), 1):
+            m = LOCAL_INCLUDE.match(line)
+            if m and m.group(1) in headers:
+                wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes {what}")
+    return wrong
+
+
 def include_floor(target):
     """The floor an include names: a floor's header, a test support header, or None."""
     top = target.split("/")[0]
@@ -251,38 +271,14 @@ class LayersTest(unittest.TestCase):
             visit(floor, [])
 
     def test_gtk_and_webkit_stay_in_the_files_named_for_them(self):
-        desktop_headers, wrong = set(), []
-        for _, rel, path in source_files():
-            uses = any(DESKTOP_INCLUDE.match(line) for line in lines_of(path))
-            if uses and rel.endswith(".h"):
-                desktop_headers.add(rel)
-            elif uses and not is_desktop_file(rel):
-                wrong.append(f"{rel}: includes GTK or WebKit but is not named *_gtk.cpp or *_webkit.cpp")
-        for _, rel, path in source_files():
-            if is_desktop_file(rel) or rel in desktop_headers:
-                continue
-            for number, line in enumerate(lines_of(path), 1):
-                m = LOCAL_INCLUDE.match(line)
-                if m and m.group(1) in desktop_headers:
-                    wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes GTK or WebKit")
+        wrong = headers_outside_their_files(
+            list(source_files()), DESKTOP_INCLUDE, is_desktop_file, "GTK or WebKit", "*_gtk.cpp or *_webkit.cpp")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_windows_headers_stay_in_the_files_named_for_them(self):
-        windows_headers, wrong = set(), []
-        everything = list(source_files()) + list(test_files())
-        for _, rel, path in everything:
-            uses = any(WINDOWS_INCLUDE.match(line) for line in lines_of(path))
-            if uses and rel.endswith(".h"):
-                windows_headers.add(rel)
-            elif uses and not rel.endswith(WINDOWS_SUFFIXES):
-                wrong.append(f"{rel}: includes a Windows header but is not named *_win.cpp")
-        for _, rel, path in everything:
-            if rel.endswith(WINDOWS_SUFFIXES) or rel in windows_headers:
-                continue
-            for number, line in enumerate(lines_of(path), 1):
-                m = LOCAL_INCLUDE.match(line)
-                if m and m.group(1) in windows_headers:
-                    wrong.append(f"{rel}:{number}: includes {m.group(1)}, which includes a Windows header")
+        wrong = headers_outside_their_files(
+            list(source_files()) + list(test_files()), WINDOWS_INCLUDE,
+            lambda rel: rel.endswith(WINDOWS_SUFFIXES), "a Windows header", "*_win.cpp")
         self.assertEqual(wrong, [], "\n" + "\n".join(wrong))
 
     def test_only_files_named_for_a_platform_test_the_platform(self):

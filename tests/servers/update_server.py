@@ -72,6 +72,7 @@ import ssl
 import sys
 import threading
 import time
+import urllib.parse
 
 PATTERN = bytes(i % 251 for i in range(251)) * 4096  # 1028096 bytes, a whole number of periods
 PIECE = 1 << 20
@@ -200,6 +201,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def serve(self):
         state = self.server.state
+        # A request target in absolute form (RFC 9112 3.2.2, which a server must
+        # accept; wine's WinHTTP sends it inside a proxy's tunnel) names its path.
+        if self.path.startswith(("http://", "https://")):
+            target = urllib.parse.urlsplit(self.path)
+            self.path = (target.path or "/") + ("?" + target.query if target.query else "")
         path, _, query = self.path.partition("?")
         if path == "/__requests":
             if self.command == "DELETE":

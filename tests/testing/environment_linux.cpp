@@ -12,4 +12,9 @@ void SetEnvironmentValue(const std::string& name, const std::optional<std::strin
   }
 }
 
+const std::string& SystemTempFolder() {
+  static const std::string folder = "/tmp";
+  return folder;
+}
+
 }  // namespace orvane::testing

@@ -19,12 +19,13 @@
 
 namespace orvane::testing {
 
-// A fresh folder in the temporary folder, removed with everything in it at the end.
+// A fresh folder in the system's temporary folder (not the one a test points
+// the program at), removed with everything in it at the end.
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::string& label = "orvane-install-test") {
     std::random_device random;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::filesystem::path temp = SystemTempFolder();
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
       const std::filesystem::path candidate = temp / (label + "." + std::to_string(random()));
       std::error_code error;

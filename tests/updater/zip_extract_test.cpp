@@ -35,7 +35,9 @@ std::vector<std::string> Listing(const std::string& folder) {
 // made in there, and anything written outside it would show up in there too.
 class ZipInstallerTest : public ::testing::Test {
  protected:
-  ZipInstallerTest() : temp_env_("TMPDIR", temp_ / "tmp") { fs::create_directory(temp_ / "tmp"); }
+  ZipInstallerTest() : temp_env_("TMPDIR", temp_ / "tmp"), windows_temp_env_("TMP", temp_ / "tmp") {
+    fs::create_directory(temp_ / "tmp");
+  }
 
   Result<PreparedInstaller> Prepare(const std::vector<ZipEntry>& entries) {
     return PrepareInstaller(BuildZip(entries), "Orvane", "1.4.0");
@@ -50,6 +52,7 @@ class ZipInstallerTest : public ::testing::Test {
 
   ScratchFolder temp_;
   ScopedEnvVariable temp_env_;
+  ScopedEnvVariable windows_temp_env_;  // the temporary folder on Windows
 };
 
 TEST_F(ZipInstallerTest, UnpacksTheArchiveAndTakesTheTopLevelInstaller) {
@@ -175,9 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnsafeCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ZipInstallerTest, RefusesALinkToAFolderOutsideEvenWhenNothingFollowsIt) {
-  ScratchFolder outside;
+  // Beside the temporary folder, not in it: the working folder is the only thing in there.
+  const fs::path outside = temp_ / "outside";
+  fs::create_directory(outside);
   Result<PreparedInstaller> prepared =
-      Prepare({ZipEntry::File("setup.exe", "x"), ZipEntry::Symlink("escape", outside.path())});
+      Prepare({ZipEntry::File("setup.exe", "x"), ZipEntry::Symlink("escape", outside.string())});
   ASSERT_FALSE(prepared.ok());
   EXPECT_FALSE(fs::is_symlink(WorkingFolder() + "/escape"));
 }
@@ -282,6 +287,29 @@ TEST(ExtractZipTest, LeavesTheProcessCurrentDirectoryAlone) {
   EXPECT_EQ(fs::current_path(), before);
   EXPECT_TRUE(fs::exists(folder / "a.exe"));
   EXPECT_FALSE(fs::exists(before / "a.exe"));
+}
+
+// Archives are made on every system: a link target that is absolute or climbs
+// out in Windows' spelling (a drive letter, a share, backslashes) is refused on
+// every platform. (The reader on Windows turns the backslashes of the target it
+// names into slashes, so only the link's own name is compared.)
+TEST(ExtractZipTest, RefusesWindowsSpellingsOfOutside) {
+  struct Case {
+    std::vector<ZipEntry> entries;
+    std::string link;
+  };
+  for (const Case& c : {
+           Case{{ZipEntry::Symlink("escape", "C:\\Windows\\System32")}, "escape"},
+           Case{{ZipEntry::Symlink("share", "\\\\server\\share")}, "share"},
+           Case{{ZipEntry::Directory("a/"), ZipEntry::Symlink("a/up", "..\\..\\evil.exe")}, "a/up"},
+       }) {
+    ScratchFolder folder;
+    Status status = ExtractZip(BuildZip(c.entries), folder.path(), LimitsForArchive(1));
+    ASSERT_FALSE(status.ok()) << c.link;
+    EXPECT_TRUE(status.message().starts_with("symbolic link points outside the extraction folder: " + c.link + " -> "))
+        << status.message();
+    EXPECT_EQ(Listing(folder.path()), std::vector<std::string>{}) << c.link;
+  }
 }
 
 }  // namespace
