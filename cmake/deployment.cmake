@@ -39,6 +39,14 @@ endif()
 set(ORVANE_UPDATER_OS "windows")
 set(ORVANE_BUNDLE_KIND_CODE "NSS")
 
+# The web view engine's download page, the link of the missing-engine dialog:
+# WebView2's in the Windows build, WebKitGTK's in the Linux stand-in.
+if(WIN32)
+  set(ORVANE_ENGINE_DOWNLOAD_PAGE "https://developer.microsoft.com/microsoft-edge/webview2/")
+else()
+  set(ORVANE_ENGINE_DOWNLOAD_PAGE "https://webkitgtk.org/")
+endif()
+
 message(STATUS "Orvane web-app host: ${ORVANE_WEBAPP_HOST}; identifier: ${ORVANE_EFFECTIVE_IDENTIFIER}")
 
 set(ORVANE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")

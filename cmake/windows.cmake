@@ -59,6 +59,11 @@ set(ORVANE_TESTS_NOT_RUN_orvane_program_tests
   WindowEventsTest.EachEngineEventReachesTheWindowsListenersWithItsPayload)
 # The permission file's POSIX mode (0600): on Windows the file is the user's
 # alone by its access list (platform/user_only_win.h, tested in tests/platform/).
+set(ORVANE_TESTS_NOT_RUN_orvane_updater_tests
+  # A link and an executable bit kept from the archive: POSIX file modes, and
+  # libarchive's Windows writer makes no link under wine (no CreateSymbolicLinkW
+  # there); the update's installer needs neither.
+  ZipInstallerTest.KeepsTheArchivesLinksAndModes)
 set(ORVANE_TESTS_NOT_RUN_orvane_engine_tests PermissionStoreTest.AnswersSurviveReopeningInTheDocumentedForm)
 
 include(cmake/windows-program.cmake)

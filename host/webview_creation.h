@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/deployment.h"
 #include "engine/engine_ids.h"
 #include "engine/scheme_serving.h"
 #include "engine/web_view_creation.h"
@@ -20,7 +21,8 @@
 namespace orvane::host {
 
 inline constexpr char kMissingEngineError[] = "Could not find the webview runtime, make sure it is installed";
-inline constexpr char kEngineDownloadPage[] = "https://webkitgtk.org/";
+// The missing-engine dialog's link: the download page of the engine this build runs on.
+inline constexpr const char* kEngineDownloadPage = config::deployment::kEngineDownloadPage;
 
 // "--disable-features=..." plus autoplay and proxy switches, or the window's
 // additionalBrowserArgs unchanged when it has some.

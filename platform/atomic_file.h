@@ -1,6 +1,6 @@
 #pragma once
 // Replacing a small file as one step: readers see the old content or the new
-// one, never a half-written file (the Windows stand-in would be ReplaceFileW).
+// one, never a half-written file (a rename over it: rename(2), MoveFileExW).
 
 #include <string>
 #include <string_view>

@@ -13,11 +13,15 @@ namespace {
 
 std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
 
+// Names drawn for the temporary file before giving up: each carries 32 random
+// bits, so a run of taken names means something other than chance.
+constexpr int kNameAttempts = 16;
+
 // A name beside `path` that nobody uses yet, opened for writing (CREATE_NEW: a
 // name someone else placed is never written through), for this user alone.
 HANDLE CreateTemporaryBeside(const std::wstring& path, std::wstring& name) {
   UserOnlySecurity security(/*folder=*/false);
-  for (int attempt = 0; attempt < 16; ++attempt) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = path + L".tmp-" + std::to_wstring(RandomU32());
     HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -17,23 +17,31 @@ bool IsDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// One ShellExecuteExW call with the record the opener fills: no mask, no owner
-// window, no working folder, SW_SHOWNORMAL. Without a mask the shell hands back
-// no process: once it has passed the address on, nothing of ours is left
-// running, so `ended` runs at once.
+// One ShellExecuteExW call: no owner window, no working folder, SW_SHOWNORMAL.
+// The shell hands back the process it started for the address, if it started
+// one (not when it passed the address to a program already running), and the
+// child watch holds it until it ends: a handler counts as running until then,
+// so the bound on running openers holds here as it does on Linux. Without a
+// process nothing of ours is left running, and `ended` runs at once.
 Status Execute(const wchar_t* verb, const std::wstring& file, const std::wstring* parameters, const wchar_t* klass,
                ChildEnded ended) {
   ShellApartment apartment;
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = 0;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
   info.lpVerb = verb;
   info.lpFile = file.c_str();
   info.lpParameters = parameters != nullptr ? parameters->c_str() : nullptr;
   info.nShow = SW_SHOWNORMAL;
   info.lpClass = klass;
   if (!::ShellExecuteExW(&info)) return Error(WindowsErrorText(::GetLastError()));
-  if (ended) ended();
+  if (info.hProcess != nullptr) {
+    // Handed over while our handle still holds the number, so it names this process.
+    WatchChild(static_cast<int>(::GetProcessId(info.hProcess)), std::move(ended));
+    ::CloseHandle(info.hProcess);
+  } else if (ended) {
+    ended();
+  }
   return Ok();
 }
 

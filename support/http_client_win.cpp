@@ -20,6 +20,7 @@
 #include "support/http_proxy.h"
 #include "support/http_rules.h"
 #include "support/http_url.h"
+#include "support/percent_decode.h"
 #include "support/utf16_win.h"
 
 namespace orvane::http {
@@ -227,8 +228,8 @@ std::optional<ProxyChoice> ProxyFor(const std::string& proxy_url) {
   if (scheme_end != std::string::npos && at != std::string::npos && (slash == std::string::npos || at < slash)) {
     const std::string userinfo = proxy_url.substr(scheme_end + 3, at - scheme_end - 3);
     const size_t colon = userinfo.find(':');
-    choice.username = utf16::FromUtf8(userinfo.substr(0, colon));
-    if (colon != std::string::npos) choice.password = utf16::FromUtf8(userinfo.substr(colon + 1));
+    choice.username = utf16::FromUtf8(PercentDecodeToUtf8(userinfo.substr(0, colon)));
+    if (colon != std::string::npos) choice.password = utf16::FromUtf8(PercentDecodeToUtf8(userinfo.substr(colon + 1)));
   }
   return choice;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +65,30 @@ std::vector<std::string_view> Components(std::string_view path) {
     start = end + 1;
   }
   return parts;
+}
+
+std::string Joined(const std::vector<std::string_view>& parts) {
+  std::string path;
+  for (std::string_view part : parts) {
+    if (!path.empty()) path += '/';
+    path += part;
+  }
+  return path;
+}
+
+// An entry is never written through a link the archive made before it (a link
+// to a folder inside, with the entry below it). The extractor's secure mode
+// checks this on Linux; its Windows writer does not, so the check is here, for
+// both, with the extractor's own text.
+Status CheckNotThroughLink(const std::string& name, const std::set<std::string>& links) {
+  const std::vector<std::string_view> parts = Components(name);
+  std::string prefix;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (!prefix.empty()) prefix += '/';
+    prefix += parts[i];
+    if (links.contains(prefix)) return Error("Cannot extract through symlink " + name);
+  }
+  return Ok();
 }
 
 // A link target stays inside the folder when it is relative (on every system: no
@@ -150,6 +176,7 @@ Status ExtractAt(const std::string& prefix, std::span<const std::uint8_t> bytes,
 
   std::uint64_t entries = 0;
   std::uint64_t total = 0;
+  std::set<std::string> links;  // the links extracted so far, by normalised name
   for (;;) {
     archive_entry* entry = nullptr;
     int rc = archive_read_next_header(in.get(), &entry);
@@ -159,9 +186,11 @@ Status ExtractAt(const std::string& prefix, std::span<const std::uint8_t> bytes,
       return Error("archive has more than " + std::to_string(limits.max_entries) + " entries");
     }
     ORVANE_RETURN_IF_ERROR(CheckEntry(entry));
+    ORVANE_RETURN_IF_ERROR(CheckNotThroughLink(EntryName(entry), links));
+    if (archive_entry_filetype(entry) == AE_IFLNK) links.insert(Joined(Components(EntryName(entry))));
     if (!prefix.empty()) {
       const std::string name = EntryName(entry);
-      if (IsAbsoluteName(name)) return Error("Path is absolute: " + name);
+      if (IsAbsoluteName(name)) return Error("Path is absolute");
       archive_entry_set_pathname_utf8(entry, (prefix + name).c_str());
     }
     // A file is made as long as its entry announces, so the announced size

@@ -5,7 +5,10 @@ http, a server whose certificate no trusted CA signed, one whose certificate
 names another host, and the CONNECT proxy. Each case states what the client's
 contract (support/http_client.h) says, with the texts callers see.
 
-    python3 test_http_client.py HTTP_PROBE_EXE
+    python3 test_http_client.py [HTTP_PROBE_EXE]
+
+HTTP_PROBE_EXE defaults to the probe of $ORVANE_BINARY_DIR (build-windows/); a
+driver started outside the isolated test world starts itself again in there.
 """
 import json
 import os
@@ -13,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from wine_update import HOST, SOURCE_DIR, check, fail
+from wine_update import HOST, SOURCE_DIR, check, fail, in_test_world, program_argument
 
 SERVERS = os.path.join(SOURCE_DIR, "tests", "servers")
 
@@ -49,10 +52,8 @@ def certificate(work, name, signed_by_test_ca):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    probe = sys.argv[1]
+    in_test_world()
+    probe = program_argument("orvane_http_probe.exe")
     work = tempfile.mkdtemp(prefix="orvane-wine-http-")
     env = dict(os.environ, WINEPREFIX=os.path.join(work, "prefix"), WINEDEBUG="-all")
     env.pop("SSL_CERT_FILE", None)

@@ -7,6 +7,7 @@ import os
 from wine_e2e import Display, RecordingBrowser, check, output_dir, wait_for, wine
 
 FATAL_TEXT = "error while running bridge application: Could not find the webview runtime, make sure it is installed\n"
+ENGINE_DOWNLOAD_PAGE = "https://developer.microsoft.com/microsoft-edge/webview2/"
 # The link's place in the dialog (wine's task dialog layout): the content's
 # third line, left of the text column.
 LINK_OFFSET = (110, 53)
@@ -30,7 +31,7 @@ def main():
 
         display.click(x + LINK_OFFSET[0], y + LINK_OFFSET[1])
         opened = wait_for(browser.opened, 30, "the dialog's link to reach the default browser")
-        check(opened == ["https://webkitgtk.org/"], "the link opened with the shell's default handler: %r" % opened)
+        check(opened == [ENGINE_DOWNLOAD_PAGE], "the link opened with the shell's default handler: %r" % opened)
         check(program.poll() is None and display.window_named("Error") is not None,
               "the dialog stays after its link was opened")
         display.screenshot(os.path.join(out, "after-link.png"))

@@ -5,10 +5,13 @@ routine, tests/e2e-windows/startup_update_runner.cpp), the loopback update host
 Linux side), release artefacts built in the test by makensis (Target
 amd64-unicode) and wixl (-a x64), and signatures made by scripts/sign-release
 with Debian's minisign. Every case runs inside tests/harness/isolated
---display --host app.orvane.test: the test CA is in the system's trust bundle
-there, which wine's certificate store (its LocalMachine Root store) takes in.
+--display --host app.orvane.test (a driver started outside it starts itself
+again in there): the test CA is in the system's trust bundle there, which
+wine's certificate store (its LocalMachine Root store) takes in.
 
-    python3 <case>.py RUNNER_EXE
+    python3 <case>.py [RUNNER_EXE]
+
+RUNNER_EXE defaults to the runner of $ORVANE_BINARY_DIR (build-windows/).
 """
 import glob
 import json
@@ -20,7 +23,9 @@ import tempfile
 import time
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BINARY_DIR = os.environ.get("ORVANE_BINARY_DIR", os.path.join(SOURCE_DIR, "build-windows"))
 HOST = os.environ.get("ORVANE_WEBAPP_HOST", "app.orvane.test")
+ISOLATED = os.path.join(SOURCE_DIR, "tests", "harness", "isolated")
 DEV_KEY = os.path.join(SOURCE_DIR, "tests", "keys", "dev.key")
 SIGN_RELEASE = os.path.join(SOURCE_DIR, "scripts", "sign-release")
 # What the new release's orvane.exe holds: the installers put it in place of the
@@ -222,11 +227,28 @@ SectionEnd
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def main(case):
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+def in_test_world():
+    """Starts this driver again inside the isolated test world (loopback network,
+    the test host name, the test CA, an Xvfb display) unless it runs there."""
+    if not os.environ.get("ORVANE_TEST_CA_DIR"):
+        sys.stdout.flush()
+        os.execv(ISOLATED, [ISOLATED, "--display", "--host", HOST, "--", sys.executable, *sys.argv])
+
+
+def program_argument(default_name):
+    """The Windows program a driver runs: its argument, or the build folder's."""
+    if len(sys.argv) > 2:
+        print(sys.modules["__main__"].__doc__, file=sys.stderr)
         sys.exit(2)
-    world = WineWorld(sys.argv[1])
+    program = sys.argv[1] if len(sys.argv) == 2 else os.path.join(BINARY_DIR, "tests", "e2e-windows", default_name)
+    if not os.path.exists(program):
+        fail(f"no {program}: build the Windows build first (scripts/build-windows)")
+    return program
+
+
+def main(case):
+    in_test_world()
+    world = WineWorld(program_argument("orvane_startup_update_runner.exe"))
     try:
         case(world)
     finally:

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/win/webview2_loader_win.h"
+#include "tests/testing/platform/apps_theme_value_win.h"
+
+// windows.h names CreateWindow as a macro; here it is the adapter's method.
+#undef CreateWindow
 
 namespace orvane::engine::win {
 namespace {
@@ -50,6 +54,17 @@ TEST(Win32EngineTest, MakesRealWindowsAndRefusesViewOperations) {
   EXPECT_EQ(engine->SchemeOrigin("ipc", false), "http://ipc.localhost");
   EXPECT_EQ(engine->SchemeOrigin("bridge", true), "https://bridge.localhost");
   EXPECT_FALSE(last_closed);
+}
+
+TEST(Win32EngineTest, TheSystemThemeIsTheUsersAppsChoice) {
+  auto engine = CreateWin32Engine({nullptr, [] { return Result<std::string>(Error("none")); }});
+  orvane::testing::AppsThemeValue value;
+  value.SetDword(0);
+  EXPECT_EQ(engine->SystemTheme(), config::Theme::kDark);
+  value.SetDword(1);
+  EXPECT_EQ(engine->SystemTheme(), config::Theme::kLight);
+  value.Remove();
+  EXPECT_EQ(engine->SystemTheme(), std::nullopt);
 }
 
 }  // namespace

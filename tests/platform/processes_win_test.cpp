@@ -3,9 +3,11 @@
 // and everything it started down with it. The started program is this test
 // program itself, in a child role chosen by the environment (below).
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -134,6 +136,19 @@ bool Running(DWORD pid) {
   return running;
 }
 
+// The threads of this process, counted by the system.
+int ThreadsOfThisProcess() {
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
+  }
+  ::CloseHandle(snapshot);
+  return count;
+}
+
 struct ParametersCase {
   const char* parameters;
   Args expected;
@@ -199,9 +214,18 @@ TEST(ChildWatchWinTest, WatchesMoreChildrenThanOneWaitCovers) {
   const fs::path record = Scratch("many");
   Child child(L"record", record);
   std::atomic<int> ended{0};
-  for (int i = 0; i < kChildren; ++i) ASSERT_EQ(SpawnDetached({Self()}, [&] { ++ended; }), 0);
+  // The watch's thread exists from the first child on (earlier tests started it).
+  ASSERT_EQ(SpawnDetached({Self()}, [&] { ++ended; }), 0);
+  const int threads = ThreadsOfThisProcess();
+  int most_threads = threads;
+  for (int i = 1; i < kChildren; ++i) {
+    ASSERT_EQ(SpawnDetached({Self()}, [&] { ++ended; }), 0);
+    most_threads = std::max(most_threads, ThreadsOfThisProcess());
+  }
   EXPECT_TRUE(WaitFor([&] { return ended.load() == kChildren; }, std::chrono::seconds(60))) << ended.load();
   EXPECT_EQ(WatchedChildren(), 0u);
+  // However many children, they cost no thread beyond the watch's one.
+  EXPECT_EQ(most_threads, threads) << "threads while " << kChildren << " children were watched";
 }
 
 TEST(BoundedProcessWinTest, ReportsTheExitStatusAndKeepsStandardErrorWithinItsLimit) {

@@ -13,43 +13,13 @@
 #include "platform/random.h"
 #include "platform/ui_language.h"
 #include "platform/wide_text_win.h"
+#include "tests/testing/platform/apps_theme_value_win.h"
 
 namespace orvane::platform {
 namespace {
 
-constexpr wchar_t kPersonalize[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-
-// Sets AppsUseLightTheme for the test and puts back what was there.
-class ThemeValue {
- public:
-  ThemeValue() { had_ = ::RegGetValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", RRF_RT_ANY, &type_, &old_, &size_) == ERROR_SUCCESS; }
-  ~ThemeValue() {
-    if (had_) {
-      ::RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", type_, &old_, size_);
-    } else {
-      Remove();
-    }
-  }
-  void SetDword(DWORD value) {
-    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD, &value, sizeof value),
-              ERROR_SUCCESS);
-  }
-  void SetText(const wchar_t* text) {
-    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_SZ, text,
-                                static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
-  }
-  void Remove() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme"); }
-
- private:
-  bool had_ = false;
-  DWORD type_ = 0;
-  unsigned char old_[64] = {};
-  DWORD size_ = sizeof old_;
-};
-
 TEST(AppsThemeWinTest, ReadsTheRegistryValueAfreshOnEveryCall) {
-  ThemeValue value;
+  orvane::testing::AppsThemeValue value;
   value.SetDword(0);
   EXPECT_EQ(AppsUseLightTheme(), false);
   value.SetDword(1);

@@ -61,13 +61,23 @@ TEST_F(ZipInstallerTest, UnpacksTheArchiveAndTakesTheTopLevelInstaller) {
       ZipEntry::File("docs/readme.txt", "read me"),
       ZipEntry::File("docs/inner.exe", "not this one"),
       ZipEntry::File("Orvane_1.4.0_x64-setup.exe", "#!/bin/sh\nexit 0\n", 0755),
-      ZipEntry::Symlink("docs/latest", "../Orvane_1.4.0_x64-setup.exe"),
   });
   ASSERT_TRUE(prepared.ok()) << prepared.message();
   EXPECT_EQ(prepared->kind, InstallerKind::kNsis);
-  EXPECT_EQ(prepared->working_folder, WorkingFolder());
-  EXPECT_EQ(prepared->path, prepared->working_folder + "/Orvane_1.4.0_x64-setup.exe");
+  // Compared as paths: Windows spells the same folder with either slash.
+  EXPECT_EQ(fs::path(prepared->working_folder), fs::path(WorkingFolder()));
+  EXPECT_EQ(fs::path(prepared->path), fs::path(prepared->working_folder) / "Orvane_1.4.0_x64-setup.exe");
   EXPECT_EQ(ReadWholeFile(prepared->working_folder + "/docs/readme.txt"), "read me");
+  EXPECT_EQ(ReadWholeFile(prepared->path), "#!/bin/sh\nexit 0\n");
+}
+
+TEST_F(ZipInstallerTest, KeepsTheArchivesLinksAndModes) {
+  Result<PreparedInstaller> prepared = Prepare({
+      ZipEntry::Directory("docs/"),
+      ZipEntry::File("Orvane_1.4.0_x64-setup.exe", "#!/bin/sh\nexit 0\n", 0755),
+      ZipEntry::Symlink("docs/latest", "../Orvane_1.4.0_x64-setup.exe"),
+  });
+  ASSERT_TRUE(prepared.ok()) << prepared.message();
   EXPECT_EQ(ReadWholeFile(prepared->working_folder + "/docs/latest"), "#!/bin/sh\nexit 0\n");
   struct stat st {};
   ASSERT_EQ(::stat(prepared->path.c_str(), &st), 0);
