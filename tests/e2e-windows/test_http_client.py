@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from wine_update import HOST, SOURCE_DIR, check, fail, in_test_world, program_argument
+from wine_update import HOST, SOURCE_DIR, check, fail, in_test_world, program_argument, run_windows
 
 SERVERS = os.path.join(SOURCE_DIR, "tests", "servers")
 
@@ -83,12 +83,11 @@ def main():
         procs.append(proxy)
 
         def run(url, *args, extra_env=None):
-            proc = subprocess.run(["wine", probe, url, *args], env=dict(env, **(extra_env or {})),
-                                  capture_output=True, text=True, timeout=120)
+            _, out, err = run_windows([probe, url, *args], dict(env, **(extra_env or {})), 120)
             try:
-                return json.loads(proc.stdout.strip().splitlines()[-1])
+                return json.loads(out.strip().splitlines()[-1])
             except (ValueError, IndexError):
-                fail(f"http_probe gave no answer for {url} {args}:\n{proc.stdout}\n{proc.stderr}")
+                fail(f"http_probe gave no answer for {url} {args}:\n{out}\n{err}")
 
         def proxied():
             if not os.path.exists(proxy_log):

@@ -45,6 +45,19 @@ def check(cond, text, detail=""):
     print("ok: " + text, flush=True)
 
 
+def run_windows(args, env, timeout):
+    """Runs a Windows program under wine; its exit status and output (standard
+    output, then standard error). The output goes through a file, not a pipe:
+    the wineserver that wine starts inherits the program's standard streams and
+    stays some seconds after it, and a pipe would keep the caller waiting for it."""
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        proc = subprocess.run(["wine", *args], env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                              timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        return proc.returncode, out.read(), err.read()
+
+
 def wait_for(predicate, timeout, what):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -192,9 +205,8 @@ SectionEnd
 
     def run_program(self, args, timeout=120):
         """Runs the installed orvane.exe under wine; its exit status and output."""
-        proc = subprocess.run(["wine", self.program, *args], env=self.env, capture_output=True, text=True,
-                              timeout=timeout)
-        return proc.returncode, proc.stdout + proc.stderr
+        status, out, err = run_windows([self.program, *args], self.env, timeout)
+        return status, out + err
 
     def finish_wine(self, timeout=120):
         """Waits until every program of the prefix (an installer) has ended."""
@@ -211,9 +223,8 @@ SectionEnd
             return f.read()
 
     def registry_value(self, name):
-        proc = subprocess.run(["wine", "reg", "query", "HKCU\\Software\\OrvaneUpdateTest", "/v", name],
-                              env=self.env, capture_output=True, text=True, timeout=60)
-        for line in proc.stdout.splitlines():
+        _, out, _ = run_windows(["reg", "query", "HKCU\\Software\\OrvaneUpdateTest", "/v", name], self.env, 60)
+        for line in out.splitlines():
             parts = line.strip().split(None, 2)
             if len(parts) >= 2 and parts[0] == name:
                 return parts[2] if len(parts) == 3 else ""
