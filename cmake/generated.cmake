@@ -54,21 +54,25 @@ target_sources(orvane_app PRIVATE ${resolved_permissions})
 # naming a command its module does not have, or a module command no manifest
 # names, stops the build (tools/command_check.py). The listing reads the tables
 # from the program floor, above the permission data, so it is a check of its
-# own rather than a step of the generator.
-add_executable(orvane_command_listing ${CMAKE_SOURCE_DIR}/program/tools/command_listing.cpp $<TARGET_OBJECTS:orvane_assets>)
-target_link_libraries(orvane_command_listing PRIVATE orvane_program)
-orvane_warnings(orvane_command_listing)
-set(command_listing ${ORVANE_GENERATED_DIR}/program/command_listing.json)
-set(command_check_stamp ${ORVANE_GENERATED_DIR}/program/command_check.stamp)
-add_custom_command(
-  OUTPUT ${command_check_stamp}
-  BYPRODUCTS ${command_listing}
-  COMMAND orvane_command_listing ${command_listing}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/command_check.py
-          ${CMAKE_SOURCE_DIR}/app/permissions/manifests ${command_listing} --stamp ${command_check_stamp}
-  DEPENDS orvane_command_listing ${CMAKE_SOURCE_DIR}/tools/command_check.py ${permission_manifests}
-  COMMENT "Comparing the command tables with the permission manifests")
-add_custom_target(orvane_command_check ALL DEPENDS ${command_check_stamp})
+# own rather than a step of the generator. A cross build cannot run the listing
+# on the build machine; the native build checks the same tables and manifests.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(orvane_command_listing ${CMAKE_SOURCE_DIR}/program/tools/command_listing.cpp $<TARGET_OBJECTS:orvane_assets>)
+  target_link_libraries(orvane_command_listing PRIVATE orvane_program)
+  orvane_warnings(orvane_command_listing)
+  set(command_listing ${ORVANE_GENERATED_DIR}/program/command_listing.json)
+  set(command_check_stamp ${ORVANE_GENERATED_DIR}/program/command_check.stamp)
+  add_custom_command(
+    OUTPUT ${command_check_stamp}
+    BYPRODUCTS ${command_listing}
+    COMMAND orvane_command_listing ${command_listing}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/command_check.py
+            ${CMAKE_SOURCE_DIR}/app/permissions/manifests ${command_listing} --stamp ${command_check_stamp}
+    DEPENDS orvane_command_listing ${CMAKE_SOURCE_DIR}/tools/command_check.py ${permission_manifests}
+    COMMENT "Comparing the command tables with the permission manifests")
+  add_custom_target(orvane_command_check ALL DEPENDS ${command_check_stamp})
+endif()
+
 # The page scripts of the bridge, embedded as text constants (bridge/js/*.js).
 set(bridge_js ${CMAKE_SOURCE_DIR}/bridge/js)
 orvane_embed_text(orvane_bridge ${ORVANE_GENERATED_DIR}/bridge/page_scripts_js

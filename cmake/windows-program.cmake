@@ -11,7 +11,7 @@ orvane_warnings(orvane)
 # The shell plugin's opener on its own, for the end-to-end test of links under
 # wine (tests/e2e-windows/test_shell_open.py): no web view can send the command.
 add_executable(orvane_shell_open_probe tests/e2e-windows/shell_open_probe.cpp)
-target_link_libraries(orvane_shell_open_probe PRIVATE orvane_links)
+target_link_libraries(orvane_shell_open_probe PRIVATE orvane_shell)
 orvane_warnings(orvane_shell_open_probe)
 
 # End-to-end tests under wine: tests/e2e-windows/test_<name>.py -> e2e_windows.test_<name>,

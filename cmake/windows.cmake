@@ -38,7 +38,7 @@ set(ORVANE_TESTS_NOT_BUILT
   updater/install_test.cpp
   updater/installer_files_test.cpp
   # The web process sandbox's programs (bubblewrap, xdg-dbus-proxy) are Linux's.
-  engine/sandbox_check_test.cpp
+  engine/webkit/sandbox_check_test.cpp
 )
 
 # Test cases that are Linux by nature, left out of their program's run

@@ -20,10 +20,11 @@ int RunWithWin32(app::Program program, std::vector<std::string> args) {
       if (auto a = weak.lock()) a->RequestExit(0);
     };
     engine = engine::win::CreateWin32Engine(std::move(hooks));
-    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app), *engine);
+    windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app),
+                                                 host::EngineInterfaces{*engine, *engine, *engine});
     // No menu backend yet: menus belong in the windows of the web view adapter,
     // and without a web view no page can ask for one.
-    if (Status s = ConfigureWindowHost(*app, *windows, nullptr); !s) return s;
+    if (Status s = ConfigureWindowHost(*app, *windows, *engine, nullptr); !s) return s;
     return windows->CreateConfiguredWindows();
   };
   int status = app::Run(program, std::move(args));

@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "links/shell_plugin.h"
+#include "shell/shell_plugin.h"
 #include "platform/command_line_win.h"
 
 int main() {
   using namespace orvane;
-  const links::Opener opener = links::PlatformOpener();
+  const shell::Opener opener = shell::PlatformOpener();
   int failures = 0;
   for (const std::string& address : platform::ProcessArguments()) {
     std::mutex mutex;
