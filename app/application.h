@@ -55,9 +55,9 @@ class Application : public std::enable_shared_from_this<Application> {
   // Named events: page listeners, emits to pages and host listeners. Thread-safe.
   const std::shared_ptr<bridge::EventSystem>& events() const { return events_; }
   platform::EventLoop& loop() { return loop_; }
-  TaskRuntime& tasks() { return *tasks_; }
+  tasks::TaskRuntime& tasks() { return *tasks_; }
   // Cancelled when the application ends (its task runtime shuts down). Thread-safe.
-  CancelToken cancellation() const { return tasks_->cancellation(); }
+  cancellation::CancelToken cancellation() const { return tasks_->cancellation(); }
   // The process arguments without the executable name.
   const std::vector<std::string>& args() const { return args_; }
 
@@ -90,7 +90,7 @@ class Application : public std::enable_shared_from_this<Application> {
   std::shared_ptr<bridge::EventSystem> events_ = std::make_shared<bridge::EventSystem>(webviews_);
   platform::EventLoop& loop_;
   // Shared with the plugins that run background work (PluginParts).
-  std::shared_ptr<TaskRuntime> tasks_ = std::make_shared<TaskRuntime>();
+  std::shared_ptr<tasks::TaskRuntime> tasks_ = std::make_shared<tasks::TaskRuntime>();
   std::vector<std::string> args_;
   std::shared_ptr<ExitControl> exit_;
 };

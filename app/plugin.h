@@ -32,7 +32,7 @@ struct PluginParts {
   // The process arguments without the executable name.
   std::vector<std::string> args;
   // Background work; cancelled and waited for when the application ends.
-  std::shared_ptr<TaskRuntime> tasks;
+  std::shared_ptr<tasks::TaskRuntime> tasks;
   // The resource tables of the application, its windows and its web views.
   std::shared_ptr<host::ResourceTables> resources;
   // Where channel messages of commands go.

@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Message(world, text);
       break;
     case 2:
-      (void)orvane::ParseMediaType(text);
+      (void)orvane::media_type::ParseMediaType(text);
       break;
   }
   return 0;

@@ -82,9 +82,9 @@ void NoProxy(std::string_view text) {
 
 void Sniff(std::string_view text) {
   const std::string_view name = NextLine(text);
-  (void)SniffMediaType(text);
-  (void)MediaTypeForExtension(name);
-  (void)MediaTypeFor(name, text);
+  (void)media_type::SniffMediaType(text);
+  (void)media_type::MediaTypeForExtension(name);
+  (void)media_type::MediaTypeFor(name, text);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       NoProxy(text);
       break;
     case 4:
-      (void)ParseMediaType(text);
+      (void)media_type::ParseMediaType(text);
       break;
     case 5:
       Sniff(text);

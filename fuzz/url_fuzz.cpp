@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)orvane::url::TranslateJsRegex(text, (data[0] & 8) != 0);
       break;
     case 4: {
-      orvane::Result<orvane::WildcardPattern> wildcard = orvane::WildcardPattern::Compile(text);
+      orvane::Result<orvane::wildcard::WildcardPattern> wildcard = orvane::wildcard::WildcardPattern::Compile(text);
       if (wildcard.ok()) (void)wildcard->Matches(text);
-      (void)orvane::PercentDecodeToUtf8(text);
+      (void)orvane::url::PercentDecodeToUtf8(text);
       break;
     }
   }

@@ -50,7 +50,7 @@ std::optional<std::string> GetAsset(std::string_view key) {
 std::optional<ResolvedAsset> ResolveAsset(std::string_view raw_path) {
   std::string_view trimmed = raw_path;
   if (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-  std::string path = PercentDecodeToUtf8(trimmed);
+  std::string path = url::PercentDecodeToUtf8(trimmed);
   if (path.empty()) {
     path = "index.html";
   } else if (path.front() == '/') {
@@ -88,7 +88,7 @@ engine::SchemeResponse ServeLocalRequest(std::string_view url, const std::string
   response.status = 200;
   response.reason = "OK";
   response.headers = {{"Access-Control-Allow-Origin", origin},
-                      {"Content-Type", MediaTypeFor(asset->key, asset->content)}};
+                      {"Content-Type", media_type::MediaTypeFor(asset->key, asset->content)}};
   response.body = std::move(asset->content);
   return response;
 }

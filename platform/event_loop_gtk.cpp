@@ -18,14 +18,14 @@ class GtkEventLoop final : public EventLoop {
 
   void Run(std::function<void()> on_ready) override {
     running_ = true;
-    auto* ready = HandOff(std::make_unique<std::function<void()>>(std::move(on_ready)));
+    auto* ready = handoff::HandOff(std::make_unique<std::function<void()>>(std::move(on_ready)));
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,
         [](gpointer data) -> gboolean {
           (*static_cast<std::function<void()>*>(data))();
           return G_SOURCE_REMOVE;
         },
-        ready, DeleteHandedOff<std::function<void()>>);
+        ready, handoff::DeleteHandedOff<std::function<void()>>);
     gtk_main();
     // Tasks still waiting will never run: drop them now, so whatever they hold
     // (a caller waiting for an answer) learns that the loop is gone. Their
@@ -66,7 +66,7 @@ class GtkEventLoop final : public EventLoop {
     {
       std::lock_guard lock(mutex_);
       if (ended_) return false;
-      pending = HandOff(std::make_unique<PendingTask>(PendingTask{this, std::move(task)}));
+      pending = handoff::HandOff(std::make_unique<PendingTask>(PendingTask{this, std::move(task)}));
       pending_.insert(pending);
     }
     GSource* source = g_idle_source_new();
@@ -85,7 +85,7 @@ class GtkEventLoop final : public EventLoop {
           task();
           return G_SOURCE_REMOVE;
         },
-        pending, DeleteHandedOff<PendingTask>);
+        pending, handoff::DeleteHandedOff<PendingTask>);
     g_source_attach(source, nullptr);
     g_source_unref(source);
     return true;

@@ -19,7 +19,7 @@ std::string ValidationErrorText(std::string_view pattern) {
 
 Result<OpenScope> OpenScope::FromSetting(const nlohmann::json& open) {
   if (open.is_null() || (open.is_boolean() && open.get<bool>())) {
-    ORVANE_ASSIGN_OR_RETURN(Pcre2Regex regex, Pcre2Regex::Compile(kDefaultOpenPattern, kCompileOptions));
+    ORVANE_ASSIGN_OR_RETURN(regex::Pcre2Regex regex, regex::Pcre2Regex::Compile(kDefaultOpenPattern, kCompileOptions));
     OpenScope scope;
     scope.text_ = std::string(kDefaultOpenPattern);
     scope.regex_ = std::move(regex);
@@ -28,7 +28,7 @@ Result<OpenScope> OpenScope::FromSetting(const nlohmann::json& open) {
   if (open.is_boolean()) return OpenScope();
   if (!open.is_string()) return Error("the `open` setting of the shell plugin must be a boolean or a text");
   std::string text = "^" + open.get<std::string>() + "$";
-  auto regex = Pcre2Regex::Compile(text, kCompileOptions);
+  auto regex = regex::Pcre2Regex::Compile(text, kCompileOptions);
   if (!regex) return Error("invalid regex " + text + ": " + regex.message());
   OpenScope scope;
   scope.text_ = std::move(text);

@@ -38,7 +38,7 @@ class OpenScope {
 
  private:
   std::optional<std::string> text_;
-  std::optional<Pcre2Regex> regex_;
+  std::optional<regex::Pcre2Regex> regex_;
 };
 
 // The text of a refusal by the pattern `pattern`.

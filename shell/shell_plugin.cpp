@@ -64,7 +64,7 @@ Result<OpenRequest> DecodeOpen(const bridge::Invoke& invoke, const OpenScope& sc
 ShellState::ShellState(OpenerLimiter::Limits limits, OpenerLimiter::Now now)
     : limiter_(std::make_shared<OpenerLimiter>(limits, std::move(now))) {}
 
-Status ShellState::Configure(const json& settings, std::shared_ptr<TaskRuntime> tasks) {
+Status ShellState::Configure(const json& settings, std::shared_ptr<tasks::TaskRuntime> tasks) {
   json open = settings.is_object() && settings.contains("open") ? settings["open"] : json();
   ORVANE_ASSIGN_OR_RETURN(OpenScope scope, OpenScope::FromSetting(open));
   std::lock_guard lock(mutex_);
@@ -78,7 +78,7 @@ std::shared_ptr<const OpenScope> ShellState::scope() const {
   return scope_;
 }
 
-std::shared_ptr<TaskRuntime> ShellState::tasks() const {
+std::shared_ptr<tasks::TaskRuntime> ShellState::tasks() const {
   std::lock_guard lock(mutex_);
   return tasks_;
 }
@@ -138,7 +138,7 @@ app::Plugin ShellPlugin(const std::shared_ptr<ShellState>& state, Opener opener)
       }
       responder.Resolve(nullptr);
     };
-    if (std::shared_ptr<TaskRuntime> tasks = state->tasks()) {
+    if (std::shared_ptr<tasks::TaskRuntime> tasks = state->tasks()) {
       tasks->Spawn(std::move(run));
     } else {
       run();

@@ -55,10 +55,10 @@ class ShellState {
 
   // Reads the `open` member of the plugin's settings (see OpenScope::FromSetting).
   // `open` calls then run on `tasks`, or on the caller's thread when it is null.
-  Status Configure(const nlohmann::json& settings, std::shared_ptr<TaskRuntime> tasks);
+  Status Configure(const nlohmann::json& settings, std::shared_ptr<tasks::TaskRuntime> tasks);
   // Null until configured.
   std::shared_ptr<const OpenScope> scope() const;
-  std::shared_ptr<TaskRuntime> tasks() const;
+  std::shared_ptr<tasks::TaskRuntime> tasks() const;
   // Shared with the openers' end callbacks, which may outlive the plugin.
   const std::shared_ptr<OpenerLimiter>& limiter() const { return limiter_; }
 
@@ -66,7 +66,7 @@ class ShellState {
   const std::shared_ptr<OpenerLimiter> limiter_;
   mutable std::mutex mutex_;
   std::shared_ptr<const OpenScope> scope_;  // guarded by mutex_
-  std::shared_ptr<TaskRuntime> tasks_;      // guarded by mutex_
+  std::shared_ptr<tasks::TaskRuntime> tasks_;  // guarded by mutex_
 };
 
 // The plugin. Its setup hook configures `state` from the plugin's settings and

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <utility>
 
-namespace orvane {
+namespace orvane::cancellation {
 
 struct CancelToken::Registration::State {
   std::atomic<bool> cancelled{false};
@@ -60,4 +60,4 @@ void CancelSource::Cancel() {
   for (auto& wake : state_->wakes) wake();
 }
 
-}  // namespace orvane
+}  // namespace orvane::cancellation

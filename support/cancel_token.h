@@ -18,7 +18,7 @@
 #include <memory>
 #include <mutex>
 
-namespace orvane {
+namespace orvane::cancellation {
 
 class CancelToken {
  public:
@@ -72,4 +72,4 @@ class CancelSource {
   std::shared_ptr<CancelToken::State> state_;
 };
 
-}  // namespace orvane
+}  // namespace orvane::cancellation

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace orvane {
+namespace orvane::handoff {
 
 // Gives up ownership of `owned`; the object lives until DeleteHandedOff<T> is
 // called with the returned pointer.
@@ -25,4 +25,4 @@ void DeleteHandedOff(void* data) {
   std::unique_ptr<T> owned(static_cast<T*>(data));
 }
 
-}  // namespace orvane
+}  // namespace orvane::handoff

@@ -89,7 +89,7 @@ struct ClientOptions {
   std::optional<std::string> proxy;                       // an absolute URL; absent: the environment decides
   int max_redirects = 10;
   bool https_only = false;  // every hop must be https (the proxy itself may be http)
-  CancelToken cancel;       // ends every transfer of this client when cancelled
+  cancellation::CancelToken cancel;  // ends every transfer of this client when cancelled
 };
 
 struct Request {

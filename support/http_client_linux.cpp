@@ -155,7 +155,7 @@ size_t OnBodyPiece(char* data, size_t size, size_t count, void* user) {
 // libcurl's progress callback: stops a transfer that is busy moving data when the
 // request is cancelled (a waiting one is woken by Perform instead).
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const CancelToken*>(user)->cancelled() ? 1 : 0;
+  return static_cast<const cancellation::CancelToken*>(user)->cancelled() ? 1 : 0;
 }
 
 // Runs the transfer of `easy` through `multi` until it ends or `cancel` is cancelled.
@@ -163,11 +163,11 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // waits on a silent server stops at once. Cancelled: CURLE_ABORTED_BY_CALLBACK.
 // With `idle`, a transfer on which nothing arrived for that long (t.last_arrival)
 // ends with CURLE_OPERATION_TIMEDOUT.
-CURLcode Perform(CURLM* multi, CURL* easy, const CancelToken& cancel, const Transfer& t,
+CURLcode Perform(CURLM* multi, CURL* easy, const cancellation::CancelToken& cancel, const Transfer& t,
                  std::optional<std::chrono::milliseconds> idle) {
   if (cancel.cancelled()) return CURLE_ABORTED_BY_CALLBACK;
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
-  CancelToken::Registration wake = cancel.OnCancel([multi] { curl_multi_wakeup(multi); });
+  cancellation::CancelToken::Registration wake = cancel.OnCancel([multi] { curl_multi_wakeup(multi); });
   CURLcode result = CURLE_GOT_NOTHING;
   for (;;) {
     int running = 0;
@@ -200,7 +200,7 @@ CURLcode Perform(CURLM* multi, CURL* easy, const CancelToken& cancel, const Tran
       break;
     }
   }
-  wake = CancelToken::Registration();  // no wake-up reaches `multi` from here on
+  wake = cancellation::CancelToken::Registration();  // no wake-up reaches `multi` from here on
   curl_multi_remove_handle(multi, easy);
   return result;
 }

@@ -228,8 +228,9 @@ std::optional<ProxyChoice> ProxyFor(const std::string& proxy_url) {
   if (scheme_end != std::string::npos && at != std::string::npos && (slash == std::string::npos || at < slash)) {
     const std::string userinfo = proxy_url.substr(scheme_end + 3, at - scheme_end - 3);
     const size_t colon = userinfo.find(':');
-    choice.username = utf16::FromUtf8(PercentDecodeToUtf8(userinfo.substr(0, colon)));
-    if (colon != std::string::npos) choice.password = utf16::FromUtf8(PercentDecodeToUtf8(userinfo.substr(colon + 1)));
+    choice.username = utf16::FromUtf8(url::PercentDecodeToUtf8(userinfo.substr(0, colon)));
+    if (colon != std::string::npos)
+      choice.password = utf16::FromUtf8(url::PercentDecodeToUtf8(userinfo.substr(colon + 1)));
   }
   return choice;
 }
@@ -348,7 +349,7 @@ Result<ResponseHead> Client::Send(const Request& request, const HeadCallback& on
     }
 
     bool cancelled = false;
-    CancelToken::Registration wake = options.cancel.OnCancel([&] {
+    cancellation::CancelToken::Registration wake = options.cancel.OnCancel([&] {
       {
         std::lock_guard<std::mutex> guard(hop.hop().lock);
         cancelled = true;

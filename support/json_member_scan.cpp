@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace orvane {
+namespace orvane::json_text {
 namespace {
 
 // A cursor over the text; every read checks the end, so truncated text is
@@ -233,4 +233,4 @@ MemberScan ScanTopLevelString(std::string_view text, std::string_view name, std:
   return result;
 }
 
-}  // namespace orvane
+}  // namespace orvane::json_text

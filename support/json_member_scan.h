@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+namespace orvane::json_text {
 
 enum class MemberFound {
   kString,      // present once, a string of at most the given length: `value`
@@ -38,4 +38,4 @@ struct MemberScan {
 // `max_value_bytes` (decoded) counts as kNotAString, and is never copied.
 MemberScan ScanTopLevelString(std::string_view text, std::string_view name, std::size_t max_value_bytes);
 
-}  // namespace orvane
+}  // namespace orvane::json_text

@@ -2,7 +2,7 @@
 
 #include "support/json_structure_walk.h"
 
-namespace orvane {
+namespace orvane::json_text {
 
 bool JsonNestingWithin(std::string_view text, int limit) {
   int depth = 0;
@@ -13,4 +13,4 @@ bool JsonNestingWithin(std::string_view text, int limit) {
   });
 }
 
-}  // namespace orvane
+}  // namespace orvane::json_text

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace orvane {
+namespace orvane::json_text {
 
 inline constexpr int kMaxJsonNesting = 128;
 
@@ -17,4 +17,4 @@ bool JsonNestingWithin(std::string_view text, int limit = kMaxJsonNesting);
 
 inline constexpr char kJsonTooDeepText[] = "recursion limit exceeded";
 
-}  // namespace orvane
+}  // namespace orvane::json_text

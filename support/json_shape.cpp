@@ -2,7 +2,7 @@
 
 #include "support/json_structure_walk.h"
 
-namespace orvane {
+namespace orvane::json_text {
 
 Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits) {
   std::size_t strings = 0;
@@ -34,4 +34,4 @@ Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits) {
   return outcome;
 }
 
-}  // namespace orvane
+}  // namespace orvane::json_text

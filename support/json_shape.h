@@ -16,7 +16,7 @@
 #include "support/json_nesting.h"
 #include "support/result.h"
 
-namespace orvane {
+namespace orvane::json_text {
 
 struct JsonShapeLimits {
   std::size_t strings;
@@ -31,4 +31,4 @@ struct JsonShapeLimits {
 // is valid JSON.
 Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits);
 
-}  // namespace orvane
+}  // namespace orvane::json_text

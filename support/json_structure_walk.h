@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace orvane {
+namespace orvane::json_text {
 
 // Calls `visit(c)` for every character outside strings and for the opening
 // quote of each string (escapes inside strings are skipped); stops at once and
@@ -31,4 +31,4 @@ bool WalkJsonStructure(std::string_view text, Visit&& visit) {
   return true;
 }
 
-}  // namespace orvane
+}  // namespace orvane::json_text

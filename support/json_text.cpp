@@ -4,7 +4,7 @@
 
 #include "support/utf8.h"
 
-namespace orvane {
+namespace orvane::json_text {
 
 std::string JsonQuote(std::string_view text) {
   std::string out;
@@ -48,4 +48,4 @@ std::string JsonQuote(std::string_view text) {
   return out;
 }
 
-}  // namespace orvane
+}  // namespace orvane::json_text

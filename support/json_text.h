@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+namespace orvane::json_text {
 
 // Returns `text` as a JSON string literal that is also safe inside a script
 // evaluated in a page: besides JSON's own escapes, U+2028 and U+2029 (line
@@ -12,4 +12,4 @@ namespace orvane {
 // inline script) are escaped. Invalid UTF-8 becomes U+FFFD.
 std::string JsonQuote(std::string_view text);
 
-}  // namespace orvane
+}  // namespace orvane::json_text

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <utility>
 
-namespace orvane {
+namespace orvane::media_type {
 namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -111,4 +111,4 @@ std::string MediaTypeFor(std::string_view path, std::string_view content) {
   return sniffed.empty() ? "application/octet-stream" : sniffed;
 }
 
-}  // namespace orvane
+}  // namespace orvane::media_type

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+namespace orvane::media_type {
 
 // The type the leading bytes show (HTML, XML, PDF, images, fonts, wasm, ...);
 // "text/plain" for text with no other sign; empty for binary data it does not know.
@@ -16,4 +16,4 @@ std::string MediaTypeForExtension(std::string_view path);
 // Sniffing first; the extension when sniffing gives nothing or only plain text.
 std::string MediaTypeFor(std::string_view path, std::string_view content);
 
-}  // namespace orvane
+}  // namespace orvane::media_type

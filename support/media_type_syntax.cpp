@@ -2,7 +2,7 @@
 
 #include "support/ascii.h"
 
-namespace orvane {
+namespace orvane::media_type {
 namespace {
 
 bool IsTokenChar(char c) {
@@ -108,4 +108,4 @@ std::optional<MediaType> ParseMediaType(std::string_view text) {
   }
 }
 
-}  // namespace orvane
+}  // namespace orvane::media_type

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvane {
+namespace orvane::media_type {
 
 struct MediaType {
   std::string type;                                             // lower case
@@ -23,4 +23,4 @@ struct MediaType {
 // nothing when the text is not a media type.
 std::optional<MediaType> ParseMediaType(std::string_view text);
 
-}  // namespace orvane
+}  // namespace orvane::media_type

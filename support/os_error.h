@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-namespace orvane {
+namespace orvane::os_error {
 
 // The operating system's text for `code` followed by its number in parentheses,
 // as in "Permission denied (os error 13)".
@@ -13,4 +13,4 @@ std::string OsErrorText(const std::error_code& code);
 // The same for an error number of the C library (errno).
 std::string OsErrorText(int error_number);
 
-}  // namespace orvane
+}  // namespace orvane::os_error

@@ -3,7 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-namespace orvane {
+namespace orvane::regex {
 namespace {
 
 struct MatchDataDeleter {
@@ -61,4 +61,4 @@ bool Pcre2Regex::Matches(std::string_view subject) const {
                      nullptr) >= 0;
 }
 
-}  // namespace orvane
+}  // namespace orvane::regex

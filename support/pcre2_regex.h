@@ -14,7 +14,7 @@
 
 struct pcre2_real_code_8;
 
-namespace orvane {
+namespace orvane::regex {
 
 class Pcre2Regex {
  public:
@@ -43,4 +43,4 @@ class Pcre2Regex {
   uint32_t capture_count_ = 0;
 };
 
-}  // namespace orvane
+}  // namespace orvane::regex

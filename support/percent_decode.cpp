@@ -2,7 +2,7 @@
 
 #include "support/utf8.h"
 
-namespace orvane {
+namespace orvane::url {
 namespace {
 
 int HexValue(char c) {
@@ -39,4 +39,4 @@ std::string PercentDecodeToUtf8(std::string_view input) {
   return utf8::Repair(bytes);
 }
 
-}  // namespace orvane
+}  // namespace orvane::url

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+namespace orvane::url {
 
 // Returns the decoded bytes (which need not be UTF-8).
 std::string PercentDecode(std::string_view input);
@@ -14,4 +14,4 @@ std::string PercentDecode(std::string_view input);
 // replaced by U+FFFD, so the result is always well-formed UTF-8.
 std::string PercentDecodeToUtf8(std::string_view input);
 
-}  // namespace orvane
+}  // namespace orvane::url

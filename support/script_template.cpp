@@ -2,7 +2,7 @@
 
 #include "support/json_text.h"
 
-namespace orvane {
+namespace orvane::script_template {
 namespace {
 
 constexpr std::string_view kTemplatePrefix = "__TEMPLATE_";
@@ -17,14 +17,14 @@ bool IsNameChar(char c) {
 std::string ScriptJson(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::string:
-      return JsonQuote(value.get_ref<const std::string&>());
+      return json_text::JsonQuote(value.get_ref<const std::string&>());
     case nlohmann::json::value_t::object: {
       std::string out = "{";
       bool first = true;
       for (const auto& [key, member] : value.items()) {
         if (!first) out += ',';
         first = false;
-        out += JsonQuote(key);
+        out += json_text::JsonQuote(key);
         out += ':';
         out += ScriptJson(member);
       }
@@ -87,4 +87,4 @@ Result<std::string> RenderTemplate(std::string_view text, const TemplateValues& 
   return out;
 }
 
-}  // namespace orvane
+}  // namespace orvane::script_template

@@ -13,7 +13,7 @@
 
 #include "support/result.h"
 
-namespace orvane {
+namespace orvane::script_template {
 
 class TemplateValues {
  public:
@@ -34,4 +34,4 @@ Result<std::string> RenderTemplate(std::string_view text, const TemplateValues& 
 // `value` as JSON text safe to paste into a script: strings and keys through JsonQuote.
 std::string ScriptJson(const nlohmann::json& value);
 
-}  // namespace orvane
+}  // namespace orvane::script_template

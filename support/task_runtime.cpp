@@ -1,6 +1,6 @@
 #include "support/task_runtime.h"
 
-namespace orvane {
+namespace orvane::tasks {
 
 TaskRuntime::TaskRuntime(std::size_t max_workers)
     : max_workers_(max_workers == 0 ? 1 : max_workers), shared_(std::make_shared<Shared>()) {}
@@ -70,4 +70,4 @@ void TaskRuntime::WorkerLoop(std::shared_ptr<Shared> shared) {
   }
 }
 
-}  // namespace orvane
+}  // namespace orvane::tasks

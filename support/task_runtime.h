@@ -22,7 +22,7 @@
 
 #include "support/cancel_token.h"
 
-namespace orvane {
+namespace orvane::tasks {
 
 class TaskRuntime {
  public:
@@ -39,7 +39,7 @@ class TaskRuntime {
   void Spawn(std::function<void()> task);
 
   // Cancelled when the runtime shuts down. Thread-safe.
-  CancelToken cancellation() const { return cancel_.token(); }
+  cancellation::CancelToken cancellation() const { return cancel_.token(); }
 
   // Cancels, drops the queued tasks and waits for the running ones. Idempotent;
   // call it from a thread that is not one of the workers.
@@ -62,9 +62,9 @@ class TaskRuntime {
   static void WorkerLoop(std::shared_ptr<Shared> shared);
 
   const std::size_t max_workers_;
-  CancelSource cancel_;
+  cancellation::CancelSource cancel_;
   std::shared_ptr<Shared> shared_;
   std::vector<std::thread> workers_;  // guarded by shared_->mutex
 };
 
-}  // namespace orvane
+}  // namespace orvane::tasks

@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+namespace orvane::utf8 {
 
-inline std::filesystem::path PathFromUtf8(std::string_view text) {
+inline std::filesystem::path ToPath(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-inline std::string Utf8FromPath(const std::filesystem::path& path) {
+inline std::string FromPath(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
 
-}  // namespace orvane
+}  // namespace orvane::utf8

@@ -2,7 +2,7 @@
 
 #include "support/utf8.h"
 
-namespace orvane {
+namespace orvane::wildcard {
 
 bool WildcardPattern::Token::Accepts(char32_t cp) const {
   switch (kind) {
@@ -102,4 +102,4 @@ bool WildcardPattern::Matches(std::string_view text) const {
   return t == tokens_.size();
 }
 
-}  // namespace orvane
+}  // namespace orvane::wildcard

@@ -13,7 +13,7 @@
 
 #include "support/result.h"
 
-namespace orvane {
+namespace orvane::wildcard {
 
 class WildcardPattern {
  public:
@@ -38,4 +38,4 @@ class WildcardPattern {
   std::vector<Token> tokens_;
 };
 
-}  // namespace orvane
+}  // namespace orvane::wildcard

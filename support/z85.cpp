@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace orvane {
+namespace orvane::z85 {
 namespace {
 
 constexpr std::string_view kAlphabet =
@@ -54,4 +54,4 @@ Result<std::string> Z85Decode(std::string_view text) {
   return out;
 }
 
-}  // namespace orvane
+}  // namespace orvane::z85

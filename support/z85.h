@@ -10,7 +10,7 @@
 
 #include "support/result.h"
 
-namespace orvane {
+namespace orvane::z85 {
 
 // Encodes `bytes`, whose length must be a multiple of 4.
 Result<std::string> Z85Encode(std::span<const std::uint8_t> bytes);
@@ -19,4 +19,4 @@ Result<std::string> Z85Encode(std::span<const std::uint8_t> bytes);
 // all belong to the alphabet; a group whose value exceeds 32 bits is refused.
 Result<std::string> Z85Decode(std::string_view text);
 
-}  // namespace orvane
+}  // namespace orvane::z85

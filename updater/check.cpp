@@ -136,7 +136,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
 }  // namespace
 
 Result<nlohmann::json> ReadManifestJson(std::string_view body) {
-  if (!JsonNestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  if (!json_text::JsonNestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
   nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
   return value;
@@ -172,7 +172,7 @@ Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context,
   if (context.settings.endpoints.empty()) return Error(kNoEndpointsError);
   if (!context.executable_path) return Error(kNoExtractPathError);
   ORVANE_ASSIGN_OR_RETURN(std::string executable, context.executable_path());
-  const std::string executable_dir = Utf8FromPath(PathFromUtf8(executable).parent_path());
+  const std::string executable_dir = utf8::FromPath(utf8::ToPath(executable).parent_path());
   if (executable_dir.empty()) return Error(kNoExtractPathError);
 
   const std::vector<http::Header> extra_headers = MergeHeaders(options.headers);

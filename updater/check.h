@@ -85,7 +85,7 @@ struct CheckContext {
   // Looks up the running executable's path.
   std::function<Result<std::string>()> executable_path;
   // Ends the check's requests when cancelled (the application is ending).
-  CancelToken cancel;
+  cancellation::CancelToken cancel;
 };
 
 Result<std::optional<PendingUpdate>> CheckForUpdate(const CheckContext& context, const CheckOptions& options);

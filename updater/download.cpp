@@ -109,7 +109,8 @@ std::string ArtefactTooLargeError(std::uint64_t limit) {
 }
 
 Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update, const DownloadCallbacks& callbacks,
-                                                 const DownloadLimits& limits, const CancelToken& cancel) {
+                                                 const DownloadLimits& limits,
+                                                 const cancellation::CancelToken& cancel) {
   const bool insecure_allowed = update.settings.dangerous_insecure_transport_protocol;
   // A URL that does not parse is left to the client, which names it in its error.
   if (std::optional<http::UrlParts> url = http::ParseUrl(update.download_url);

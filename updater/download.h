@@ -88,6 +88,7 @@ struct DownloadLimits {
 // `cancel` ends the transfer when cancelled (the application is ending); the
 // download then fails with the client's text and keeps nothing.
 Result<std::vector<std::uint8_t>> DownloadUpdate(const PendingUpdate& update, const DownloadCallbacks& callbacks,
-                                                 const DownloadLimits& limits = {}, const CancelToken& cancel = {});
+                                                 const DownloadLimits& limits = {},
+                                                 const cancellation::CancelToken& cancel = {});
 
 }  // namespace orvane::updater

@@ -43,7 +43,7 @@ Result<PreparedInstaller> WriteInstaller(ArtefactKind artefact, std::span<const 
 }  // namespace
 
 Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes, const std::string& app_name,
-                                           const std::string& version, const CancelToken& cancel) {
+                                           const std::string& version, const cancellation::CancelToken& cancel) {
   ORVANE_ASSIGN_OR_RETURN(ArtefactKind artefact, DetectArtefactKind(bytes));
   ORVANE_ASSIGN_OR_RETURN(std::string folder, CreateWorkingFolder(app_name, version));
   Result<PreparedInstaller> prepared = WriteInstaller(artefact, bytes, folder, app_name, version);

@@ -40,7 +40,7 @@ struct InstallHooks {
   // Unset: the process ends at once with that status.
   std::function<void(int status)> exit_process;
   // Cancelled when the application ends: the hand-off then stops before the launch.
-  CancelToken cancel;
+  cancellation::CancelToken cancel;
 };
 
 // The installer written for an update, ready to start.
@@ -54,7 +54,7 @@ struct PreparedInstaller {
 // `cancel` is cancelled once the files are written, the working folder is removed
 // again and the result is kHandOffCancelledText.
 Result<PreparedInstaller> PrepareInstaller(std::span<const std::uint8_t> bytes, const std::string& app_name,
-                                           const std::string& version, const CancelToken& cancel = {});
+                                           const std::string& version, const cancellation::CancelToken& cancel = {});
 
 // The whole hand-off for `update`. Returns only on failure (or when the exit
 // hook returns).

@@ -33,7 +33,7 @@ Status CheckNameParts(std::string_view app_name, std::string_view version) {
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
-  return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
+  return utf8::FromPath(utf8::ToPath(folder) / utf8::ToPath(name));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ Result<std::string> CreateWorkingFolder(std::string_view app_name, std::string_v
     if (!error) return path;
     if (!platform::IsAlreadyExists(error)) break;
   }
-  return Error(OsErrorText(error));
+  return Error(os_error::OsErrorText(error));
 }
 
 Result<std::string> WriteInstallerFile(const std::string& folder, std::string_view app_name, std::string_view version,
@@ -90,16 +90,16 @@ Result<std::string> WriteInstallerFile(const std::string& folder, std::string_vi
   const platform::FileKind file_kind =
       kind == InstallerKind::kNsis ? platform::FileKind::kProgram : platform::FileKind::kData;
   if (std::error_code error = platform::WriteNewFile(path, bytes, file_kind)) {
-    return Error(OsErrorText(error));
+    return Error(os_error::OsErrorText(error));
   }
   return path;
 }
 
 Result<LocatedInstaller> FindTopLevelInstaller(const std::string& folder) {
   std::error_code error;
-  std::filesystem::directory_iterator it(PathFromUtf8(folder), error);
+  std::filesystem::directory_iterator it(utf8::ToPath(folder), error);
   for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-    const std::string name = Utf8FromPath(it->path().filename());
+    const std::string name = utf8::FromPath(it->path().filename());
     const std::size_t dot = name.rfind('.');
     // A leading dot starts a hidden name, not an extension.
     if (dot == std::string::npos || dot == 0) continue;
@@ -114,9 +114,9 @@ Result<LocatedInstaller> FindTopLevelInstaller(const std::string& folder) {
     }
     std::error_code status_error;
     if (!std::filesystem::is_regular_file(it->path(), status_error)) continue;
-    return LocatedInstaller{kind, Utf8FromPath(it->path())};
+    return LocatedInstaller{kind, utf8::FromPath(it->path())};
   }
-  if (error) return Error(OsErrorText(error));
+  if (error) return Error(os_error::OsErrorText(error));
   return Error(kBinaryNotFound);
 }
 

@@ -7,12 +7,13 @@ namespace orvane::bridge {
 
 Result<std::string> ListenerRegistrationScript(std::string_view event, std::uint32_t event_id,
                                                const EventTarget& target, std::uint32_t handler) {
-  TemplateValues values;
+  script_template::TemplateValues values;
   values.Json("event", std::string(event))
       .Json("event_id", event_id)
       .Json("target", EventTargetJson(target))
       .Json("handler_id", handler);
-  return RenderTemplate(std::string_view(embedded::kEventListenJs, embedded::kEventListenJs_size), values);
+  return script_template::RenderTemplate(std::string_view(embedded::kEventListenJs, embedded::kEventListenJs_size),
+                                         values);
 }
 
 std::string EventDeliveryScript(std::string_view event, const nlohmann::json& payload,
@@ -21,7 +22,7 @@ std::string EventDeliveryScript(std::string_view event, const nlohmann::json& pa
       "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '";
   script += event;
   script += "', payload: ";
-  script += ScriptJson(payload);
+  script += script_template::ScriptJson(payload);
   script += "}, ";
   script += nlohmann::json(ids).dump();
   script += ") })()";

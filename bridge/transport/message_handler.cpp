@@ -17,19 +17,20 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
   if (!webview) return;
 
   // The key before anything else: without it the text is never parsed.
-  MemberScan key = ScanTopLevelString(message, kInvokeKeyMember, kInvokeKeyLength);
-  if (!services.dispatcher.CheckKey(key.found == MemberFound::kString ? key.value : std::string())) return;
+  json_text::MemberScan key = json_text::ScanTopLevelString(message, kInvokeKeyMember, kInvokeKeyLength);
+  if (!services.dispatcher.CheckKey(key.found == json_text::MemberFound::kString ? key.value : std::string())) return;
 
   std::shared_ptr<PendingMessages::Ticket> ticket = services.pending.Admit(webview_label, message.size());
   if (!ticket) {
-    if (services.console.Take(webview_label)) reply("console.error(" + JsonQuote(PendingMessagesText()) + ")");
+    if (services.console.Take(webview_label))
+      reply("console.error(" + json_text::JsonQuote(PendingMessagesText()) + ")");
     return;
   }
 
   Result<MessageEnvelope> envelope = ParseMessageEnvelope(message);
   if (!envelope) {
     if (services.console.Take(webview_label)) {
-      reply("console.error(" + JsonQuote("JSON error: " + envelope.message()) + ")");
+      reply("console.error(" + json_text::JsonQuote("JSON error: " + envelope.message()) + ")");
     }
     return;
   }

@@ -36,11 +36,11 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& re
 
   std::string_view path = request.path;
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  head.cmd = PercentDecodeToUtf8(path);
+  head.cmd = url::PercentDecodeToUtf8(path);
 
   std::string media_text = "application/octet-stream";
   if (auto value = headers.Get("Content-Type"); value && IsHeaderText(*value)) media_text = std::string(*value);
-  std::optional<MediaType> media = ParseMediaType(media_text);
+  std::optional<media_type::MediaType> media = media_type::ParseMediaType(media_text);
   if (!media) return Error("unknown content type");
 
   ORVANE_ASSIGN_OR_RETURN(std::string_view key,
@@ -75,7 +75,7 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& re
 Result<InvokeBody> DecodeSchemeBody(BodyKind kind, std::string bytes) {
   if (kind == BodyKind::kRaw) return InvokeBody(RawBytes{std::move(bytes)});
   if (bytes.empty()) return InvokeBody(nlohmann::json::object());
-  ORVANE_RETURN_IF_ERROR(JsonShapeWithin(bytes, kPageJsonShape));
+  ORVANE_RETURN_IF_ERROR(json_text::JsonShapeWithin(bytes, kPageJsonShape));
   try {
     return InvokeBody(nlohmann::json::parse(bytes));
   } catch (const nlohmann::json::exception& e) {

@@ -98,9 +98,10 @@ void PageRecovery::OnCommitted(bool own_page) {
 }
 
 Result<std::string> OfflinePageHtml(const std::string& host, int retry_seconds) {
-  TemplateValues values;
+  script_template::TemplateValues values;
   values.Json("facts", nlohmann::json{{"host", host}, {"retrySeconds", retry_seconds}});
-  return RenderTemplate(std::string_view(embedded::kOfflinePageHtml, embedded::kOfflinePageHtml_size), values);
+  return script_template::RenderTemplate(std::string_view(embedded::kOfflinePageHtml, embedded::kOfflinePageHtml_size),
+                                         values);
 }
 
 std::string CrashPageHtml() { return std::string(embedded::kCrashPageHtml, embedded::kCrashPageHtml_size); }

@@ -197,7 +197,7 @@ class NotificationCenter {
 
   void Call(const char* to, const char* path, const char* interface, const char* method, GVariant* params,
             const GVariantType* reply_type, GAsyncReadyCallback done, WebKitNotification* notification = nullptr) {
-    auto* call = HandOff(std::make_unique<PendingCall>(PendingCall{
+    auto* call = handoff::HandOff(std::make_unique<PendingCall>(PendingCall{
         alive_, this, generation_, notification ? WEBKIT_NOTIFICATION(g_object_ref(notification)) : nullptr}));
     g_dbus_connection_call(bus_, to, path, interface, method, params, reply_type, G_DBUS_CALL_FLAGS_NONE,
                            kCallTimeoutMs, nullptr, done, call);
@@ -476,8 +476,8 @@ class NotificationCenter {
 }  // namespace
 
 void ShowDesktopNotifications(WebKitWebView* view) {
-  auto* center = HandOff(std::make_unique<NotificationCenter>(view));
-  g_object_set_data_full(G_OBJECT(view), kCenterKey, center, DeleteHandedOff<NotificationCenter>);
+  auto* center = handoff::HandOff(std::make_unique<NotificationCenter>(view));
+  g_object_set_data_full(G_OBJECT(view), kCenterKey, center, handoff::DeleteHandedOff<NotificationCenter>);
   g_signal_connect(view, "show-notification",
                    G_CALLBACK(+[](WebKitWebView*, WebKitNotification* n, gpointer self) -> gboolean {
                      return static_cast<NotificationCenter*>(self)->Show(n);

@@ -346,8 +346,8 @@ BarHandle BarOf(GtkWidget* container) {
     gtk_widget_set_name(widget, "orvane-download-bar");
     AddToEdge(container, widget);
     g_object_set_data(G_OBJECT(container), kBarKey, widget);
-    auto* handle = HandOff(std::make_unique<BarHandle>(std::make_shared<DownloadBar>(widget)));
-    g_object_set_data_full(G_OBJECT(widget), kDownloadsKey, handle, DeleteHandedOff<BarHandle>);
+    auto* handle = handoff::HandOff(std::make_unique<BarHandle>(std::make_shared<DownloadBar>(widget)));
+    g_object_set_data_full(G_OBJECT(widget), kDownloadsKey, handle, handoff::DeleteHandedOff<BarHandle>);
     g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer c) {
                        g_object_set_data(G_OBJECT(c), kBarKey, nullptr);
                        if (auto* h = static_cast<BarHandle*>(g_object_get_data(G_OBJECT(w), kDownloadsKey))) {

@@ -61,7 +61,8 @@ void OnMainThread(std::function<void()> job) {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
-      HandOff(std::make_unique<std::function<void()>>(std::move(job))), DeleteHandedOff<std::function<void()>>);
+      handoff::HandOff(std::make_unique<std::function<void()>>(std::move(job))),
+      handoff::DeleteHandedOff<std::function<void()>>);
 }
 
 WebKitEngine::WebKitEngine(EngineHooks hooks) : hooks_(std::move(hooks)) {}

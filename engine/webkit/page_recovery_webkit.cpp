@@ -70,7 +70,7 @@ class RecoveryHook {
  private:
   static void OnViewDestroyed(GtkWidget* view, gpointer self) {
     g_object_set_data(G_OBJECT(view), kHookKey, nullptr);
-    DeleteHandedOff<RecoveryHook>(self);
+    handoff::DeleteHandedOff<RecoveryHook>(self);
   }
 
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
@@ -223,7 +223,7 @@ class RecoveryHook {
 }  // namespace
 
 void WatchPageRecovery(_WebKitWebView* view) {
-  g_object_set_data(G_OBJECT(view), kHookKey, HandOff(std::make_unique<RecoveryHook>(view)));
+  g_object_set_data(G_OBJECT(view), kHookKey, handoff::HandOff(std::make_unique<RecoveryHook>(view)));
 }
 
 void NoteNavigation(_WebKitWebView* view, const std::string& url) {

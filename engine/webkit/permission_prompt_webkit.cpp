@@ -364,7 +364,7 @@ class ViewPermissions {
 }  // namespace
 
 void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::string>& profile_folder) {
-  auto* cp = HandOff(std::make_unique<ContextPermissions>());
+  auto* cp = handoff::HandOff(std::make_unique<ContextPermissions>());
   if (profile_folder) {
     cp->store = std::make_shared<PermissionStore>(PermissionStore::Open(*profile_folder + "/" + kPermissionStoreFile));
     if (cp->store->load_error()) {
@@ -375,7 +375,7 @@ void AttachPermissionStore(WebKitWebContext* context, const std::optional<std::s
   } else {
     cp->store = std::make_shared<PermissionStore>();
   }
-  g_object_set_data_full(G_OBJECT(context), kStoreKey, cp, DeleteHandedOff<ContextPermissions>);
+  g_object_set_data_full(G_OBJECT(context), kStoreKey, cp, handoff::DeleteHandedOff<ContextPermissions>);
   g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(+[](WebKitWebContext* c, gpointer) {
                      std::shared_ptr<PermissionStore> store = StoreOf(c);
                      if (!store) return;
@@ -397,8 +397,8 @@ void AttachPermissionPrompts(WebKitWebView* view, GtkWidget* edge,
     std::string origin = OriginOf(o.c_str());
     if (!origin.empty()) origins.push_back(origin);
   }
-  auto* vp = HandOff(std::make_unique<ViewPermissions>(view, edge, std::move(origins), std::move(store)));
-  g_object_set_data_full(G_OBJECT(view), kViewKey, vp, DeleteHandedOff<ViewPermissions>);
+  auto* vp = handoff::HandOff(std::make_unique<ViewPermissions>(view, edge, std::move(origins), std::move(store)));
+  g_object_set_data_full(G_OBJECT(view), kViewKey, vp, handoff::DeleteHandedOff<ViewPermissions>);
   vp->Connect();
 }
 

@@ -22,7 +22,8 @@ GBytes* BodyBytes(std::string body) {
   auto held = std::make_unique<std::string>(std::move(body));
   const char* data = held->data();
   const gsize size = held->size();
-  return g_bytes_new_with_free_func(data, size, DeleteHandedOff<std::string>, HandOff(std::move(held)));
+  return g_bytes_new_with_free_func(data, size, handoff::DeleteHandedOff<std::string>,
+                                    handoff::HandOff(std::move(held)));
 }
 
 // Replies to `request` with `reply`. The headers go on the response itself:

@@ -107,14 +107,14 @@ gboolean OnKeyPageLeftAlone(GtkWidget*, GdkEventKey* e, gpointer data) {
 }  // namespace
 
 void InstallViewInput(WebKitWebView* view) {
-  auto* input = HandOff(std::make_unique<ViewInput>(view));
+  auto* input = handoff::HandOff(std::make_unique<ViewInput>(view));
   g_object_set_data(G_OBJECT(view), kDataKey, input);
   // After the view's own handler: it lets through only what the page left alone.
   g_signal_connect_after(view, "key-press-event", G_CALLBACK(OnKeyPageLeftAlone), input);
   g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
                      g_signal_handlers_disconnect_by_data(widget, data);
                      g_object_set_data(G_OBJECT(widget), kDataKey, nullptr);
-                     DeleteHandedOff<ViewInput>(data);
+                     handoff::DeleteHandedOff<ViewInput>(data);
                    }),
                    input);
 }

@@ -20,8 +20,8 @@ constexpr char kKeptKey[] = "orvane-window-kept";
 KeptState& Kept(GtkWidget* window) {
   auto* kept = static_cast<KeptState*>(g_object_get_data(G_OBJECT(window), kKeptKey));
   if (!kept) {
-    kept = HandOff(std::make_unique<KeptState>());
-    g_object_set_data_full(G_OBJECT(window), kKeptKey, kept, DeleteHandedOff<KeptState>);
+    kept = handoff::HandOff(std::make_unique<KeptState>());
+    g_object_set_data_full(G_OBJECT(window), kKeptKey, kept, handoff::DeleteHandedOff<KeptState>);
   }
   return *kept;
 }

@@ -30,7 +30,7 @@ struct Activation {
 };
 
 void OnActivate(GtkMenuItem*, gpointer data) {
-  auto* pending = HandOff(std::make_unique<Activation>(*static_cast<Activation*>(data)));
+  auto* pending = handoff::HandOff(std::make_unique<Activation>(*static_cast<Activation*>(data)));
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer p) -> gboolean {
@@ -38,7 +38,7 @@ void OnActivate(GtkMenuItem*, gpointer data) {
         a->activate(a->window_label);
         return G_SOURCE_REMOVE;
       },
-      pending, DeleteHandedOff<Activation>);
+      pending, handoff::DeleteHandedOff<Activation>);
 }
 
 guint Keyval(Key key) {
@@ -227,8 +227,8 @@ GtkWidget* BuildEntry(const MenuEntryView& entry, const std::string& window_labe
   if (entry.activate) {
     g_signal_connect_data(
         item, "activate", G_CALLBACK(OnActivate),
-        HandOff(std::make_unique<Activation>(Activation{entry.activate, window_label})),
-        +[](gpointer data, GClosure*) { DeleteHandedOff<Activation>(data); }, GConnectFlags(0));
+        handoff::HandOff(std::make_unique<Activation>(Activation{entry.activate, window_label})),
+        +[](gpointer data, GClosure*) { handoff::DeleteHandedOff<Activation>(data); }, GConnectFlags(0));
   }
   return item;
 }

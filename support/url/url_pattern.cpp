@@ -226,9 +226,9 @@ bool UrlPattern::has_regexp_groups() const {
 
 std::optional<UrlPatternResult> UrlPattern::MatchValues(const Values& values,
                                                         std::vector<UrlPatternInput> inputs) const {
-  std::array<Pcre2Regex::Captures, kComponentCount> captures;
+  std::array<regex::Pcre2Regex::Captures, kComponentCount> captures;
   for (int i = 0; i < kComponentCount; ++i) {
-    std::optional<Pcre2Regex::Captures> match = components_[i].regex.Match(values[i]);
+    std::optional<regex::Pcre2Regex::Captures> match = components_[i].regex.Match(values[i]);
     if (!match) return std::nullopt;
     captures[i] = std::move(*match);
   }

@@ -96,7 +96,7 @@ class UrlPattern {
   struct CompiledComponent {
     std::string pattern;
     std::string regex_source;  // the generated JavaScript regular expression
-    Pcre2Regex regex;
+    regex::Pcre2Regex regex;
     std::vector<std::string> names;
     std::vector<uint32_t> group_numbers;  // PCRE2 group of each regular-expression group, in order
     bool has_regexp_groups = false;

@@ -14,7 +14,7 @@ Result<UrlPattern::CompiledComponent> CompileComponent(std::string_view input, c
   ORVANE_ASSIGN_OR_RETURN(TranslatedRegex translated, TranslateJsRegex(generated.regex, options.ignore_case));
   uint32_t flags = PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
   if (options.ignore_case) flags |= PCRE2_CASELESS;
-  Result<Pcre2Regex> regex = Pcre2Regex::Compile(translated.pattern, flags);
+  Result<regex::Pcre2Regex> regex = regex::Pcre2Regex::Compile(translated.pattern, flags);
   if (!regex.ok()) return Error("invalid regular expression: " + regex.message());
   UrlPattern::CompiledComponent component;
   component.pattern = GeneratePatternString(parts, options);

@@ -59,7 +59,7 @@ TEST(PluginPartsTest, ThePartsAreTheApplicationsOwn) {
 TEST(PluginPartsTest, KeptPastTheApplicationsEndTheyRunNothingAndQuitNothing) {
   RunningApp running;
   PluginParts parts = running.app->plugin_parts();
-  CancelToken cancel = parts.tasks->cancellation();
+  cancellation::CancelToken cancel = parts.tasks->cancellation();
   running.app.reset();
 
   EXPECT_TRUE(cancel.cancelled());

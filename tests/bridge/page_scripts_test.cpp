@@ -80,8 +80,8 @@ TEST(PageScriptsTest, TheBootstrapWrapperRunsItsPartsInOrder) {
 
 TEST(PageScriptsTest, TheKeyIsHeldOutsideTheSenderFunction) {
   const std::string sender = PageScripts::Create(Settings()).value().sender();
-  const std::string declaration = "const __BRIDGE_INVOKE_KEY__ = " + JsonQuote(kKey) + ";";
-  EXPECT_EQ(Count(sender, JsonQuote(kKey)), 1u) << sender;
+  const std::string declaration = "const __BRIDGE_INVOKE_KEY__ = " + json_text::JsonQuote(kKey) + ";";
+  EXPECT_EQ(Count(sender, json_text::JsonQuote(kKey)), 1u) << sender;
   std::size_t key_at = sender.find(declaration);
   ASSERT_NE(key_at, std::string::npos);
   EXPECT_LT(key_at, sender.find("function sendIpcMessage"));
@@ -92,25 +92,27 @@ TEST(PageScriptsTest, TheKeyIsHeldOutsideTheSenderFunction) {
 TEST(PageScriptsTest, LabelsAreWrittenAsJsonStrings) {
   const std::string hostile = "\"});alert(1);</script>\u2028({a:\"";
   auto texts = Texts(PageScripts::Create(Settings()).value().For(ScriptTarget{hostile, "v\\1", "x"}).value());
-  EXPECT_THAT(texts[2], HasSubstr("currentWindow: { label: " + JsonQuote(hostile) + " }"));
+  EXPECT_THAT(texts[2], HasSubstr("currentWindow: { label: " + json_text::JsonQuote(hostile) + " }"));
   EXPECT_THAT(texts[2], HasSubstr("currentWebview: { label: \"v\\\\1\" }"));
   EXPECT_THAT(texts[2], Not(HasSubstr("</script>")));
   EXPECT_THAT(texts[2], Not(HasSubstr("\u2028")));
 }
 
 TEST(ScriptTemplateTest, FillsPlaceholdersOnceAndRefusesMissingOnes) {
-  TemplateValues values;
+  script_template::TemplateValues values;
   values.Json("name", "a\"b").Json("record", nlohmann::json{{"k<", {1, "x"}}}).Raw("code", "__TEMPLATE_name__");
-  EXPECT_EQ(
-      RenderTemplate("x=__TEMPLATE_name__; y=__TEMPLATE_record__; __RAW_code__; ___TEMPLATE_name__", values).value(),
-      "x=\"a\\\"b\"; y={\"k\\u003c\":[1,\"x\"]}; __TEMPLATE_name__; _\"a\\\"b\"");
-  EXPECT_EQ(RenderTemplate("window.__BRIDGE_INTERNALS__ and __proto__", values).value(),
+  EXPECT_EQ(script_template::RenderTemplate(
+                "x=__TEMPLATE_name__; y=__TEMPLATE_record__; __RAW_code__; ___TEMPLATE_name__", values)
+                .value(),
+            "x=\"a\\\"b\"; y={\"k\\u003c\":[1,\"x\"]}; __TEMPLATE_name__; _\"a\\\"b\"");
+  EXPECT_EQ(script_template::RenderTemplate("window.__BRIDGE_INTERNALS__ and __proto__", values).value(),
             "window.__BRIDGE_INTERNALS__ and __proto__");
-  EXPECT_EQ(RenderTemplate("__TEMPLATE_other__", values).message(),
+  EXPECT_EQ(script_template::RenderTemplate("__TEMPLATE_other__", values).message(),
             "script placeholder __TEMPLATE_other__ has no value");
-  EXPECT_EQ(RenderTemplate("__RAW_name__", values).message(), "script placeholder __RAW_name__ has no value");
-  EXPECT_FALSE(RenderTemplate("__TEMPLATE_unterminated", values).ok());
-  EXPECT_FALSE(RenderTemplate("__TEMPLATE_na-me__", values).ok());
+  EXPECT_EQ(script_template::RenderTemplate("__RAW_name__", values).message(),
+            "script placeholder __RAW_name__ has no value");
+  EXPECT_FALSE(script_template::RenderTemplate("__TEMPLATE_unterminated", values).ok());
+  EXPECT_FALSE(script_template::RenderTemplate("__TEMPLATE_na-me__", values).ok());
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ difference is a pair of files behind one header: no file but those named for
 a platform (*_linux.cpp, *_win.cpp, *_gtk.cpp, *_webkit.cpp, and the tests
 of the Windows files, *_win_test.cpp) tests which platform it is compiled for.
 Names follow the floors too: a file opens the namespace of its own floor
-(`orvane::<floor>`, or `orvane` and its subject namespaces on the ground),
+(`orvane::<floor>`, or on the ground its topic's subject namespace, plain
+`orvane` only in the vocabulary headers every floor speaks),
 and another floor's only to declare a name of a floor it may include.
 Generated headers (`*.h.in`) belong to the floor of their folder. In
 engine/, the WebKitGTK side keeps to engine/webkit/ and one namespace, and
@@ -63,6 +64,10 @@ PLATFORM_SUFFIXES = ("_linux.cpp", "_win.cpp", "_gtk.cpp", "_webkit.cpp", "_win_
 # The files that may include Windows headers: the Windows files and their tests.
 WINDOWS_SUFFIXES = ("_win.cpp", "_win_test.cpp")
 
+
+# The ground's vocabulary every floor speaks, the only files there in plain
+# `orvane`: the error values and results.
+GROUND_VOCABULARY = {"support/result.h"}
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
 # The engine's WebKitGTK side and the one namespace it opens.
@@ -253,7 +258,7 @@ class LayersTest(unittest.TestCase):
                 parts = m.group(1).split("::")
                 named = parts[1] if len(parts) > 1 else None
                 if floor == "support":
-                    ok = named not in ALLOWED or named == "support"
+                    ok = (named not in ALLOWED or named == "support") and (named or rel in GROUND_VOCABULARY)
                 else:
                     ok = named == floor or named in ALLOWED[floor]
                 if not ok:

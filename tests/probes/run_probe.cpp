@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         running->set_value();
         std::mutex mutex;
         std::condition_variable woken;
-        CancelToken::Registration wake = cancel.OnCancel([&] {
+        cancellation::CancelToken::Registration wake = cancel.OnCancel([&] {
           std::lock_guard lock(mutex);
           woken.notify_all();
         });

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace orvane {
+namespace orvane::handoff {
 namespace {
 
 // Counts its own destructions, so a leak or a second delete shows.
@@ -31,4 +31,4 @@ TEST(HandOffTest, KeepsTheObjectAliveUntilTheDestroyCallbackTakesItBack) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::handoff

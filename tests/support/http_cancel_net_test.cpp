@@ -75,7 +75,7 @@ TEST_P(CancelTest, ASilentTransferEndsWhenTheTokenIsCancelled) {
   const std::string url =
       *c.path ? (*server)->Url(c.path) : "https://localhost:" + std::to_string(listener.port()) + "/silent";
 
-  CancelSource ending;
+  cancellation::CancelSource ending;
   Result<Client> client = Client::Create(ClientOptions{.cancel = ending.token()});
   ASSERT_TRUE(client.ok()) << client.message();
   std::atomic<int> heads{0};
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CancelTest,
 TEST(CancelledClientTest, SendsNothing) {
   Result<std::unique_ptr<UpdateServer>> server = UpdateServer::Start();
   ASSERT_TRUE(server.ok()) << server.message();
-  CancelSource ending;
+  cancellation::CancelSource ending;
   Result<Client> client = Client::Create(ClientOptions{.cancel = ending.token()});
   ASSERT_TRUE(client.ok());
   Request request;

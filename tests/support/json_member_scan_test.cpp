@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvane {
+namespace orvane::json_text {
 namespace {
 
 constexpr std::string_view kName = "__KEY__";
@@ -118,4 +118,4 @@ TEST(JsonMemberScanTest, SkipsHugeAndDeepValues) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::json_text

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::json_text {
 namespace {
 
 TEST(JsonQuoteTest, EscapesEverythingThatCouldLeaveTheLiteral) {
@@ -23,4 +23,4 @@ TEST(JsonQuoteTest, EscapesEverythingThatCouldLeaveTheLiteral) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::json_text

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::media_type {
 namespace {
 
 TEST(MediaTypeTest, SniffsFirstThenFallsBackToTheExtension) {
@@ -25,4 +25,4 @@ TEST(MediaTypeTest, SniffsFirstThenFallsBackToTheExtension) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::media_type

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::url {
 namespace {
 
 struct DecodeCase {
@@ -36,4 +36,4 @@ TEST(PercentDecodeTest, DecodesToBytesAndToText) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::url

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace orvane {
+namespace orvane::tasks {
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 class Gate {
  public:
   // Blocks until Open() or until `cancel` is cancelled; true when opened.
-  bool Wait(const CancelToken& cancel) {
-    CancelToken::Registration wake = cancel.OnCancel([this] {
+  bool Wait(const cancellation::CancelToken& cancel) {
+    cancellation::CancelToken::Registration wake = cancel.OnCancel([this] {
       std::lock_guard lock(mutex_);
       changed_.notify_all();
     });
@@ -139,31 +139,31 @@ TEST(TaskRuntimeTest, ShutdownCancelsWaitsForRunningTasksAndDropsQueuedOnes) {
 }
 
 TEST(CancelTokenTest, WakeUpsRunOnceAndRegistrationsEndThem) {
-  CancelToken never;
+  cancellation::CancelToken never;
   EXPECT_FALSE(never.cancelled());
   int never_woken = 0;
   {
     auto r = never.OnCancel([&] { ++never_woken; });
   }
 
-  CancelSource source;
-  CancelToken token = source.token();
+  cancellation::CancelSource source;
+  cancellation::CancelToken token = source.token();
   int kept = 0, dropped = 0, late = 0;
-  CancelToken::Registration keep = token.OnCancel([&] { ++kept; });
+  cancellation::CancelToken::Registration keep = token.OnCancel([&] { ++kept; });
   {
-    CancelToken::Registration gone = token.OnCancel([&] { ++dropped; });
+    cancellation::CancelToken::Registration gone = token.OnCancel([&] { ++dropped; });
   }
-  CancelToken::Registration moved = token.OnCancel([&] { ++kept; });
-  CancelToken::Registration target = std::move(moved);
+  cancellation::CancelToken::Registration moved = token.OnCancel([&] { ++kept; });
+  cancellation::CancelToken::Registration target = std::move(moved);
   EXPECT_FALSE(token.cancelled());
 
   source.Cancel();
   source.Cancel();
   EXPECT_TRUE(token.cancelled());
-  EXPECT_TRUE(CancelToken(token).cancelled()) << "copies share the state";
+  EXPECT_TRUE(cancellation::CancelToken(token).cancelled()) << "copies share the state";
   EXPECT_EQ(kept, 2);
   EXPECT_EQ(dropped, 0);
-  CancelToken::Registration after = token.OnCancel([&] { ++late; });
+  cancellation::CancelToken::Registration after = token.OnCancel([&] { ++late; });
   EXPECT_EQ(late, 1) << "a wake-up registered after the cancellation runs at once";
   EXPECT_EQ(never_woken, 0);
 }
@@ -172,10 +172,10 @@ TEST(CancelTokenTest, WakeUpsRunOnceAndRegistrationsEndThem) {
 // woken before the drop returns, or not at all: never afterwards.
 TEST(CancelTokenTest, ARegistrationDroppedDuringCancelIsNeverWokenAfterwards) {
   for (int round = 0; round < 200; ++round) {
-    CancelSource source;
+    cancellation::CancelSource source;
     std::atomic<bool> freed{false};
     std::atomic<bool> woken_after_free{false};
-    auto registration = std::make_unique<CancelToken::Registration>(source.token().OnCancel([&] {
+    auto registration = std::make_unique<cancellation::CancelToken::Registration>(source.token().OnCancel([&] {
       if (freed) woken_after_free = true;
     }));
     std::thread canceller([&] { source.Cancel(); });
@@ -187,4 +187,4 @@ TEST(CancelTokenTest, ARegistrationDroppedDuringCancelIsNeverWokenAfterwards) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::tasks

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::wildcard {
 namespace {
 
 struct WildcardCase {
@@ -68,4 +68,4 @@ TEST(WildcardPatternTest, ManyStarsStayFast) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::wildcard

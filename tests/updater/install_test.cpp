@@ -197,7 +197,7 @@ TEST_F(HandOffTest, ACancelledHandOffLeavesNoWorkingFolderAndStartsNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    CancelSource ending;
+    cancellation::CancelSource ending;
     ending.Cancel();
     // Prepared under a cancelled token: the files are written, then taken away again.
     Result<PreparedInstaller> prepared = PrepareInstaller(c.bytes, "Orvane", "1.4.0", ending.token());

@@ -72,9 +72,9 @@ void ReportKeyless(Channel& channel, guint64 page_id) {
 // Whether `text` carries the key: the string member of its outer object.
 bool CarriesKey(const Channel& channel, const char* text, std::size_t length) {
   if (channel.key_member.empty()) return true;
-  orvane::MemberScan scan =
-      orvane::ScanTopLevelString(std::string_view(text, length), channel.key_member, channel.key.size());
-  return scan.found == orvane::MemberFound::kString && scan.value == channel.key;
+  orvane::json_text::MemberScan scan =
+      orvane::json_text::ScanTopLevelString(std::string_view(text, length), channel.key_member, channel.key.size());
+  return scan.found == orvane::json_text::MemberFound::kString && scan.value == channel.key;
 }
 
 // The JavaScript context of the document `frame` shows now, or null when the

@@ -42,16 +42,16 @@ TEST(CommandNameTest, SplitsPluginAndCommandAtTheFirstBar) {
 }
 
 TEST(MediaTypeSyntaxTest, ParsesTypeSubtypeAndParameters) {
-  auto media = ParseMediaType(" Application/JSON ; charset=\"utf-8\";q=1 ");
+  auto media = media_type::ParseMediaType(" Application/JSON ; charset=\"utf-8\";q=1 ");
   ASSERT_TRUE(media);
   EXPECT_EQ(media->essence(), "application/json");
   EXPECT_THAT(media->parameters, ElementsAre(std::pair<std::string, std::string>("charset", "utf-8"),
                                              std::pair<std::string, std::string>("q", "1")));
   for (const char* bad : {"", "json", "/json", "application/", "application/json x", "a/b; c",
                           "a/b; c=", "a/b; c=\"open", "a b/c", "a/b;;c=d"}) {
-    EXPECT_FALSE(ParseMediaType(bad)) << bad;
+    EXPECT_FALSE(media_type::ParseMediaType(bad)) << bad;
   }
-  EXPECT_TRUE(ParseMediaType("text/plain;"));
+  EXPECT_TRUE(media_type::ParseMediaType("text/plain;"));
 }
 
 TEST(RequestHeadersTest, NumbersTextAndLookup) {
@@ -94,8 +94,8 @@ TEST(CommandFamiliesTest, KeepTheFixedOrderWithTheChannelFamilyLast) {
 // page could otherwise exhaust the host's stack with `[[[[...`.
 TEST(PageJsonNestingTest, DeepBodiesAndEnvelopesAreRefusedBeforeParsing) {
   auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_TRUE(DecodeSchemeBody(BodyKind::kJson, nested(kMaxJsonNesting)).ok());
-  Result<InvokeBody> deep = DecodeSchemeBody(BodyKind::kJson, nested(kMaxJsonNesting + 1));
+  EXPECT_TRUE(DecodeSchemeBody(BodyKind::kJson, nested(json_text::kMaxJsonNesting)).ok());
+  Result<InvokeBody> deep = DecodeSchemeBody(BodyKind::kJson, nested(json_text::kMaxJsonNesting + 1));
   ASSERT_FALSE(deep.ok());
   EXPECT_EQ(deep.message(), "recursion limit exceeded");
   EXPECT_FALSE(DecodeSchemeBody(BodyKind::kJson, std::string(1'000'000, '[')).ok());

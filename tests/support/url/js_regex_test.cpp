@@ -13,12 +13,12 @@
 namespace orvane::url {
 namespace {
 
-std::optional<Pcre2Regex> CompileJs(const std::string& source, bool ignore_case) {
+std::optional<regex::Pcre2Regex> CompileJs(const std::string& source, bool ignore_case) {
   Result<TranslatedRegex> translated = TranslateJsRegex(source, ignore_case);
   if (!translated.ok()) return std::nullopt;
   uint32_t flags = PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
   if (ignore_case) flags |= PCRE2_CASELESS;
-  Result<Pcre2Regex> regex = Pcre2Regex::Compile(translated->pattern, flags);
+  Result<regex::Pcre2Regex> regex = regex::Pcre2Regex::Compile(translated->pattern, flags);
   EXPECT_TRUE(regex.ok()) << source << " -> " << translated->pattern << ": " << regex.message();
   if (!regex.ok()) return std::nullopt;
   return std::move(regex).value();
@@ -72,7 +72,7 @@ TEST(JsRegexTest, KeepsJavaScriptMeaning) {
       {"^\\x41\\cJ$", false, "A\n", true},
   };
   for (const MatchCase& c : cases) {
-    std::optional<Pcre2Regex> regex = CompileJs(c.source, c.ignore_case);
+    std::optional<regex::Pcre2Regex> regex = CompileJs(c.source, c.ignore_case);
     ASSERT_TRUE(regex.has_value()) << c.source;
     EXPECT_EQ(regex->Matches(c.subject), c.matches) << c.source << " on " << c.subject;
   }
@@ -118,14 +118,14 @@ TEST(JsRegexTest, RefusesWhatJavaScriptRefuses) {
 TEST(JsRegexTest, RefusesEmptyIterations) {
   // JavaScript refuses an optional iteration that matches nothing, so the
   // group stays unset; the second group below therefore never captures "".
-  std::optional<Pcre2Regex> regex = CompileJs("^(.*)(.*)?$", false);
+  std::optional<regex::Pcre2Regex> regex = CompileJs("^(.*)(.*)?$", false);
   ASSERT_TRUE(regex.has_value());
-  std::optional<Pcre2Regex::Captures> captures = regex->Match("foobar");
+  std::optional<regex::Pcre2Regex::Captures> captures = regex->Match("foobar");
   ASSERT_TRUE(captures.has_value());
   EXPECT_EQ((*captures)[*regex->GroupNumber("g1")], "foobar");
   EXPECT_EQ((*captures)[*regex->GroupNumber("g2")], std::nullopt);
 
-  std::optional<Pcre2Regex> star = CompileJs("^(?:a|())*$", false);
+  std::optional<regex::Pcre2Regex> star = CompileJs("^(?:a|())*$", false);
   ASSERT_TRUE(star.has_value());
   captures = star->Match("aa");
   ASSERT_TRUE(captures.has_value());
@@ -137,9 +137,9 @@ TEST(JsRegexTest, KeepsGroupNumbers) {
   Result<TranslatedRegex> translated = TranslateJsRegex("^(a)(?:b)(?<n>c)(?=(d))$", false);
   ASSERT_TRUE(translated.ok());
   EXPECT_EQ(translated->capture_count, 3u);
-  std::optional<Pcre2Regex> regex = CompileJs("^(a)(?:b)(?<n>c)(?=(d))", false);
+  std::optional<regex::Pcre2Regex> regex = CompileJs("^(a)(?:b)(?<n>c)(?=(d))", false);
   ASSERT_TRUE(regex.has_value());
-  std::optional<Pcre2Regex::Captures> captures = regex->Match("abcd");
+  std::optional<regex::Pcre2Regex::Captures> captures = regex->Match("abcd");
   ASSERT_TRUE(captures.has_value());
   const auto group = [&](const char* name) { return (*captures)[*regex->GroupNumber(name)]; };
   EXPECT_EQ(group("g1"), "a");
