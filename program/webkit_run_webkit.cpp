@@ -16,12 +16,11 @@ int RunWithWebKit(app::Program program, std::vector<std::string> args,
   std::unique_ptr<host::WindowHost> windows;
   program.create_event_loop = platform::CreateGtkEventLoop;
   program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
-    std::weak_ptr<app::Application> weak = app;
+    // The last window closed ends the program through the exit control, which
+    // quits nothing once the application is gone.
+    std::shared_ptr<app::ExitControl> exit = app->plugin_parts().exit;
     engine::webkit::EngineParts webkit =
-        engine::webkit::CreateEngine(engine::webkit::EngineHooks{[weak] {
-                                                                   if (auto a = weak.lock()) a->RequestExit(0);
-                                                                 },
-                                                                 nullptr});
+        engine::webkit::CreateEngine(engine::webkit::EngineHooks{[exit] { exit->RequestExit(0); }, nullptr});
     engine = std::move(webkit.adapter);
     windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app),
                                                  host::EngineInterfaces{*engine, *engine, *engine});

@@ -14,11 +14,10 @@ int RunWithWin32(app::Program program, std::vector<std::string> args) {
   std::unique_ptr<host::WindowHost> windows;
   program.create_event_loop = platform::CreateWin32EventLoop;
   program.create_windows = [&](const std::shared_ptr<app::Application>& app) -> Status {
-    std::weak_ptr<app::Application> weak = app;
+    // The last window closed ends the program through the exit control, which
+    // quits nothing once the application is gone.
     engine::win::Win32EngineHooks hooks;
-    hooks.last_window_closed = [weak] {
-      if (auto a = weak.lock()) a->RequestExit(0);
-    };
+    hooks.last_window_closed = [exit = app->plugin_parts().exit] { exit->RequestExit(0); };
     engine = engine::win::CreateWin32Engine(std::move(hooks));
     windows = std::make_unique<host::WindowHost>(app::WindowHostPartsOf(*app),
                                                  host::EngineInterfaces{*engine, *engine, *engine});
