@@ -6,7 +6,7 @@
 
 #include "platform/random.h"
 #include "platform/user_only_win.h"
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 namespace {
@@ -43,7 +43,7 @@ std::error_code WriteAll(HANDLE file, std::string_view content) {
 }  // namespace
 
 std::error_code ReplaceFileAtomically(const std::string& path, std::string_view content) {
-  const std::wstring target = Wide(path);
+  const std::wstring target = utf16::FromUtf8(path);
   std::wstring name;
   HANDLE file = CreateTemporaryBeside(target, name);
   if (file == INVALID_HANDLE_VALUE) return LastError();

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/command_line_win.h"
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
 
 namespace orvane::platform {
 namespace {

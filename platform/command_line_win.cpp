@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 #include "support/windows_cmdline.h"
 
 namespace orvane::platform {
@@ -13,7 +13,7 @@ std::wstring CommandLineOf(const std::vector<std::string>& argv) {
     if (!line.empty()) line += ' ';
     line += windows_cmdline::QuoteArgument(argument);
   }
-  return Wide(line);
+  return utf16::FromUtf8(line);
 }
 
 bool HoldsNul(const std::vector<std::string>& argv) {
@@ -26,7 +26,7 @@ bool HoldsNul(const std::vector<std::string>& argv) {
 // The program name ends at the next quote when it starts with one, else at the
 // first blank; the rest is split by the argument rules.
 std::vector<std::string> ProcessArguments() {
-  const std::string line = Narrow(::GetCommandLineW());
+  const std::string line = utf16::ToUtf8(::GetCommandLineW());
   std::size_t end = 0;
   if (!line.empty() && line[0] == '"') {
     end = line.find('"', 1);

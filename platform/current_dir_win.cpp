@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 
@@ -13,7 +14,7 @@ Result<std::string> CurrentDirectory() {
     if (length == 0) return Error(WindowsErrorText(::GetLastError()));
     if (length < buffer.size()) {
       buffer.resize(length);
-      return Narrow(buffer);
+      return utf16::ToUtf8(buffer);
     }
     buffer.resize(length);  // the size it needs, the terminating NUL included
   }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
 
 namespace orvane::platform {
 namespace {

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 namespace {
@@ -20,7 +21,7 @@ Result<std::string> ExecutablePath() {
     if (length == 0) return Error(WindowsErrorText(::GetLastError()));
     if (length < path.size()) {
       path.resize(length);
-      return Narrow(path);
+      return utf16::ToUtf8(path);
     }
     path.resize(path.size() * 2);
   }

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/user_only_win.h"
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 namespace {
@@ -16,7 +16,7 @@ std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::s
 
 std::error_code CreateNewDirectory(const std::string& path) {
   UserOnlySecurity security(/*folder=*/true);
-  if (!::CreateDirectoryW(Wide(path).c_str(), security.attributes())) return LastError();
+  if (!::CreateDirectoryW(utf16::FromUtf8(path).c_str(), security.attributes())) return LastError();
   return {};
 }
 
@@ -27,7 +27,7 @@ bool IsAlreadyExists(const std::error_code& code) {
 
 // Windows has no execute bit: a kProgram file runs by its name's extension.
 std::error_code WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes, FileKind) {
-  const std::wstring name = Wide(path);
+  const std::wstring name = utf16::FromUtf8(path);
   // CREATE_NEW: never write through a name someone else placed.
   HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError();

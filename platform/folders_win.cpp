@@ -4,7 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 namespace {
@@ -44,7 +44,7 @@ std::optional<std::string> KnownFolderPath(KnownFolder folder) {
   // KF_FLAG_DONT_VERIFY: the folder's name, whether or not it exists right now.
   const HRESULT hr = ::SHGetKnownFolderPath(FolderId(folder), KF_FLAG_DONT_VERIFY, nullptr, &path);
   std::optional<std::string> result;
-  if (SUCCEEDED(hr) && path != nullptr && *path != L'\0') result = Narrow(path);
+  if (SUCCEEDED(hr) && path != nullptr && *path != L'\0') result = utf16::ToUtf8(path);
   ::CoTaskMemFree(path);
   return result;
 }

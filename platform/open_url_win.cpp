@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "platform/shell_call_win.h"
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 namespace {
@@ -51,7 +52,7 @@ Status Execute(const wchar_t* verb, const std::wstring& file, const std::wstring
 // anything else with the default verb of its kind (the browser for http and
 // https, the mail program for mailto:, ...).
 Status OpenWithDefaultHandler(const std::string& address, ChildEnded ended) {
-  const std::wstring file = Wide(address);
+  const std::wstring file = utf16::FromUtf8(address);
   if (IsDirectory(file)) return Execute(L"explore", file, nullptr, L"folder", std::move(ended));
   return Execute(nullptr, file, nullptr, nullptr, std::move(ended));
 }
@@ -60,8 +61,8 @@ Status OpenWithDefaultHandler(const std::string& address, ChildEnded ended) {
 // the like through the App Paths registry); the address is the whole parameter
 // text, unchanged.
 Status OpenWithProgram(const std::string& program, const std::string& address, ChildEnded ended) {
-  const std::wstring parameters = Wide(address);
-  return Execute(nullptr, Wide(program), &parameters, nullptr, std::move(ended));
+  const std::wstring parameters = utf16::FromUtf8(address);
+  return Execute(nullptr, utf16::FromUtf8(program), &parameters, nullptr, std::move(ended));
 }
 
 }  // namespace orvane::platform

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include "platform/command_line_win.h"
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 
@@ -14,7 +15,7 @@ Status Relaunch(const std::vector<std::string>& args) {
   argv.push_back(exe);
   argv.insert(argv.end(), args.begin(), args.end());
   if (HoldsNul(argv)) return Error(WindowsErrorText(ERROR_INVALID_PARAMETER));
-  const std::wstring program = Wide(exe);
+  const std::wstring program = utf16::FromUtf8(exe);
   std::wstring line = CommandLineOf(argv);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -8,8 +8,9 @@
 
 #include "platform/command_line_win.h"
 #include "platform/shell_call_win.h"
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
 #include "support/os_error.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 namespace {
@@ -60,8 +61,8 @@ int SpawnDetached(const std::vector<std::string>& argv, ChildEnded ended) {
 // SW_SHOW. Windows then reads `parameters` by its own command-line rules.
 Status ShellExecuteOpen(const std::string& file, const std::string& parameters) {
   ShellApartment apartment;
-  const std::wstring wide_file = Wide(file);
-  const std::wstring wide_parameters = Wide(parameters);
+  const std::wstring wide_file = utf16::FromUtf8(file);
+  const std::wstring wide_parameters = utf16::FromUtf8(parameters);
   HINSTANCE result =
       ::ShellExecuteW(nullptr, L"open", wide_file.c_str(), wide_parameters.c_str(), nullptr, SW_SHOW);
   // Values up to 32 are errors; the thread's last error holds the reason.

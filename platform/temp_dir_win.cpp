@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 
@@ -19,7 +19,7 @@ std::string TempDirectory() {
   if (length == 0 || length > buffer.size()) return "C:\\Windows\\Temp";
   buffer.resize(length);
   if (buffer.size() > 3 && (buffer.back() == L'\\' || buffer.back() == L'/')) buffer.pop_back();
-  return Narrow(buffer);
+  return utf16::ToUtf8(buffer);
 }
 
 }  // namespace orvane::platform

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 
@@ -14,7 +14,7 @@ void NameCurrentThread(std::string_view name) {
                         reinterpret_cast<void*>(::GetProcAddress(kernel, "SetThreadDescription")))
                   : nullptr;
   }();
-  if (set != nullptr) set(::GetCurrentThread(), Wide(name).c_str());
+  if (set != nullptr) set(::GetCurrentThread(), utf16::FromUtf8(name).c_str());
 }
 
 }  // namespace orvane::platform

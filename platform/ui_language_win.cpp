@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 
@@ -15,7 +15,7 @@ std::string UserUiLanguage() {
   const LCID id = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
   const int length = ::LCIDToLocaleName(id, name, kNameUnits, LOCALE_ALLOW_NEUTRAL_NAMES);
   if (length <= 1) return "en-US";
-  return Narrow(std::wstring_view(name, static_cast<std::size_t>(length - 1)));
+  return utf16::ToUtf8(std::wstring_view(name, static_cast<std::size_t>(length - 1)));
 }
 
 }  // namespace orvane::platform

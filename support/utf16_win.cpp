@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <climits>
+
 namespace orvane::utf16 {
 
 std::wstring FromUtf8(std::string_view text) {
-  if (text.empty()) return {};
+  if (text.empty() || text.size() > INT_MAX) return {};
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (size <= 0) return {};
   std::wstring out(static_cast<size_t>(size), L'\0');
@@ -14,7 +16,7 @@ std::wstring FromUtf8(std::string_view text) {
 }
 
 std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
+  if (text.empty() || text.size() > INT_MAX) return {};
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};

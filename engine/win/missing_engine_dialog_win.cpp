@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::engine::win {
 namespace {
@@ -22,8 +22,8 @@ HRESULT CALLBACK OnDialogEvent(HWND, UINT notification, WPARAM, LPARAM lparam, L
 }  // namespace
 
 bool ShowMissingEngineTaskDialog(const MissingEngineDialog& dialog) {
-  const std::wstring title = platform::Wide(dialog.title);
-  const std::wstring content = platform::Wide(dialog.content);
+  const std::wstring title = utf16::FromUtf8(dialog.title);
+  const std::wstring content = utf16::FromUtf8(dialog.content);
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = nullptr;

@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::engine::win {
 namespace {
@@ -24,7 +25,7 @@ std::string HresultText(HRESULT hr) {
 Result<std::string> AvailableEngineVersion() {
   HMODULE loader = ::LoadLibraryW(kLoaderLibrary);
   if (loader == nullptr) {
-    return Error("cannot load " + platform::Narrow(kLoaderLibrary) + ": " + platform::WindowsErrorText(::GetLastError()));
+    return Error("cannot load " + utf16::ToUtf8(kLoaderLibrary) + ": " + platform::WindowsErrorText(::GetLastError()));
   }
   auto get_version = reinterpret_cast<GetVersionFunction>(
       reinterpret_cast<void*>(::GetProcAddress(loader, "GetAvailableCoreWebView2BrowserVersionString")));
@@ -35,7 +36,7 @@ Result<std::string> AvailableEngineVersion() {
   }
   LPWSTR version = nullptr;
   const HRESULT hr = get_version(nullptr, &version);
-  std::string text = version != nullptr ? platform::Narrow(version) : std::string();
+  std::string text = version != nullptr ? utf16::ToUtf8(version) : std::string();
   ::CoTaskMemFree(version);
   // The loader stays loaded: the engine environment is created through it later.
   if (FAILED(hr)) return Error("no engine found (" + HresultText(hr) + ")");

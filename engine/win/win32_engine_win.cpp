@@ -11,8 +11,9 @@
 #include "engine/win/missing_engine_dialog_win.h"
 #include "engine/win/webview2_loader_win.h"
 #include "platform/apps_theme_win.h"
-#include "platform/wide_text_win.h"
+#include "platform/windows_error_win.h"
 #include "support/log.h"
+#include "support/utf16_win.h"
 
 namespace orvane::engine::win {
 namespace {
@@ -73,8 +74,8 @@ class Win32Engine final : public EngineAdapter {
       x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
       y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     }
-    HWND window = ::CreateWindowExW(ex_style, kWindowClass, platform::Wide(p.title).c_str(), style, x, y, width, height,
-                                    nullptr, nullptr, instance, nullptr);
+    HWND window = ::CreateWindowExW(ex_style, kWindowClass, utf16::FromUtf8(p.title).c_str(), style, x, y, width,
+                                    height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return Error(platform::WindowsErrorText(::GetLastError()));
     const WindowId id = next_id_++;
     windows_[id] = window;

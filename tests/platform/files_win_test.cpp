@@ -19,7 +19,7 @@
 #include "platform/page_path.h"
 #include "platform/temp_dir.h"
 #include "platform/user_only_win.h"
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 
 namespace orvane::platform {
 namespace {
@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 class ScratchDir {
  public:
   ScratchDir() {
-    path_ = fs::temp_directory_path() / fs::path(Wide("orvane-ñandú-" + std::to_string(::GetCurrentProcessId())));
+    path_ = fs::temp_directory_path() /
+            fs::path(utf16::FromUtf8("orvane-ñandú-" + std::to_string(::GetCurrentProcessId())));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -39,8 +40,10 @@ class ScratchDir {
     fs::remove_all(path_, ignored);
   }
   // The UTF-8 path of `name` in the folder, as the core holds paths.
-  std::string operator/(const std::string& name) const { return Narrow((path_ / fs::path(Wide(name))).wstring()); }
-  fs::path native(const std::string& name) const { return path_ / fs::path(Wide(name)); }
+  std::string operator/(const std::string& name) const {
+    return utf16::ToUtf8((path_ / fs::path(utf16::FromUtf8(name))).wstring());
+  }
+  fs::path native(const std::string& name) const { return path_ / fs::path(utf16::FromUtf8(name)); }
 
  private:
   fs::path path_;
@@ -55,7 +58,8 @@ std::string ReadAll(const fs::path& path) {
 
 std::vector<std::string> Names(const ScratchDir& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.native(""))) names.push_back(Narrow(entry.path().filename().wstring()));
+  for (const auto& entry : fs::directory_iterator(dir.native("")))
+    names.push_back(utf16::ToUtf8(entry.path().filename().wstring()));
   return names;
 }
 
@@ -75,7 +79,8 @@ TEST(AtomicFileWinTest, AFailedReplaceKeepsTheOldContent) {
   ASSERT_FALSE(ReplaceFileAtomically(target, "old"));
   // Someone holds the file open without sharing delete: the rename must fail
   // and change nothing.
-  HANDLE held = ::CreateFileW(Wide(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held =
+      ::CreateFileW(utf16::FromUtf8(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(ReplaceFileAtomically(target, "new"));
   ::CloseHandle(held);
@@ -131,7 +136,7 @@ TEST(TempDirWinTest, FollowsTmpWithoutATrailingSeparator) {
   const std::string folder = dir / "tmp-ß";
   ASSERT_TRUE(fs::create_directory(dir.native("tmp-ß")));
   const std::wstring old = _wgetenv(L"TMP") ? _wgetenv(L"TMP") : L"";
-  ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", Wide(folder + "\\").c_str()));
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", utf16::FromUtf8(folder + "\\").c_str()));
   EXPECT_EQ(TempDirectory(), folder);
   ::SetEnvironmentVariableW(L"TMP", old.empty() ? nullptr : old.c_str());
   EXPECT_FALSE(TempDirectory().empty());

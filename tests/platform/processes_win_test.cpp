@@ -23,7 +23,7 @@
 #include "platform/command_line_win.h"
 #include "platform/executable_path.h"
 #include "platform/shell_execute.h"
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 #include "support/windows_cmdline.h"
 
 namespace orvane::platform {
@@ -67,7 +67,7 @@ const bool kChildRole = [] {
     const std::size_t program_end = line.starts_with(L'"') ? line.find(L'"', 1) + 1 : line.find(L' ');
     line.remove_prefix(std::min(program_end, line.size()));
     while (line.starts_with(L' ')) line.remove_prefix(1);
-    WriteFileText(record, Narrow(line));
+    WriteFileText(record, utf16::ToUtf8(line));
     ::ExitProcess(0);
   }
   if (role == L"fail") {
@@ -105,9 +105,10 @@ class Child {
 std::string Self() { return ExecutablePath().value(); }
 
 fs::path Scratch(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / fs::path(Wide("orvane-procesos-" + std::to_string(::GetCurrentProcessId())));
+  fs::path dir = fs::temp_directory_path() /
+                 fs::path(utf16::FromUtf8("orvane-procesos-" + std::to_string(::GetCurrentProcessId())));
   fs::create_directories(dir);
-  fs::path file = dir / fs::path(Wide(name));
+  fs::path file = dir / fs::path(utf16::FromUtf8(name));
   fs::remove(file);
   return file;
 }

@@ -12,7 +12,7 @@
 #include "platform/named_thread.h"
 #include "platform/random.h"
 #include "platform/ui_language.h"
-#include "platform/wide_text_win.h"
+#include "support/utf16_win.h"
 #include "tests/testing/platform/apps_theme_value_win.h"
 
 namespace orvane::platform {
@@ -43,7 +43,7 @@ TEST(UiLanguageWinTest, IsALocaleNameOfTheUsersUiLanguage) {
   ASSERT_GT(::LCIDToLocaleName(MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH,
                                LOCALE_ALLOW_NEUTRAL_NAMES),
             0);
-  EXPECT_EQ(tag, Narrow(name));
+  EXPECT_EQ(tag, utf16::ToUtf8(name));
 }
 
 TEST(NamedThreadWinTest, WindowsKeepsTheWholeName) {
