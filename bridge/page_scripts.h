@@ -10,7 +10,7 @@
 //   5. plugin scripts, each wrapped in a function run at once, in plugin
 //      order: the application's plugins, then the built-in families;
 //   6. the global page API scripts, when the global API is on.
-// Every value written into a script goes through JsonQuote.
+// Every value written into a script goes through json_text::Quote.
 
 #include <string>
 #include <vector>

@@ -45,8 +45,8 @@ inline constexpr std::size_t kMaxJsonContainers = std::size_t{1} << 16;
 // would hold twice as many.
 inline constexpr std::size_t kMaxJsonValues = kLargestImageSide * kLargestImageSide * 4 + (std::size_t{1} << 16);
 // All of them, with the nesting limit, as the one-pass guard takes them.
-inline constexpr json_text::JsonShapeLimits kPageJsonShape{kMaxJsonStrings, kMaxJsonContainers, kMaxJsonValues,
-                                                           json_text::kMaxJsonNesting};
+inline constexpr json_text::ShapeLimits kPageJsonShape{kMaxJsonStrings, kMaxJsonContainers, kMaxJsonValues,
+                                                       json_text::kMaxNesting};
 
 // Page messages of one web view sent to the host and not answered yet. A page
 // posts one message per call and waits for its answer; the count leaves room

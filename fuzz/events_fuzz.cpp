@@ -44,7 +44,7 @@ class Webviews : public bridge::WebviewDirectory {
 };
 
 std::optional<nlohmann::json> Json(std::string_view text) {
-  if (!json_text::JsonNestingWithin(text)) return std::nullopt;
+  if (!json_text::NestingWithin(text)) return std::nullopt;
   nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;
   return value;

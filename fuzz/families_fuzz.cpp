@@ -59,7 +59,7 @@ struct Windows : orvane::testing::AppWindows {
 };
 
 void Readers(std::string_view text) {
-  if (!json_text::JsonNestingWithin(text)) return;
+  if (!json_text::NestingWithin(text)) return;
   const nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return;
   (void)families::ReadThemeValue(value);

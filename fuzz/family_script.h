@@ -37,7 +37,7 @@ inline void RunFamilyScript(const bridge::CommandModule& family, std::string_vie
     const std::string command(line.substr(0, space));
     const std::string arguments(line.substr(std::min(space + 1, line.size())));
     // Nesting is bounded before parsing, as the request protocol does.
-    nlohmann::json json = json_text::JsonNestingWithin(arguments)
+    nlohmann::json json = json_text::NestingWithin(arguments)
                               ? nlohmann::json::parse(arguments, nullptr, /*allow_exceptions=*/false)
                               : nlohmann::json(nlohmann::json::value_t::discarded);
     bridge::InvokeBody body;

@@ -67,7 +67,7 @@ void Script(std::string_view script) {
 }
 
 void Readers(std::string_view text) {
-  if (!json_text::JsonNestingWithin(text)) return;
+  if (!json_text::NestingWithin(text)) return;
   const nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return;
   for (MenuKind kind : {MenuKind::kMenu, MenuKind::kMenuItem, MenuKind::kPredefined, MenuKind::kSubmenu,

@@ -82,9 +82,9 @@ void NoProxy(std::string_view text) {
 
 void Sniff(std::string_view text) {
   const std::string_view name = NextLine(text);
-  (void)media_type::SniffMediaType(text);
-  (void)media_type::MediaTypeForExtension(name);
-  (void)media_type::MediaTypeFor(name, text);
+  (void)media_type::Sniff(text);
+  (void)media_type::ForExtension(name);
+  (void)media_type::ForFile(name, text);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)orvane::url::TranslateJsRegex(text, (data[0] & 8) != 0);
       break;
     case 4: {
-      orvane::Result<orvane::wildcard::WildcardPattern> wildcard = orvane::wildcard::WildcardPattern::Compile(text);
+      orvane::Result<orvane::wildcard::Pattern> wildcard = orvane::wildcard::Pattern::Compile(text);
       if (wildcard.ok()) (void)wildcard->Matches(text);
       (void)orvane::url::PercentDecodeToUtf8(text);
       break;

@@ -88,7 +88,7 @@ engine::SchemeResponse ServeLocalRequest(std::string_view url, const std::string
   response.status = 200;
   response.reason = "OK";
   response.headers = {{"Access-Control-Allow-Origin", origin},
-                      {"Content-Type", media_type::MediaTypeFor(asset->key, asset->content)}};
+                      {"Content-Type", media_type::ForFile(asset->key, asset->content)}};
   response.body = std::move(asset->content);
   return response;
 }

@@ -52,17 +52,17 @@ int Lift(int fd) {
 
 Status SealedMemoryFile(const std::string& bytes, Fd& out) {
   out.reset(Lift(::memfd_create("orvane-fd3", MFD_CLOEXEC | MFD_ALLOW_SEALING)));
-  if (out.get() < 0) return Error(os_error::OsErrorText(errno));
+  if (out.get() < 0) return Error(os_error::Text(errno));
   std::size_t written = 0;
   while (written < bytes.size()) {
     ssize_t n = ::write(out.get(), bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Error(os_error::OsErrorText(errno));
+    if (n <= 0) return Error(os_error::Text(errno));
     written += static_cast<std::size_t>(n);
   }
   if (::fcntl(out.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) < 0 ||
       ::lseek(out.get(), 0, SEEK_SET) < 0) {
-    return Error(os_error::OsErrorText(errno));
+    return Error(os_error::Text(errno));
   }
   return Ok();
 }
@@ -106,17 +106,17 @@ ChildState StateOf(pid_t pid) {
 }  // namespace
 
 Result<BoundedOutcome> RunBounded(const BoundedCommand& command) {
-  if (command.argv.empty()) return Error(os_error::OsErrorText(EINVAL));
+  if (command.argv.empty()) return Error(os_error::Text(EINVAL));
   for (const std::string& a : command.argv) {
-    if (a.find('\0') != std::string::npos) return Error(os_error::OsErrorText(EINVAL));
+    if (a.find('\0') != std::string::npos) return Error(os_error::Text(EINVAL));
   }
   Fd data;
   if (!command.data_at_fd3.empty()) ORVANE_RETURN_IF_ERROR(SealedMemoryFile(command.data_at_fd3, data));
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) < 0) return Error(os_error::OsErrorText(errno));
+  if (::pipe2(pipe_fds, O_CLOEXEC) < 0) return Error(os_error::Text(errno));
   Fd error_read(Lift(pipe_fds[0]));
   Fd error_write(Lift(pipe_fds[1]));
-  if (error_read.get() < 0 || error_write.get() < 0) return Error(os_error::OsErrorText(EMFILE));
+  if (error_read.get() < 0 || error_write.get() < 0) return Error(os_error::Text(EMFILE));
 
   std::vector<std::string> copies = command.argv;
   std::vector<char*> argv;
@@ -124,13 +124,13 @@ Result<BoundedOutcome> RunBounded(const BoundedCommand& command) {
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   SpawnSetup setup;
-  if (int rc = Configure(setup, error_write.get(), data.get())) return Error(os_error::OsErrorText(rc));
+  if (int rc = Configure(setup, error_write.get(), data.get())) return Error(os_error::Text(rc));
   pid_t pid = 0;
   const std::string& file = copies.front();
   int rc = file.find('/') == std::string::npos
                ? posix_spawnp(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ)
                : posix_spawn(&pid, file.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
-  if (rc != 0) return Error(os_error::OsErrorText(rc));
+  if (rc != 0) return Error(os_error::Text(rc));
   error_write.reset();
   data.reset();
 

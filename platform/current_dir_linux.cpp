@@ -15,7 +15,7 @@ Result<std::string> CurrentDirectory() {
       buffer.resize(std::char_traits<char>::length(buffer.c_str()));
       return buffer;
     }
-    if (errno != ERANGE) return Error(os_error::OsErrorText(errno));
+    if (errno != ERANGE) return Error(os_error::Text(errno));
     buffer.resize(buffer.size() * 2);
   }
 }

@@ -14,7 +14,7 @@ Result<std::string> ExecutablePath() {
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     if (length < 0) {
       const int error = errno;
-      return Error(os_error::OsErrorText(error));
+      return Error(os_error::Text(error));
     }
     if (static_cast<std::size_t>(length) < path.size()) {
       path.resize(static_cast<std::size_t>(length));

@@ -11,7 +11,7 @@ namespace orvane::platform {
 namespace {
 
 Status Spawn(const std::vector<std::string>& argv, ChildEnded ended) {
-  if (int rc = SpawnDetached(argv, std::move(ended))) return Error(os_error::OsErrorText(rc));
+  if (int rc = SpawnDetached(argv, std::move(ended))) return Error(os_error::Text(rc));
   return Ok();
 }
 
@@ -28,7 +28,7 @@ std::vector<std::string> ProgramCommand(const std::string& program) {
 Status OpenWithDefaultHandler(const std::string& address, ChildEnded ended) {
   int rc = SpawnDetached({"xdg-open", address}, ended);
   if (rc == ENOENT) rc = SpawnDetached({"gio", "open", address}, std::move(ended));
-  if (rc != 0) return Error(os_error::OsErrorText(rc));
+  if (rc != 0) return Error(os_error::Text(rc));
   return Ok();
 }
 

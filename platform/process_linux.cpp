@@ -24,7 +24,7 @@ Status Relaunch(const std::vector<std::string>& args) {
   pid_t pid;
   int rc = posix_spawn(&pid, exe.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return Error(os_error::OsErrorText(rc));
+  if (rc != 0) return Error(os_error::Text(rc));
   return Ok();
 }
 

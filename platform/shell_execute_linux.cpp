@@ -55,7 +55,7 @@ int SpawnDetached(const std::vector<std::string>& args, ChildEnded ended) {
 Status ShellExecuteOpen(const std::string& file, const std::string& parameters) {
   std::vector<std::string> args = windows_cmdline::SplitArguments(parameters);
   args.insert(args.begin(), file);
-  if (int rc = SpawnDetached(args)) return Error(os_error::OsErrorText(rc));
+  if (int rc = SpawnDetached(args)) return Error(os_error::Text(rc));
   return Ok();
 }
 

@@ -7,7 +7,7 @@
 namespace orvane::platform {
 
 // Windows' text for the error `code` (a GetLastError() value) followed by its
-// number, as OsErrorText writes it ("The system cannot find the file specified.
+// number, as os_error::Text writes it ("The system cannot find the file specified.
 // (os error 2)").
 std::string WindowsErrorText(unsigned long code);
 

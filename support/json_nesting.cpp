@@ -4,9 +4,9 @@
 
 namespace orvane::json_text {
 
-bool JsonNestingWithin(std::string_view text, int limit) {
+bool NestingWithin(std::string_view text, int limit) {
   int depth = 0;
-  return WalkJsonStructure(text, [&depth, limit](char c) {
+  return WalkStructure(text, [&depth, limit](char c) {
     if (c == '[' || c == '{') return ++depth <= limit;
     if (c == ']' || c == '}') --depth;
     return true;

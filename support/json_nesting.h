@@ -9,12 +9,12 @@
 
 namespace orvane::json_text {
 
-inline constexpr int kMaxJsonNesting = 128;
+inline constexpr int kMaxNesting = 128;
 
 // Whether `text` nests arrays and objects no deeper than `limit` (brackets
 // inside strings do not count). Does not check the text is valid JSON.
-bool JsonNestingWithin(std::string_view text, int limit = kMaxJsonNesting);
+bool NestingWithin(std::string_view text, int limit = kMaxNesting);
 
-inline constexpr char kJsonTooDeepText[] = "recursion limit exceeded";
+inline constexpr char kTooDeepText[] = "recursion limit exceeded";
 
 }  // namespace orvane::json_text

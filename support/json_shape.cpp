@@ -4,20 +4,20 @@
 
 namespace orvane::json_text {
 
-Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits) {
+Status ShapeWithin(std::string_view text, ShapeLimits limits) {
   std::size_t strings = 0;
   std::size_t containers = 0;
   std::size_t commas = 0;
   int depth = 0;
   Status outcome = Ok();
-  WalkJsonStructure(text, [&](char c) {
+  WalkStructure(text, [&](char c) {
     if (c == '"') {
       if (++strings > limits.strings) {
         outcome = Error("JSON text holds more than " + std::to_string(limits.strings) + " strings");
       }
     } else if (c == '[' || c == '{') {
       if (++depth > limits.depth) {
-        outcome = Error(kJsonTooDeepText);
+        outcome = Error(kTooDeepText);
       } else if (++containers > limits.containers) {
         outcome = Error("JSON text holds more than " + std::to_string(limits.containers) + " arrays and objects");
       }

@@ -18,17 +18,17 @@
 
 namespace orvane::json_text {
 
-struct JsonShapeLimits {
+struct ShapeLimits {
   std::size_t strings;
   std::size_t containers;  // arrays and objects
   std::size_t values;      // of every kind
-  int depth = kMaxJsonNesting;  // levels of arrays and objects (kJsonTooDeepText beyond)
+  int depth = kMaxNesting;  // levels of arrays and objects (kTooDeepText beyond)
 };
 
 // Ok when `text` holds no more strings, containers and values than `limits`
 // and nests no deeper; otherwise the error names the first limit the text
-// exceeds (kJsonTooDeepText for the depth). Does not check the text
+// exceeds (kTooDeepText for the depth). Does not check the text
 // is valid JSON.
-Status JsonShapeWithin(std::string_view text, JsonShapeLimits limits);
+Status ShapeWithin(std::string_view text, ShapeLimits limits);
 
 }  // namespace orvane::json_text

@@ -11,7 +11,7 @@ namespace orvane::json_text {
 // quote of each string (escapes inside strings are skipped); stops at once and
 // returns false when `visit` returns false. Does not check the text is valid JSON.
 template <class Visit>
-bool WalkJsonStructure(std::string_view text, Visit&& visit) {
+bool WalkStructure(std::string_view text, Visit&& visit) {
   bool in_string = false;
   bool escaped = false;
   for (char c : text) {

@@ -6,7 +6,7 @@
 
 namespace orvane::json_text {
 
-std::string JsonQuote(std::string_view text) {
+std::string Quote(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';

@@ -10,6 +10,6 @@ namespace orvane::json_text {
 // evaluated in a page: besides JSON's own escapes, U+2028 and U+2029 (line
 // terminators in older JavaScript) and `<` (so "</script>" can never end an
 // inline script) are escaped. Invalid UTF-8 becomes U+FFFD.
-std::string JsonQuote(std::string_view text);
+std::string Quote(std::string_view text);
 
 }  // namespace orvane::json_text

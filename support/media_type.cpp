@@ -19,7 +19,7 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-std::string SniffMediaType(std::string_view c) {
+std::string Sniff(std::string_view c) {
   struct Magic {
     std::string_view bytes;
     const char* type;
@@ -65,7 +65,7 @@ std::string SniffMediaType(std::string_view c) {
   return binary ? std::string() : "text/plain";
 }
 
-std::string MediaTypeForExtension(std::string_view path) {
+std::string ForExtension(std::string_view path) {
   auto slash = path.find_last_of("/\\");
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   auto dot = name.rfind('.');
@@ -103,10 +103,10 @@ std::string MediaTypeForExtension(std::string_view path) {
   return {};
 }
 
-std::string MediaTypeFor(std::string_view path, std::string_view content) {
-  std::string sniffed = SniffMediaType(content);
+std::string ForFile(std::string_view path, std::string_view content) {
+  std::string sniffed = Sniff(content);
   if (!sniffed.empty() && sniffed != "text/plain") return sniffed;
-  std::string by_extension = MediaTypeForExtension(path);
+  std::string by_extension = ForExtension(path);
   if (!by_extension.empty()) return by_extension;
   return sniffed.empty() ? "application/octet-stream" : sniffed;
 }

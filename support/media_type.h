@@ -8,12 +8,12 @@ namespace orvane::media_type {
 
 // The type the leading bytes show (HTML, XML, PDF, images, fonts, wasm, ...);
 // "text/plain" for text with no other sign; empty for binary data it does not know.
-std::string SniffMediaType(std::string_view content);
+std::string Sniff(std::string_view content);
 
 // The type of a file name's extension (case-insensitive), or empty.
-std::string MediaTypeForExtension(std::string_view path);
+std::string ForExtension(std::string_view path);
 
 // Sniffing first; the extension when sniffing gives nothing or only plain text.
-std::string MediaTypeFor(std::string_view path, std::string_view content);
+std::string ForFile(std::string_view path, std::string_view content);
 
 }  // namespace orvane::media_type

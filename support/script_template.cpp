@@ -17,14 +17,14 @@ bool IsNameChar(char c) {
 std::string ScriptJson(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::string:
-      return json_text::JsonQuote(value.get_ref<const std::string&>());
+      return json_text::Quote(value.get_ref<const std::string&>());
     case nlohmann::json::value_t::object: {
       std::string out = "{";
       bool first = true;
       for (const auto& [key, member] : value.items()) {
         if (!first) out += ',';
         first = false;
-        out += json_text::JsonQuote(key);
+        out += json_text::Quote(key);
         out += ':';
         out += ScriptJson(member);
       }

@@ -1,6 +1,6 @@
 #pragma once
 // Filling the placeholders of an injected script:
-//   __TEMPLATE_<name>__  becomes the JSON form of a value (strings through JsonQuote),
+//   __TEMPLATE_<name>__  becomes the JSON form of a value (strings through json_text::Quote),
 //   __RAW_<name>__       becomes another text, unchanged.
 // Names are letters, digits and single underscores. The text is scanned once,
 // so a value that itself looks like a placeholder is never expanded.
@@ -17,7 +17,7 @@ namespace orvane::script_template {
 
 class TemplateValues {
  public:
-  // The JSON form of `value`: every string (keys too) goes through JsonQuote.
+  // The JSON form of `value`: every string (keys too) goes through json_text::Quote.
   TemplateValues& Json(const std::string& name, const nlohmann::json& value);
   TemplateValues& Raw(const std::string& name, std::string text);
 
@@ -31,7 +31,7 @@ class TemplateValues {
 // or a malformed one, is an error.
 Result<std::string> RenderTemplate(std::string_view text, const TemplateValues& values);
 
-// `value` as JSON text safe to paste into a script: strings and keys through JsonQuote.
+// `value` as JSON text safe to paste into a script: strings and keys through json_text::Quote.
 std::string ScriptJson(const nlohmann::json& value);
 
 }  // namespace orvane::script_template

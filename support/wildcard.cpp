@@ -4,7 +4,7 @@
 
 namespace orvane::wildcard {
 
-bool WildcardPattern::Token::Accepts(char32_t cp) const {
+bool Pattern::Token::Accepts(char32_t cp) const {
   switch (kind) {
     case Kind::kLiteral:
       return cp == literal;
@@ -21,12 +21,12 @@ bool WildcardPattern::Token::Accepts(char32_t cp) const {
   return false;
 }
 
-Result<WildcardPattern> WildcardPattern::Compile(std::string_view pattern) {
+Result<Pattern> Pattern::Compile(std::string_view pattern) {
   const std::string text = utf8::IsValid(pattern) ? std::string(pattern) : utf8::Repair(pattern);
   std::vector<char32_t> cps;
   for (size_t pos = 0; pos < text.size();) cps.push_back(utf8::Next(text, pos));
 
-  WildcardPattern compiled;
+  Pattern compiled;
   compiled.pattern_ = text;
   for (size_t i = 0; i < cps.size(); ++i) {
     const char32_t c = cps[i];
@@ -74,7 +74,7 @@ Result<WildcardPattern> WildcardPattern::Compile(std::string_view pattern) {
   return compiled;
 }
 
-bool WildcardPattern::Matches(std::string_view text) const {
+bool Pattern::Matches(std::string_view text) const {
   std::vector<char32_t> cps;
   cps.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) cps.push_back(utf8::Next(text, pos));

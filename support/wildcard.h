@@ -15,10 +15,10 @@
 
 namespace orvane::wildcard {
 
-class WildcardPattern {
+class Pattern {
  public:
   // Fails with "unclosed [ in wildcard pattern" or "invalid range in wildcard pattern".
-  static Result<WildcardPattern> Compile(std::string_view pattern);
+  static Result<Pattern> Compile(std::string_view pattern);
 
   bool Matches(std::string_view text) const;
   const std::string& pattern() const { return pattern_; }

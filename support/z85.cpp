@@ -20,7 +20,7 @@ constexpr std::array<int, 256> kDecode = DecodeTable();
 
 }  // namespace
 
-Result<std::string> Z85Encode(std::span<const std::uint8_t> bytes) {
+Result<std::string> Encode(std::span<const std::uint8_t> bytes) {
   if (bytes.size() % 4 != 0) return Error("Z85 input length must be a multiple of 4");
   std::string out;
   out.reserve(bytes.size() / 4 * 5);
@@ -37,7 +37,7 @@ Result<std::string> Z85Encode(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-Result<std::string> Z85Decode(std::string_view text) {
+Result<std::string> Decode(std::string_view text) {
   if (text.size() % 5 != 0) return Error("Z85 text length must be a multiple of 5");
   std::string out;
   out.reserve(text.size() / 5 * 4);

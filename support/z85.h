@@ -13,10 +13,10 @@
 namespace orvane::z85 {
 
 // Encodes `bytes`, whose length must be a multiple of 4.
-Result<std::string> Z85Encode(std::span<const std::uint8_t> bytes);
+Result<std::string> Encode(std::span<const std::uint8_t> bytes);
 
 // Decodes `text`, whose length must be a multiple of 5 and whose characters must
 // all belong to the alphabet; a group whose value exceeds 32 bits is refused.
-Result<std::string> Z85Decode(std::string_view text);
+Result<std::string> Decode(std::string_view text);
 
 }  // namespace orvane::z85

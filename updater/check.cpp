@@ -136,7 +136,7 @@ Result<EndpointAnswer> AskEndpoint(const std::string& endpoint, const CheckConte
 }  // namespace
 
 Result<nlohmann::json> ReadManifestJson(std::string_view body) {
-  if (!json_text::JsonNestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
+  if (!json_text::NestingWithin(body, kMaxManifestNesting)) return Error(http::ErrorText(http::ErrorKind::kDecode));
   nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return Error(http::ErrorText(http::ErrorKind::kDecode));
   return value;

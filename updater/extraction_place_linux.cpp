@@ -8,7 +8,7 @@ namespace orvane::updater {
 Status ExtractInto(const std::string& folder, const std::function<Status(const std::string& prefix)>& extract) {
   Status result;
   std::error_code error = platform::RunInDirectory(folder, [&] { result = extract(""); });
-  if (error) return Error(os_error::OsErrorText(error));
+  if (error) return Error(os_error::Text(error));
   return result;
 }
 

@@ -13,7 +13,7 @@ Status ExtractInto(const std::string& folder, const std::function<Status(const s
   // extractor's refusal of ".." in a name can only ever strike the entry's part.
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::weakly_canonical(utf8::ToPath(folder), error);
-  if (error) return Error(os_error::OsErrorText(error));
+  if (error) return Error(os_error::Text(error));
   const std::u8string text = absolute.generic_u8string();
   std::string prefix(text.begin(), text.end());
   if (!prefix.ends_with('/')) prefix += '/';

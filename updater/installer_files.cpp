@@ -80,7 +80,7 @@ Result<std::string> CreateWorkingFolder(std::string_view app_name, std::string_v
     if (!error) return path;
     if (!platform::IsAlreadyExists(error)) break;
   }
-  return Error(os_error::OsErrorText(error));
+  return Error(os_error::Text(error));
 }
 
 Result<std::string> WriteInstallerFile(const std::string& folder, std::string_view app_name, std::string_view version,
@@ -90,7 +90,7 @@ Result<std::string> WriteInstallerFile(const std::string& folder, std::string_vi
   const platform::FileKind file_kind =
       kind == InstallerKind::kNsis ? platform::FileKind::kProgram : platform::FileKind::kData;
   if (std::error_code error = platform::WriteNewFile(path, bytes, file_kind)) {
-    return Error(os_error::OsErrorText(error));
+    return Error(os_error::Text(error));
   }
   return path;
 }
@@ -116,7 +116,7 @@ Result<LocatedInstaller> FindTopLevelInstaller(const std::string& folder) {
     if (!std::filesystem::is_regular_file(it->path(), status_error)) continue;
     return LocatedInstaller{kind, utf8::FromPath(it->path())};
   }
-  if (error) return Error(os_error::OsErrorText(error));
+  if (error) return Error(os_error::Text(error));
   return Error(kBinaryNotFound);
 }
 

@@ -17,23 +17,24 @@ class PatternCache {
     return compiled;
   }
 
-  Result<std::shared_ptr<const wildcard::WildcardPattern>> Label(std::string_view text) {
+  Result<std::shared_ptr<const wildcard::Pattern>> Label(std::string_view text) {
     std::string key(text);
     if (auto it = labels_.find(key); it != labels_.end()) return it->second;
-    ORVANE_ASSIGN_OR_RETURN(wildcard::WildcardPattern pattern, wildcard::WildcardPattern::Compile(text));
-    auto compiled = std::make_shared<const wildcard::WildcardPattern>(std::move(pattern));
+    ORVANE_ASSIGN_OR_RETURN(wildcard::Pattern pattern, wildcard::Pattern::Compile(text));
+    auto compiled = std::make_shared<const wildcard::Pattern>(std::move(pattern));
     labels_.emplace(std::move(key), compiled);
     return compiled;
   }
 
  private:
   std::unordered_map<std::string, std::shared_ptr<const RemotePattern>> remote_;
-  std::unordered_map<std::string, std::shared_ptr<const wildcard::WildcardPattern>> labels_;
+  std::unordered_map<std::string, std::shared_ptr<const wildcard::Pattern>> labels_;
 };
 
-Result<std::vector<std::shared_ptr<const wildcard::WildcardPattern>>> CompileLabels(
-    PatternCache& cache, std::span<const std::string_view> texts, std::string_view key) {
-  std::vector<std::shared_ptr<const wildcard::WildcardPattern>> result;
+Result<std::vector<std::shared_ptr<const wildcard::Pattern>>> CompileLabels(PatternCache& cache,
+                                                                            std::span<const std::string_view> texts,
+                                                                            std::string_view key) {
+  std::vector<std::shared_ptr<const wildcard::Pattern>> result;
   result.reserve(texts.size());
   for (std::string_view text : texts) {
     auto compiled = cache.Label(text);
@@ -88,7 +89,7 @@ Result<ScopeValues> ParseScope(std::string_view allow, std::string_view deny, co
   return values;
 }
 
-bool AnyMatches(const std::vector<std::shared_ptr<const wildcard::WildcardPattern>>& patterns, std::string_view label) {
+bool AnyMatches(const std::vector<std::shared_ptr<const wildcard::Pattern>>& patterns, std::string_view label) {
   for (const auto& pattern : patterns) {
     if (pattern->Matches(label)) return true;
   }

@@ -92,8 +92,8 @@ struct ResolvedEntry {
 
   Context context = Context::kLocal;
   std::shared_ptr<const RemotePattern> remote;  // set for kRemote
-  std::vector<std::shared_ptr<const wildcard::WildcardPattern>> windows;
-  std::vector<std::shared_ptr<const wildcard::WildcardPattern>> webviews;
+  std::vector<std::shared_ptr<const wildcard::Pattern>> windows;
+  std::vector<std::shared_ptr<const wildcard::Pattern>> webviews;
   std::optional<std::uint64_t> scope_id;
 
   bool MatchesOrigin(const OriginClass& origin) const;

@@ -14,7 +14,7 @@ std::string MakeInvokeKey() {
   std::array<std::uint8_t, kInvokeKeyBytes> bytes;
   platform::FillRandom(bytes.data(), bytes.size());
   // 16 is a multiple of 4, so encoding cannot fail.
-  return z85::Z85Encode(bytes).value();
+  return z85::Encode(bytes).value();
 }
 
 const std::string& ProcessInvokeKey() {

@@ -56,7 +56,7 @@ Status ReadOptions(const nlohmann::json& options, MessageEnvelope& envelope) {
 Result<MessageEnvelope> ParseMessageEnvelope(std::string_view text) {
   if (text.size() > kMaxMessageBytes) return Error(MessageTooLargeText());
   nlohmann::json root;
-  ORVANE_RETURN_IF_ERROR(json_text::JsonShapeWithin(text, kPageJsonShape));
+  ORVANE_RETURN_IF_ERROR(json_text::ShapeWithin(text, kPageJsonShape));
   try {
     root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

@@ -22,15 +22,14 @@ void HandleMessage(const std::string& webview_label, const std::string& message,
 
   std::shared_ptr<PendingMessages::Ticket> ticket = services.pending.Admit(webview_label, message.size());
   if (!ticket) {
-    if (services.console.Take(webview_label))
-      reply("console.error(" + json_text::JsonQuote(PendingMessagesText()) + ")");
+    if (services.console.Take(webview_label)) reply("console.error(" + json_text::Quote(PendingMessagesText()) + ")");
     return;
   }
 
   Result<MessageEnvelope> envelope = ParseMessageEnvelope(message);
   if (!envelope) {
     if (services.console.Take(webview_label)) {
-      reply("console.error(" + json_text::JsonQuote("JSON error: " + envelope.message()) + ")");
+      reply("console.error(" + json_text::Quote("JSON error: " + envelope.message()) + ")");
     }
     return;
   }

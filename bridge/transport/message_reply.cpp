@@ -41,7 +41,7 @@ std::string MessageReplyScript(InvokeResponse response, const MessageReplyTarget
       // The text is pasted into a script: anything but one well-formed JSON
       // value could run as code.
       if (!nlohmann::json::accept(data)) {
-        return RunCallbackScript(target.error, json_text::JsonQuote("the command's reply is not valid JSON"));
+        return RunCallbackScript(target.error, json_text::Quote("the command's reply is not valid JSON"));
       }
       bool structured = !data.empty() && (data.front() == '{' || data.front() == '[');
       if (target.channels_allowed && structured) {

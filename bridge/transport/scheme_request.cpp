@@ -75,7 +75,7 @@ Result<SchemeRequestHead> ParseSchemeRequestHead(const engine::SchemeRequest& re
 Result<InvokeBody> DecodeSchemeBody(BodyKind kind, std::string bytes) {
   if (kind == BodyKind::kRaw) return InvokeBody(RawBytes{std::move(bytes)});
   if (bytes.empty()) return InvokeBody(nlohmann::json::object());
-  ORVANE_RETURN_IF_ERROR(json_text::JsonShapeWithin(bytes, kPageJsonShape));
+  ORVANE_RETURN_IF_ERROR(json_text::ShapeWithin(bytes, kPageJsonShape));
   try {
     return InvokeBody(nlohmann::json::parse(bytes));
   } catch (const nlohmann::json::exception& e) {

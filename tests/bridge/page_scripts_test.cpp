@@ -80,8 +80,8 @@ TEST(PageScriptsTest, TheBootstrapWrapperRunsItsPartsInOrder) {
 
 TEST(PageScriptsTest, TheKeyIsHeldOutsideTheSenderFunction) {
   const std::string sender = PageScripts::Create(Settings()).value().sender();
-  const std::string declaration = "const __BRIDGE_INVOKE_KEY__ = " + json_text::JsonQuote(kKey) + ";";
-  EXPECT_EQ(Count(sender, json_text::JsonQuote(kKey)), 1u) << sender;
+  const std::string declaration = "const __BRIDGE_INVOKE_KEY__ = " + json_text::Quote(kKey) + ";";
+  EXPECT_EQ(Count(sender, json_text::Quote(kKey)), 1u) << sender;
   std::size_t key_at = sender.find(declaration);
   ASSERT_NE(key_at, std::string::npos);
   EXPECT_LT(key_at, sender.find("function sendIpcMessage"));
@@ -92,7 +92,7 @@ TEST(PageScriptsTest, TheKeyIsHeldOutsideTheSenderFunction) {
 TEST(PageScriptsTest, LabelsAreWrittenAsJsonStrings) {
   const std::string hostile = "\"});alert(1);</script>\u2028({a:\"";
   auto texts = Texts(PageScripts::Create(Settings()).value().For(ScriptTarget{hostile, "v\\1", "x"}).value());
-  EXPECT_THAT(texts[2], HasSubstr("currentWindow: { label: " + json_text::JsonQuote(hostile) + " }"));
+  EXPECT_THAT(texts[2], HasSubstr("currentWindow: { label: " + json_text::Quote(hostile) + " }"));
   EXPECT_THAT(texts[2], HasSubstr("currentWebview: { label: \"v\\\\1\" }"));
   EXPECT_THAT(texts[2], Not(HasSubstr("</script>")));
   EXPECT_THAT(texts[2], Not(HasSubstr("\u2028")));

@@ -82,7 +82,7 @@ TEST_F(ProgramBridgeTest, EveryWebviewGetsTheSchemeAndTheScriptsInOrder) {
   EXPECT_THAT(engine.calls, Contains(HasSubstr("value: Object.freeze({ sep: \"\\\\\", delimiter: \";\" })")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("currentWindow: { label: \"main\" }")));
   EXPECT_THAT(engine.calls, Contains(HasSubstr("const schemeOrigin = \"{protocol}://localhost\";")));
-  EXPECT_THAT(engine.calls, Contains(HasSubstr(json_text::JsonQuote(bridge::ProcessInvokeKey()))));
+  EXPECT_THAT(engine.calls, Contains(HasSubstr(json_text::Quote(bridge::ProcessInvokeKey()))));
   // The web process drops page messages without the key before they reach us.
   ASSERT_EQ(engine.contexts.size(), 1u);
   EXPECT_EQ(engine.contexts[0].message_key.member, "__BRIDGE_INVOKE_KEY__");

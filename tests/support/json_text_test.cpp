@@ -19,7 +19,7 @@ TEST(JsonQuoteTest, EscapesEverythingThatCouldLeaveTheLiteral) {
       {"bad\xff\xc3", "\"bad\xef\xbf\xbd\xef\xbf\xbd\""},
       {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(JsonQuote(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(Quote(c.in), c.out) << c.in;
 }
 
 }  // namespace

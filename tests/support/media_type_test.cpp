@@ -21,7 +21,7 @@ TEST(MediaTypeTest, SniffsFirstThenFallsBackToTheExtension) {
       {"/blob", std::string("\x01\x02\x03", 3), "application/octet-stream"},
       {"/FONT.WOFF2", "wOF2....", "font/woff2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MediaTypeFor(c.path, c.content), c.type) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(ForFile(c.path, c.content), c.type) << c.path;
 }
 
 }  // namespace

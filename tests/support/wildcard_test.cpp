@@ -48,21 +48,21 @@ TEST(WildcardPatternTest, MatchesWholeLabel) {
       {"(x)+", "(x)+", true},
   };
   for (const WildcardCase& c : cases) {
-    Result<WildcardPattern> pattern = WildcardPattern::Compile(c.pattern);
+    Result<Pattern> pattern = Pattern::Compile(c.pattern);
     ASSERT_TRUE(pattern.ok()) << c.pattern << ": " << pattern.message();
     EXPECT_EQ(pattern->Matches(c.text), c.matches) << "pattern " << c.pattern << " text " << c.text;
   }
 }
 
 TEST(WildcardPatternTest, RejectsMalformedSets) {
-  EXPECT_EQ(WildcardPattern::Compile("[abc").message(), "unclosed [ in wildcard pattern");
-  EXPECT_EQ(WildcardPattern::Compile("x[!").message(), "unclosed [ in wildcard pattern");
-  EXPECT_EQ(WildcardPattern::Compile("[z-a]").message(), "invalid range in wildcard pattern");
+  EXPECT_EQ(Pattern::Compile("[abc").message(), "unclosed [ in wildcard pattern");
+  EXPECT_EQ(Pattern::Compile("x[!").message(), "unclosed [ in wildcard pattern");
+  EXPECT_EQ(Pattern::Compile("[z-a]").message(), "invalid range in wildcard pattern");
 }
 
 TEST(WildcardPatternTest, ManyStarsStayFast) {
   // A pattern that makes naive backtracking exponential.
-  Result<WildcardPattern> pattern = WildcardPattern::Compile("a*a*a*a*a*a*a*a*a*a*b");
+  Result<Pattern> pattern = Pattern::Compile("a*a*a*a*a*a*a*a*a*a*b");
   ASSERT_TRUE(pattern.ok());
   EXPECT_FALSE(pattern->Matches(std::string(5000, 'a')));
 }

@@ -11,20 +11,20 @@ namespace {
 
 TEST(Z85Test, EncodesTheReferenceVectorAndRoundTrips) {
   const std::uint8_t hello[] = {0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
-  EXPECT_EQ(z85::Z85Encode(hello).value(), "HelloWorld");
-  EXPECT_EQ(z85::Z85Decode("HelloWorld").value(), std::string(reinterpret_cast<const char*>(hello), 8));
+  EXPECT_EQ(z85::Encode(hello).value(), "HelloWorld");
+  EXPECT_EQ(z85::Decode("HelloWorld").value(), std::string(reinterpret_cast<const char*>(hello), 8));
   const std::uint8_t edges[] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(z85::Z85Encode(edges).value(), "00000%nSc0");
-  EXPECT_EQ(z85::Z85Decode("00000%nSc0").value(), std::string(reinterpret_cast<const char*>(edges), 8));
+  EXPECT_EQ(z85::Encode(edges).value(), "00000%nSc0");
+  EXPECT_EQ(z85::Decode("00000%nSc0").value(), std::string(reinterpret_cast<const char*>(edges), 8));
 }
 
 TEST(Z85Test, RefusesBadLengthsCharactersAndOverflow) {
   const std::uint8_t three[] = {1, 2, 3};
-  EXPECT_FALSE(z85::Z85Encode(three).ok());
-  EXPECT_FALSE(z85::Z85Decode("Hello1").ok());
-  EXPECT_FALSE(z85::Z85Decode("Hell\"").ok());
-  EXPECT_FALSE(z85::Z85Decode("%nSc1").ok()) << "0xFFFFFFFF + 1";
-  EXPECT_FALSE(z85::Z85Decode("#####").ok());
+  EXPECT_FALSE(z85::Encode(three).ok());
+  EXPECT_FALSE(z85::Decode("Hello1").ok());
+  EXPECT_FALSE(z85::Decode("Hell\"").ok());
+  EXPECT_FALSE(z85::Decode("%nSc1").ok()) << "0xFFFFFFFF + 1";
+  EXPECT_FALSE(z85::Decode("#####").ok());
 }
 
 TEST(InvokeKeyTest, IsTwentyZ85CharactersOfSixteenRandomBytes) {
@@ -32,7 +32,7 @@ TEST(InvokeKeyTest, IsTwentyZ85CharactersOfSixteenRandomBytes) {
   for (int i = 0; i < 50; ++i) {
     std::string key = bridge::MakeInvokeKey();
     ASSERT_EQ(key.size(), bridge::kInvokeKeyLength);
-    auto bytes = z85::Z85Decode(key);
+    auto bytes = z85::Decode(key);
     ASSERT_TRUE(bytes.ok()) << key;
     EXPECT_EQ(bytes->size(), bridge::kInvokeKeyBytes);
     keys.insert(key);

@@ -153,7 +153,7 @@ TEST_F(MessageHandlerTest, HeldMessagesAreBoundedPerWebview) {
   Post(Envelope("plugin:test|echo"));
   EXPECT_EQ(unanswered.size(), kMaxPendingMessages);
   ASSERT_EQ(scripts().size(), 1u);
-  EXPECT_EQ(scripts()[0], "console.error(" + json_text::JsonQuote(PendingMessagesText()) + ")");
+  EXPECT_EQ(scripts()[0], "console.error(" + json_text::Quote(PendingMessagesText()) + ")");
 
   // Another web view has its own bound.
   bridge.webviews.views.emplace("second", WebviewInfo{"second", "main-window"});

@@ -94,8 +94,8 @@ TEST(CommandFamiliesTest, KeepTheFixedOrderWithTheChannelFamilyLast) {
 // page could otherwise exhaust the host's stack with `[[[[...`.
 TEST(PageJsonNestingTest, DeepBodiesAndEnvelopesAreRefusedBeforeParsing) {
   auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_TRUE(DecodeSchemeBody(BodyKind::kJson, nested(json_text::kMaxJsonNesting)).ok());
-  Result<InvokeBody> deep = DecodeSchemeBody(BodyKind::kJson, nested(json_text::kMaxJsonNesting + 1));
+  EXPECT_TRUE(DecodeSchemeBody(BodyKind::kJson, nested(json_text::kMaxNesting)).ok());
+  Result<InvokeBody> deep = DecodeSchemeBody(BodyKind::kJson, nested(json_text::kMaxNesting + 1));
   ASSERT_FALSE(deep.ok());
   EXPECT_EQ(deep.message(), "recursion limit exceeded");
   EXPECT_FALSE(DecodeSchemeBody(BodyKind::kJson, std::string(1'000'000, '[')).ok());
