@@ -15,10 +15,10 @@ set(ORVANE_TESTS_NOT_BUILT
   testing/run_captured.cpp
   testing/server_process.cpp
   tools/permissions_test.cpp
-  # Signs with the minisign program at run time (a Linux program); the Windows
-  # verification of signed artefacts is tested end to end (tests/e2e-windows/).
+  # Signs with the minisign program at run time (a Linux program), for the
+  # network tests of the updater, which the Windows build tests end to end
+  # (tests/e2e-windows/).
   testing/minisign_signer.cpp
-  updater/signature_verifier_test.cpp
   # POSIX child processes (posix_spawn, fork, waitpid) and the Linux child
   # watch; the Windows process files have their own tests (*_win_test.cpp).
   probes/child_watch_probe.cpp

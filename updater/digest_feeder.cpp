@@ -10,9 +10,12 @@ bool DigestFeeder::Start(SignatureVerifier& verifier, const std::uint8_t* base) 
   if (thread_.joinable()) return true;
   verifier_ = &verifier;
   base_ = base;
-  size_ = 0;
-  word_.store(kRunning);
-  hashed_.store(0);
+  {
+    std::lock_guard lock(mutex_);
+    published_ = 0;
+    request_ = Request::kRun;
+    hashed_.store(0);
+  }
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
@@ -21,30 +24,34 @@ bool DigestFeeder::Start(SignatureVerifier& verifier, const std::uint8_t* base) 
   return true;
 }
 
-void DigestFeeder::Signal(std::uint64_t state) {
-  word_.store(size_ | state, std::memory_order_release);
-  word_.notify_one();
+void DigestFeeder::Ask(Request request) {
+  {
+    std::lock_guard lock(mutex_);
+    request_ = request;
+  }
+  helper_wake_.notify_one();
 }
 
 void DigestFeeder::Publish(std::size_t size) {
-  size_ = size;
-  Signal(kRunning);
-  // Back-pressure: wait for the helper rather than run further ahead of it.
-  for (std::uint64_t done = hashed_.load(std::memory_order_acquire); size_ - done > max_lag_;
-       done = hashed_.load(std::memory_order_acquire)) {
-    hashed_.wait(done, std::memory_order_acquire);
+  {
+    std::lock_guard lock(mutex_);
+    published_ = size;
   }
+  helper_wake_.notify_one();
+  // Back-pressure: wait for the helper rather than run further ahead of it.
+  std::unique_lock lock(mutex_);
+  caller_wake_.wait(lock, [&] { return !thread_.joinable() || size - hashed_.load() <= max_lag_; });
 }
 
 void DigestFeeder::Drain() {
   if (!thread_.joinable()) return;
-  Signal(kDraining);
+  Ask(Request::kDrain);
   thread_.join();
 }
 
 void DigestFeeder::Stop() {
   if (!thread_.joinable()) return;
-  Signal(kStopping);
+  Ask(Request::kStop);
   thread_.join();
 }
 
@@ -53,21 +60,21 @@ void DigestFeeder::Run() {
   // its progress to a waiting Publish often enough.
   const std::size_t max_step = std::clamp<std::size_t>(max_lag_ / 4, 4096, std::size_t{256} << 10);
   std::uint64_t hashed = 0;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    const std::uint64_t word = word_.load(std::memory_order_acquire);
-    const std::uint64_t state = word & ~kSizeMask;
-    const std::uint64_t available = word & kSizeMask;
-    if (state == kStopping) return;
-    if (available > hashed) {
-      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(max_step, available - hashed));
+    helper_wake_.wait(lock, [&] { return request_ != Request::kRun || published_ > hashed; });
+    if (request_ == Request::kStop) return;
+    if (published_ > hashed) {
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(max_step, published_ - hashed));
+      lock.unlock();
       verifier_->Update(std::span(base_ + hashed, step));
       hashed += step;
+      lock.lock();
       hashed_.store(hashed, std::memory_order_release);
-      hashed_.notify_one();
+      caller_wake_.notify_one();
       continue;
     }
-    if (state == kDraining) return;  // everything published is hashed
-    word_.wait(word, std::memory_order_acquire);
+    return;  // draining, and everything published is hashed
   }
 }
 

@@ -16,8 +16,10 @@
 // the verdict follows the last byte within the time of hashing `max_lag` bytes.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "updater/signature_verifier.h"
@@ -53,23 +55,23 @@ class DigestFeeder {
   void Stop();
 
  private:
+  enum class Request { kRun, kDrain, kStop };
+
   void Run();
-
-  void Signal(std::uint64_t state);
-
-  // The helper waits on one word holding the published size and, in its top two
-  // bits, the caller's request (run, drain, stop), so any change wakes it.
-  static constexpr std::uint64_t kSizeMask = (std::uint64_t{1} << 62) - 1;
-  static constexpr std::uint64_t kRunning = 0;
-  static constexpr std::uint64_t kDraining = std::uint64_t{1} << 62;
-  static constexpr std::uint64_t kStopping = std::uint64_t{2} << 62;
+  void Ask(Request request);
 
   const std::size_t max_lag_;
   SignatureVerifier* verifier_ = nullptr;
   const std::uint8_t* base_ = nullptr;
-  std::uint64_t size_ = 0;  // last published size (caller's thread only)
-  std::atomic<std::uint64_t> word_{0};
-  std::atomic<std::uint64_t> hashed_{0};  // written by the helper, waited on by Publish
+  // A mutex and two conditions rather than waits on atomics: in the Windows
+  // build (libstdc++ without a futex) a Publish waiting on an atomic for the
+  // helper was never woken, and the download stood still.
+  std::mutex mutex_;
+  std::condition_variable helper_wake_;   // published_ or request_ changed
+  std::condition_variable caller_wake_;   // hashed_ advanced
+  std::uint64_t published_ = 0;           // guarded by mutex_
+  Request request_ = Request::kRun;       // guarded by mutex_
+  std::atomic<std::uint64_t> hashed_{0};  // written by the helper under mutex_, read by anyone
   std::thread thread_;
 };
 

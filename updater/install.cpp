@@ -1,10 +1,9 @@
 #include "updater/install.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
+#include "platform/environment.h"
 #include "platform/shell_execute.h"
 #include "updater/installer_files.h"
 #include "updater/installer_kind.h"
@@ -12,12 +11,6 @@
 
 namespace orvane::updater {
 namespace {
-
-std::optional<std::string> SystemRoot() {
-  const char* value = std::getenv("SYSTEMROOT");
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 // Writes the installer of an artefact of kind `artefact` into the working folder.
 Result<PreparedInstaller> WriteInstaller(ArtefactKind artefact, std::span<const std::uint8_t> bytes,
@@ -60,8 +53,8 @@ Status Install(std::span<const std::uint8_t> bytes, const PendingUpdate& update,
   if (hooks.cancel.cancelled()) return Error(kHandOffCancelledText);
   ORVANE_ASSIGN_OR_RETURN(PreparedInstaller installer,
                           PrepareInstaller(bytes, update.app_name, update.version, hooks.cancel));
-  const InstallerCommand command =
-      BuildInstallerCommand(installer.kind, installer.path, update.settings.windows, update.args, SystemRoot());
+  const InstallerCommand command = BuildInstallerCommand(installer.kind, installer.path, update.settings.windows,
+                                                         update.args, platform::EnvironmentValue("SYSTEMROOT"));
 
   if (hooks.pre_exit_cleanup) hooks.pre_exit_cleanup();
   // The launch result changes nothing (the process ends either way); it is only
