@@ -20,7 +20,7 @@ void SetEnvironmentValue(const std::string& name, const std::string& value) {
 // The process's environment block, which SetEnvironmentValue and the parent
 // process wrote in UTF-16 (the C runtime's narrow copy holds ANSI text).
 std::optional<std::string> EnvironmentValue(const std::string& name) {
-  const std::wstring wide_name = Wide(name);
+  const std::wstring wide_name = utf16::FromUtf8(name);
   std::wstring value(64, L'\0');
   for (;;) {
     ::SetLastError(ERROR_SUCCESS);
@@ -36,7 +36,7 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
       continue;
     }
     value.resize(size);
-    return Narrow(value);
+    return utf16::ToUtf8(value);
   }
 }
 
